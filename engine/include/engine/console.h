@@ -1,0 +1,37 @@
+// The console sink: every diagnostic line of the engine and the app goes through here.
+// Programs write to standard output; tests capture the lines.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng::console {
+
+using Sink = std::function<void(std::string_view line)>;
+
+// Writes one line (no trailing newline needed).
+void print(std::string_view line);
+
+// Replaces the sink; an empty sink restores standard output. Returns the previous one.
+Sink setSink(Sink sink);
+
+// Collects every line printed while it lives (tests).
+class Capture {
+public:
+    Capture();
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    bool contains(std::string_view text) const;  // some line contains text
+    void clear() { lines_.clear(); }
+
+private:
+    std::vector<std::string> lines_;
+    Sink previous_;
+};
+
+}  // namespace eng::console

@@ -1,0 +1,31 @@
+// What an app is given to run on: the loop and the engine's services. The shell (or a
+// test fixture) builds one and hands it to the app; nothing in it is global.
+#pragma once
+
+namespace eng {
+
+class Loop;
+class Stage;
+class SceneManager;
+class Native;
+class HttpClient;
+class Files;
+class Scanner;
+class PushService;
+class System;
+class WebViewFactory;
+
+struct Runtime {
+    Loop* loop = nullptr;
+    Stage* stage = nullptr;           // the display root, touch dispatch, canvas size
+    SceneManager* scenes = nullptr;
+    Native* native = nullptr;         // alerts, text fields, activity indicator, status bar
+    HttpClient* http = nullptr;
+    Files* files = nullptr;
+    Scanner* scanner = nullptr;
+    PushService* push = nullptr;
+    System* system = nullptr;         // platform name, back key, app exit, open address
+    WebViewFactory* webviews = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,212 @@
+#include "engine/loop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+std::int64_t steadyNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Frames fall on the 60 Hz grid: the first grid point after `after`.
+Millis nextFrameAfter(Millis after) {
+    auto k = static_cast<std::int64_t>(std::floor(static_cast<double>(after) / kFrameMillis)) + 1;
+    return static_cast<Millis>(std::ceil(static_cast<double>(k) * kFrameMillis));
+}
+}  // namespace
+
+SteadyClock::SteadyClock() : startNanos_(steadyNanos()) {}
+
+Millis SteadyClock::now() const { return (steadyNanos() - startNanos_) / 1'000'000; }
+
+Loop::Loop(Clock& clock) : clock_(clock) {}
+
+Loop::~Loop() {
+    // Destroy retired objects while the loop is still whole: their destructors may
+    // cancel timers or remove hooks.
+    dropRetired();
+}
+
+TimerId Loop::after(Millis delay, std::function<void()> fn, Guard guard) {
+    return every(std::max<Millis>(delay, 0), 1,
+                 [fn = std::move(fn)](int) {
+                     if (fn) fn();
+                 },
+                 std::move(guard));
+}
+
+TimerId Loop::every(Millis period, int count, std::function<void(int)> fn, Guard guard) {
+    const std::uint64_t id = nextTimerId_++;
+    Timer timer;
+    timer.period = std::max<Millis>(period, 0);
+    timer.due = now() + timer.period;
+    timer.remaining = std::max(count, 0);
+    timer.fn = std::move(fn);
+    timer.guard = std::move(guard);
+    schedule_.emplace(std::make_pair(timer.due, sequence_++), id);
+    timers_.emplace(id, std::move(timer));
+    return TimerId{id};
+}
+
+bool Loop::cancel(TimerId id) { return timers_.erase(id.value) > 0; }
+
+bool Loop::pending(TimerId id) const { return timers_.count(id.value) > 0; }
+
+void Loop::post(std::function<void()> fn, Guard guard) {
+    posted_.push_back({std::move(fn), std::move(guard)});
+}
+
+int Loop::addFrameHook(FrameHook hook) {
+    const int id = nextHookId_++;
+    hooks_.emplace(id, std::move(hook));
+    return id;
+}
+
+void Loop::removeFrameHook(int id) { hooks_.erase(id); }
+
+bool Loop::animating() const {
+    return std::any_of(hooks_.begin(), hooks_.end(),
+                       [](const auto& entry) { return entry.second.animating && entry.second.animating(); });
+}
+
+void Loop::addSource(EventSource* source) {
+    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end())
+        sources_.push_back(source);
+}
+
+void Loop::removeSource(EventSource* source) {
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
+void Loop::runOnce() {
+    // Sources may be removed while dispatching; work on a copy.
+    auto sources = sources_;
+    for (auto* source : sources)
+        if (std::find(sources_.begin(), sources_.end(), source) != sources_.end()) source->dispatch();
+    runPosted();
+    runTimers();
+    runHooks();
+    dropRetired();
+}
+
+void Loop::runPosted() {
+    auto batch = std::move(posted_);
+    posted_.clear();
+    for (auto& task : batch)
+        if (task.guard.alive() && task.fn) task.fn();
+}
+
+void Loop::runTimers() {
+    const Millis t = now();
+    const std::uint64_t passLimit = sequence_;  // timers scheduled during this pass wait
+    for (;;) {
+        auto first = schedule_.begin();
+        while (first != schedule_.end() && first->first.first <= t && first->first.second >= passLimit)
+            ++first;
+        if (first == schedule_.end() || first->first.first > t) break;
+        const std::uint64_t id = first->second;
+        const Millis due = first->first.first;
+        schedule_.erase(first);
+        auto found = timers_.find(id);
+        if (found == timers_.end() || found->second.due != due) continue;  // cancelled or stale
+        Timer& timer = found->second;
+        if (!timer.guard.alive()) {
+            timers_.erase(found);
+            continue;
+        }
+        const int iteration = ++timer.iteration;
+        const bool last = timer.remaining != 0 && iteration >= timer.remaining;
+        auto fn = timer.fn;  // the callback may cancel its own timer
+        if (last) {
+            timers_.erase(found);
+        } else {
+            timer.due = due + std::max<Millis>(timer.period, 1);
+            schedule_.emplace(std::make_pair(timer.due, sequence_++), id);
+        }
+        if (fn) fn(iteration);
+    }
+}
+
+void Loop::runHooks() {
+    const Millis t = now();
+    std::vector<int> ids;
+    ids.reserve(hooks_.size());
+    for (const auto& entry : hooks_) ids.push_back(entry.first);
+    for (int id : ids) {
+        auto found = hooks_.find(id);
+        if (found == hooks_.end()) continue;
+        auto run = found->second.run;  // the hook may remove itself
+        if (run) run(t);
+    }
+    lastFrame_ = animating() ? t : -1;
+}
+
+void Loop::dropRetired() {
+    while (!retired_.empty()) {
+        auto batch = std::move(retired_);
+        retired_.clear();
+        batch.clear();  // destructors may retire more
+    }
+}
+
+std::optional<Millis> Loop::nextDue() const {
+    std::optional<Millis> due;
+    auto consider = [&due](Millis t) {
+        if (!due || t < *due) due = t;
+    };
+    if (!posted_.empty() || !retired_.empty()) consider(now());
+    for (const auto& entry : schedule_) {
+        auto found = timers_.find(entry.second);
+        if (found != timers_.end() && found->second.due == entry.first.first) {
+            consider(entry.first.first);
+            break;
+        }
+    }
+    for (const auto& entry : hooks_)
+        if (entry.second.nextDue)
+            if (auto t = entry.second.nextDue()) consider(*t);
+    if (animating()) consider(lastFrame_ < 0 ? now() : nextFrameAfter(lastFrame_));
+    return due;
+}
+
+void Loop::advance(Millis ms) {
+    auto* manual = dynamic_cast<ManualClock*>(&clock_);
+    if (!manual) return;
+    const Millis target = manual->now() + std::max<Millis>(ms, 0);
+    // A guard against a task that keeps re-posting itself forever.
+    for (int passes = 0; passes < 1'000'000; ++passes) {
+        auto due = nextDue();
+        if (!due || *due > target) break;
+        if (*due > manual->now()) manual->set(*due);
+        runOnce();
+    }
+    manual->set(target);
+    runOnce();
+}
+
+bool Loop::advanceUntil(const std::function<bool()>& pred, Millis limit, Millis step) {
+    for (Millis spent = 0; spent <= limit; spent += step) {
+        if (pred()) return true;
+        advance(step);
+    }
+    return pred();
+}
+
+void Loop::waitAndRun(Millis maxWait) {
+    Millis wait = std::max<Millis>(maxWait, 0);
+    if (auto due = nextDue()) wait = std::clamp<Millis>(*due - now(), 0, wait);
+    std::vector<pollfd> fds;
+    for (auto* source : sources_) {
+        source->collectFds(fds);
+        if (auto t = source->timeout()) wait = std::clamp<Millis>(*t, 0, wait);
+    }
+    if (wait > 0 || !fds.empty()) ::poll(fds.data(), fds.size(), static_cast<int>(wait));
+    runOnce();
+}
+
+}  // namespace eng
