@@ -127,6 +127,10 @@ public:
     // Real clock: sleeps on the sources' descriptors until something is due (at most
     // maxWait ms), then runs one pass.
     void waitAndRun(Millis maxWait);
+    // The first half of waitAndRun for front ends that sleep elsewhere (a window system's
+    // event wait): how long the loop may sleep now, at most maxWait, and the sources'
+    // descriptors to watch meanwhile (appended to fds). Call runOnce() after the sleep.
+    Millis prepareWait(Millis maxWait, std::vector<pollfd>& fds);
 
     void quit() { quit_ = true; }
     bool quitRequested() const { return quit_; }

@@ -197,14 +197,19 @@ bool Loop::advanceUntil(const std::function<bool()>& pred, Millis limit, Millis 
     return pred();
 }
 
-void Loop::waitAndRun(Millis maxWait) {
+Millis Loop::prepareWait(Millis maxWait, std::vector<pollfd>& fds) {
     Millis wait = std::max<Millis>(maxWait, 0);
     if (auto due = nextDue()) wait = std::clamp<Millis>(*due - now(), 0, wait);
-    std::vector<pollfd> fds;
     for (auto* source : sources_) {
         source->collectFds(fds);
         if (auto t = source->timeout()) wait = std::clamp<Millis>(*t, 0, wait);
     }
+    return wait;
+}
+
+void Loop::waitAndRun(Millis maxWait) {
+    std::vector<pollfd> fds;
+    const Millis wait = prepareWait(maxWait, fds);
     if (wait > 0 || !fds.empty()) ::poll(fds.data(), fds.size(), static_cast<int>(wait));
     runOnce();
 }
