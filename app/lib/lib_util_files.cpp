@@ -1,0 +1,42 @@
+// The pure file and size helpers of lib_util.
+#include "lib/lib_util.h"
+
+#include <system_error>
+
+namespace velora {
+
+FitSize fitSize(double naturalWidth, double naturalHeight, double W, double H) {
+    if (!(naturalWidth > 0) || !(naturalHeight > 0)) return {W, H};
+    if (naturalWidth > naturalHeight) return {H * naturalWidth / naturalHeight, H};
+    if (naturalHeight > naturalWidth) return {W, W * naturalHeight / naturalWidth};
+    return {W, H};
+}
+
+bool endsWithExactly(std::string_view name, std::string_view ending) {
+    return !ending.empty() && name.size() >= ending.size() &&
+           name.substr(name.size() - ending.size()) == ending;
+}
+
+int removeFilesEndingIn(const std::filesystem::path& dir, std::string_view ending) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec), end;
+    if (ec) return 0;
+    int removed = 0;
+    for (; it != end; it.increment(ec)) {
+        if (ec) break;
+        const fs::directory_entry& entry = *it;
+        // symlink_status: a link is removed as a link, never followed out of the folder.
+        std::error_code sec;
+        auto st = entry.symlink_status(sec);
+        if (sec) continue;
+        bool plainOrLink = fs::is_regular_file(st) || fs::is_symlink(st);
+        if (!plainOrLink) continue;
+        if (!endsWithExactly(entry.path().filename().string(), ending)) continue;
+        std::error_code rec;
+        if (fs::remove(entry.path(), rec)) ++removed;
+    }
+    return removed;
+}
+
+}  // namespace velora
