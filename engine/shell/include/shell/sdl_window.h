@@ -1,0 +1,59 @@
+// The desktop window that shows the device screen: Cairo's ARGB32 picture scaled into the
+// window surface (no GPU path) and presented rectangle by rectangle.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/options.h"
+#include "shell/pixels.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace shell {
+
+class SdlWindow {
+public:
+    // Opens a window for a device of the given pixel size, scaled down to fit the desktop.
+    // On failure returns null and says why in `error`.
+    static std::unique_ptr<SdlWindow> open(DeviceSize device, const std::string& title, std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Copies the changed device rectangles into the window and shows them. An empty list
+    // presents the whole picture.
+    void present(const PixelView& device, const std::vector<PixelRect>& changed);
+    // Shows the window surface again as it is (after the window system lost it).
+    void refresh();
+
+    // Window coordinates (SDL mouse positions) to device pixels.
+    void toDevice(double wx, double wy, double& dx, double& dy) const;
+    double scale() const { return scale_; }
+    int width() const { return scaler_.dstWidth(); }
+    int height() const { return scaler_.dstHeight(); }
+    unsigned id() const;
+    SDL_Window* handle() const { return window_; }
+
+    // How many times present() put pixels on the screen.
+    long presentedFrames() const { return frames_; }
+
+private:
+    SdlWindow(SDL_Window* window, DeviceSize device, int width, int height, double scale);
+    SDL_Surface* surface();  // the window surface, fetched again if SDL replaced it
+
+    SDL_Window* window_;
+    DeviceSize device_;
+    double scale_;
+    AreaScaler scaler_;
+    SDL_Surface* staging_ = nullptr;
+    SDL_Surface* lastSurface_ = nullptr;  // a new surface starts blank: draw it all  // only when the window's format is not 32-bit XRGB
+    long frames_ = 0;
+};
+
+// Fits a device into a usable desktop area keeping its proportions, never enlarging it.
+double fitScale(DeviceSize device, int usableWidth, int usableHeight);
+
+}  // namespace shell

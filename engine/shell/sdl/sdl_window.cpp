@@ -1,0 +1,110 @@
+#include "shell/sdl_window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+
+namespace shell {
+
+double fitScale(DeviceSize device, int usableWidth, int usableHeight) {
+    if (usableWidth <= 0 || usableHeight <= 0) return 1.0;
+    return std::min({1.0, static_cast<double>(usableWidth) / device.width,
+                     static_cast<double>(usableHeight) / device.height});
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(DeviceSize device, const std::string& title, std::string& error) {
+    // The surface path: on a machine without a GPU the GL framebuffer costs over 15 ms of
+    // CPU per present, the plain surface about 1 ms.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    // Leave room for the window manager's title bar and borders.
+    const double scale = fitScale(device, usable.w - 16, usable.h - 48);
+    const int width = std::max(1, static_cast<int>(std::lround(device.width * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(device.height * scale)));
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                          height, SDL_WINDOW_SHOWN);
+    if (!window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    auto result = std::unique_ptr<SdlWindow>(new SdlWindow(window, device, width, height, scale));
+    if (!result->surface()) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    return result;
+}
+
+SdlWindow::SdlWindow(SDL_Window* window, DeviceSize device, int width, int height, double scale)
+    : window_(window), device_(device), scale_(scale), scaler_(device.width, device.height, width, height) {}
+
+SdlWindow::~SdlWindow() {
+    if (staging_) SDL_FreeSurface(staging_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+unsigned SdlWindow::id() const { return SDL_GetWindowID(window_); }
+
+SDL_Surface* SdlWindow::surface() {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s) return nullptr;
+    const bool direct = s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00ff0000 &&
+                        s->format->Gmask == 0x0000ff00 && s->format->Bmask == 0x000000ff;
+    if (!direct && !staging_)
+        staging_ = SDL_CreateRGBSurfaceWithFormat(0, width(), height(), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (direct && staging_) {
+        SDL_FreeSurface(staging_);
+        staging_ = nullptr;
+    }
+    return s;
+}
+
+void SdlWindow::present(const PixelView& device, const std::vector<PixelRect>& changed) {
+    SDL_Surface* target = surface();
+    if (!target) return;
+    SDL_Surface* drawInto = staging_ ? staging_ : target;
+    if (SDL_MUSTLOCK(drawInto)) SDL_LockSurface(drawInto);
+    PixelView out{static_cast<std::uint8_t*>(drawInto->pixels), drawInto->w, drawInto->h, drawInto->pitch};
+    std::vector<SDL_Rect> rects;
+    auto add = [&](PixelRect r) {
+        if (r.empty()) return;
+        scaler_.scale(device, out, r);
+        rects.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+    };
+    const bool whole = changed.empty() || target != lastSurface_;
+    lastSurface_ = target;
+    if (whole)
+        add(PixelRect{0, 0, width(), height()});
+    else
+        for (const auto& r : changed) add(scaler_.toDestination(r));
+    if (SDL_MUSTLOCK(drawInto)) SDL_UnlockSurface(drawInto);
+    if (rects.empty()) return;
+    if (staging_)
+        for (auto r : rects) {
+            SDL_Rect d = r;
+            SDL_BlitSurface(staging_, &r, target, &d);
+        }
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    ++frames_;
+}
+
+void SdlWindow::refresh() {
+    if (surface()) SDL_UpdateWindowSurface(window_);
+}
+
+void SdlWindow::toDevice(double wx, double wy, double& dx, double& dy) const {
+    scaler_.toSource(wx, wy, dx, dy);
+    dx = std::clamp(dx, 0.0, static_cast<double>(device_.width - 1));
+    dy = std::clamp(dy, 0.0, static_cast<double>(device_.height - 1));
+}
+
+}  // namespace shell
