@@ -1,0 +1,348 @@
+#include "class/db.h"
+
+#include <ctime>
+#include <system_error>
+
+#include <sqlite3.h>
+
+#include "engine/console.h"
+
+namespace velora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One prepared statement with its bound values; finalized when it goes out of scope.
+class Statement {
+public:
+    Statement(sqlite3* db, std::string_view sql) {
+        if (db && sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_,
+                                     nullptr) != SQLITE_OK) {
+            eng::console::print(std::string("DB error: ") + sqlite3_errmsg(db));
+            stmt_ = nullptr;
+        }
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return stmt_ != nullptr; }
+
+    Statement& bind(const std::optional<std::string>& text) {
+        ++index_;
+        if (!stmt_) return *this;
+        if (text)
+            sqlite3_bind_text(stmt_, index_, text->data(), static_cast<int>(text->size()),
+                              SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_null(stmt_, index_);
+        return *this;
+    }
+    Statement& bind(std::string_view text) { return bind(std::optional<std::string>(std::string(text))); }
+    Statement& bind(std::int64_t n) {
+        ++index_;
+        if (stmt_) sqlite3_bind_int64(stmt_, index_, n);
+        return *this;
+    }
+
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_MISUSE; }
+    bool run() {
+        int rc = step();
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW && stmt_)
+            eng::console::print(std::string("DB error: ") +
+                                sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+        return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    }
+
+    std::optional<std::string> text(int column) const {
+        if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::nullopt;
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        int n = sqlite3_column_bytes(stmt_, column);
+        return std::string(p ? p : "", static_cast<std::size_t>(n));
+    }
+    std::int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+    int columns() const { return sqlite3_column_count(stmt_); }
+    std::string columnName(int column) const { return sqlite3_column_name(stmt_, column); }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int index_ = 0;
+};
+
+constexpr const char* kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS data (key PRIMARY KEY, value)",
+    "CREATE TABLE IF NOT EXISTS library (master_id INTEGER PRIMARY KEY, content_type TEXT, "
+    "cat_id INTEGER, is_pack TEXT DEFAULT 'N', title TEXT, description TEXT, image_name TEXT, "
+    "create_on TEXT, speaker TEXT DEFAULT '-')",
+    "CREATE TABLE IF NOT EXISTS library_file (file_id INTEGER PRIMARY KEY, master_id INTEGER, "
+    "file_size TEXT, title TEXT, file_name TEXT, view_count INTEGER DEFAULT 0)",
+    "CREATE TABLE IF NOT EXISTS library_video (id INTEGER PRIMARY KEY, title TEXT, "
+    "description TEXT, cover_image TEXT, url TEXT, dtime TEXT)",
+    "CREATE TABLE IF NOT EXISTS memory_card (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "cardname TEXT, name TEXT, description TEXT, cardimage TEXT, cdate TEXT, barcode TEXT)",
+};
+
+bool isUnusableFile(int rc) {
+    rc &= 0xFF;
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_CANTOPEN;
+}
+
+// A name beside `file` that does not exist yet: data.db.corrupt-20240131-101500[-N].
+fs::path asideName(const fs::path& file) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    fs::path base = file;
+    base += std::string(".corrupt-") + stamp;
+    fs::path candidate = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(candidate, ec); ++n) {
+        candidate = base;
+        candidate += "-" + std::to_string(n);
+    }
+    return candidate;
+}
+
+bool isIdentifier(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return !(s[0] >= '0' && s[0] <= '9');
+}
+
+std::string trim(std::string_view s) {
+    auto b = s.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return {};
+    auto e = s.find_last_not_of(" \t");
+    return std::string(s.substr(b, e - b + 1));
+}
+
+}  // namespace
+
+Db::~Db() { closeHandle(); }
+
+int Db::open(const fs::path& file) {
+    closeHandle();
+    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        closeHandle();
+        return rc;
+    }
+    sqlite3_busy_timeout(db_, 1000);
+    return createSchema();
+}
+
+void Db::closeHandle() {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+int Db::createSchema() {
+    // Reading the schema is what tells a database from some other file.
+    {
+        Statement check(db_, "PRAGMA quick_check");
+        if (!check.ok()) return sqlite3_errcode(db_);
+        int rc = check.step();
+        if (rc != SQLITE_ROW) return rc;
+        if (check.text(0) != std::optional<std::string>("ok")) return SQLITE_CORRUPT;
+    }
+    for (const char* sql : kSchema) {
+        Statement create(db_, sql);
+        if (!create.ok()) return sqlite3_errcode(db_);
+        int rc = create.step();
+        if (rc != SQLITE_DONE) return rc;
+    }
+    return SQLITE_OK;
+}
+
+bool Db::connect(const fs::path& file) {
+    movedAside_.reset();
+    int rc = open(file);
+    std::error_code ec;
+    if (rc != SQLITE_OK && isUnusableFile(rc) && fs::exists(fs::symlink_status(file, ec))) {
+        // Not a database we can use (another file, a damaged one, a folder): keep it for
+        // recovery under a new name and start afresh.
+        closeHandle();
+        fs::path aside = asideName(file);
+        fs::rename(file, aside, ec);
+        if (!ec) {
+            movedAside_ = aside;
+            for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+                fs::path companion = file;
+                companion += suffix;
+                fs::path companionAside = aside;
+                companionAside += suffix;
+                std::error_code ignored;
+                if (fs::exists(companion, ignored)) fs::rename(companion, companionAside, ignored);
+            }
+            eng::console::print("DB file " + file.string() + " is not a usable database; moved it to " +
+                                aside.string() + " and started a new one");
+            rc = open(file);
+        } else {
+            eng::console::print("DB file " + file.string() +
+                                " is not a usable database and could not be moved aside: " +
+                                ec.message());
+        }
+    }
+    if (rc != SQLITE_OK) {
+        eng::console::print("DB error: could not open " + file.string() + " (" +
+                            sqlite3_errstr(rc) + "); keeping data in memory for this run");
+        open(":memory:");
+        eng::console::print("DB Connect..");
+        return false;
+    }
+    eng::console::print("DB Connect..");
+    return true;
+}
+
+void Db::SET_DATA(std::string_view key, const FieldValue& value) {
+    auto text = value.wireText();
+    if (!text) {
+        DEL_DATA(key);
+        return;
+    }
+    Statement s(db_, "INSERT OR REPLACE INTO data (key, value) VALUES (?, ?)");
+    s.bind(key).bind(text).run();
+}
+
+std::optional<std::string> Db::GET_DATA(std::string_view key) {
+    Statement s(db_, "SELECT value FROM data WHERE key = ?");
+    s.bind(key);
+    if (s.step() != SQLITE_ROW) return std::nullopt;
+    return s.text(0);
+}
+
+void Db::DEL_DATA(std::string_view key) {
+    Statement s(db_, "DELETE FROM data WHERE key = ?");
+    s.bind(key).run();
+}
+
+void Db::SHOW_DATA() {
+    Statement s(db_, "SELECT key, value FROM data");
+    while (s.step() == SQLITE_ROW)
+        eng::console::print(s.text(0).value_or("") + " - " + s.text(1).value_or(""));
+}
+
+std::optional<std::int64_t> Db::SET_DATA2(const MemoryCardValues& c) {
+    Statement s(db_,
+                "INSERT INTO memory_card (cardname, name, description, cardimage, cdate, barcode) "
+                "VALUES (?, ?, ?, ?, ?, ?)");
+    s.bind(c.cardname).bind(c.name).bind(c.description).bind(c.cardimage).bind(c.cdate).bind(c.barcode);
+    if (!s.run()) return std::nullopt;
+    return sqlite3_last_insert_rowid(db_);
+}
+
+void Db::UPDATE_DATA2(std::int64_t id, const MemoryCardValues& c) {
+    auto show = [](const std::optional<std::string>& v) {
+        eng::console::print("db -----------> " + v.value_or(""));
+    };
+    eng::console::print("db -----------> " + std::to_string(id));
+    show(c.cardname);
+    show(c.name);
+    show(c.description);
+    show(c.cardimage);
+    show(c.cdate);
+    show(c.barcode);
+    Statement s(db_,
+                "UPDATE memory_card SET cardname = ?, name = ?, description = ?, cardimage = ?, "
+                "cdate = ?, barcode = ? WHERE id = ?");
+    s.bind(c.cardname).bind(c.name).bind(c.description).bind(c.cardimage).bind(c.cdate).bind(c.barcode).bind(id);
+    s.run();
+}
+
+std::pair<std::optional<std::string>, std::optional<std::string>> Db::GET_DATA2(std::int64_t id) {
+    Statement s(db_, "SELECT cardname, name FROM memory_card WHERE id = ?");
+    s.bind(id);
+    if (s.step() != SQLITE_ROW) return {};
+    return {s.text(0), s.text(1)};
+}
+
+void Db::DEL_DATA2(std::int64_t id) {
+    Statement s(db_, "DELETE FROM memory_card WHERE id = ?");
+    s.bind(id).run();
+}
+
+std::vector<MemoryCardRow> Db::SHOW_DATA2() {
+    std::vector<MemoryCardRow> rows;
+    Statement s(db_,
+                "SELECT id, cardname, name, description, cardimage, cdate, barcode FROM memory_card "
+                "ORDER BY id ASC");
+    while (s.step() == SQLITE_ROW) {
+        MemoryCardRow r;
+        r.id = s.integer(0);
+        r.card_name = s.text(1);
+        r.name = s.text(2);
+        r.description = s.text(3);
+        r.cardimage = s.text(4);
+        r.cdate = s.text(5);
+        r.barcode = s.text(6);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+std::vector<nlohmann::json> Db::GET_LIST(std::string_view table, std::string_view columns,
+                                         std::string_view condition,
+                                         const std::vector<std::string>& params) {
+    std::vector<nlohmann::json> rows;
+    if (!isIdentifier(table)) return rows;
+    // Names cannot be bound, so they must be names the table really has.
+    std::vector<std::string> known;
+    {
+        Statement info(db_, "SELECT name FROM pragma_table_info(?)");
+        info.bind(table);
+        while (info.step() == SQLITE_ROW) known.push_back(info.text(0).value_or(""));
+    }
+    if (known.empty()) return rows;
+    std::string select;
+    if (trim(columns) == "*") {
+        select = "*";
+    } else {
+        std::string_view rest = columns;
+        while (true) {
+            auto comma = rest.find(',');
+            std::string name = trim(rest.substr(0, comma));
+            bool found = false;
+            for (const auto& k : known) found = found || k == name;
+            if (!found) return rows;
+            if (!select.empty()) select += ", ";
+            select += "\"" + name + "\"";
+            if (comma == std::string_view::npos) break;
+            rest = rest.substr(comma + 1);
+        }
+    }
+    std::string sql = "SELECT " + select + " FROM \"" + std::string(table) + "\" WHERE " +
+                      std::string(condition);
+    Statement s(db_, sql);
+    for (const auto& p : params) s.bind(std::string_view(p));
+    while (s.ok() && s.step() == SQLITE_ROW) {
+        nlohmann::json row = nlohmann::json::object();
+        for (int c = 0; c < s.columns(); ++c) {
+            auto v = s.text(c);
+            row[s.columnName(c)] = v ? nlohmann::json(*v) : nlohmann::json();
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+bool Db::EXEC(const std::optional<std::string>& statement, const std::vector<std::string>& params) {
+    if (!statement) return false;
+    Statement s(db_, *statement);
+    if (!s.ok()) return false;
+    for (const auto& p : params) s.bind(std::string_view(p));
+    return s.run();
+}
+
+void Db::closeDB() {
+    if (!db_) return;
+    closeHandle();
+    eng::console::print("DB Closed");
+}
+
+}  // namespace velora

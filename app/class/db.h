@@ -1,0 +1,94 @@
+// `class.db`: the phone's SQLite database "data.db" — the key/value table `data` (language,
+// first-start mark, session keys) and the memory cards. Every value reaches SQLite as a
+// bound parameter and comes back as text. No operation throws or reports errors: a failed
+// statement changes nothing and a read gives absent.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/form_body.h"
+
+struct sqlite3;
+
+namespace velora {
+
+struct MemoryCardRow {
+    std::int64_t id = 0;
+    std::optional<std::string> card_name;  // column `cardname`
+    std::optional<std::string> name;
+    std::optional<std::string> description;
+    std::optional<std::string> cardimage;
+    std::optional<std::string> cdate;
+    std::optional<std::string> barcode;
+};
+
+// The six values of a memory card, as the card form fills them.
+struct MemoryCardValues {
+    std::optional<std::string> cardname, name, description, cardimage, cdate, barcode;
+};
+
+class Db {
+public:
+    Db() = default;
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    // Opens (or creates) the file and runs the schema; writes "DB Connect..". A file that
+    // SQLite cannot use as a database is moved aside (not deleted) with a console line, and
+    // a fresh one is made. Returns false only when not even a fresh file could be made; the
+    // database then lives in memory for this run.
+    bool connect(const std::filesystem::path& file);
+    bool isOpen() const { return db_ != nullptr; }
+    // Where a corrupt file was moved at connect, if that happened.
+    const std::optional<std::filesystem::path>& movedAside() const { return movedAside_; }
+
+    // Key/value table. A number is stored as its plain decimal text; an absent value
+    // leaves the key reading as absent.
+    void SET_DATA(std::string_view key, const FieldValue& value);
+    std::optional<std::string> GET_DATA(std::string_view key);
+    void DEL_DATA(std::string_view key);
+    void SHOW_DATA();  // console: key " - " value
+
+    // Memory cards. SET_DATA2 returns the id the database gave the card.
+    std::optional<std::int64_t> SET_DATA2(const MemoryCardValues& card);
+    void UPDATE_DATA2(std::int64_t id, const MemoryCardValues& card);
+    std::pair<std::optional<std::string>, std::optional<std::string>> GET_DATA2(std::int64_t id);
+    void DEL_DATA2(std::int64_t id);
+    std::vector<MemoryCardRow> SHOW_DATA2();
+
+    // Rows of a SELECT over `table` (an existing table) and `columns` ("*" or a comma list
+    // of its column names), each row a record of texts. The condition is program text with
+    // "?" placeholders for `params`; outside values go only into `params`. A table or
+    // column that does not exist gives no rows.
+    std::vector<nlohmann::json> GET_LIST(std::string_view table = "book",
+                                         std::string_view columns = "*",
+                                         std::string_view condition = " 1 = 1",
+                                         const std::vector<std::string>& params = {});
+    // Runs one statement of the program's own, values bound to "?" placeholders; an absent
+    // statement (or one that fails) gives false.
+    bool EXEC(const std::optional<std::string>& statement,
+              const std::vector<std::string>& params = {});
+
+    // Closes the database and writes "DB Closed" (once).
+    void closeDB();
+
+private:
+    // SQLite result codes; SQLITE_CORRUPT also when the integrity check finds damage.
+    int open(const std::filesystem::path& file);
+    int createSchema();
+    void closeHandle();
+
+    sqlite3* db_ = nullptr;
+    std::optional<std::filesystem::path> movedAside_;
+};
+
+}  // namespace velora

@@ -1,0 +1,73 @@
+#include "lib/print_r.h"
+
+#include "engine/console.h"
+#include "lib/form_body.h"
+
+namespace velora {
+namespace {
+
+using nlohmann::json;
+
+// Identities are numbered in the order records are met, so a dump reads the same on
+// every run ("record#1", "list#2", ...).
+class Dumper {
+public:
+    std::vector<std::string> lines;
+
+    void top(const json& v) {
+        if (v.is_object() || v.is_array()) {
+            lines.push_back(identity(v) + " {");
+            fields(v, "  ");
+            lines.push_back("}");
+        } else {
+            lines.push_back("  " + scalar(v));
+        }
+        lines.emplace_back();
+    }
+
+private:
+    int counter_ = 0;
+
+    std::string identity(const json& v) {
+        return std::string(v.is_array() ? "list#" : "record#") + std::to_string(++counter_);
+    }
+
+    static std::string scalar(const json& v) {
+        if (v.is_string()) return "\"" + v.get<std::string>() + "\"";
+        if (v.is_number_float()) return plainDecimal(v.get<double>()).value_or(v.dump());
+        return v.dump();  // integers, booleans, null
+    }
+
+    void field(const std::string& name, const json& v, const std::string& indent) {
+        if (v.is_object() || v.is_array()) {
+            lines.push_back(indent + "[" + name + "] => " + identity(v) + " {");
+            fields(v, indent + std::string(name.size() + 8, ' '));
+            lines.push_back(indent + std::string(name.size() + 6, ' ') + "}");
+        } else {
+            lines.push_back(indent + "[" + name + "] => " + scalar(v));
+        }
+    }
+
+    void fields(const json& v, const std::string& indent) {
+        if (v.is_object()) {
+            for (auto it = v.begin(); it != v.end(); ++it) field(it.key(), it.value(), indent);
+        } else {
+            std::size_t position = 1;
+            for (const auto& item : v) field(std::to_string(position++), item, indent);
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<std::string> print_r_lines(const nlohmann::json& value) {
+    Dumper d;
+    d.top(value);
+    return std::move(d.lines);
+}
+
+void print_r(const nlohmann::json& value) {
+    for (const auto& line : print_r_lines(value)) eng::console::print(line);
+}
+
+}  // namespace velora

@@ -1,0 +1,20 @@
+// `print_r`: the console dump of one decoded value, used for every web-service reply and by
+// pages. A record prints as its identity and " {", one "[name] => value" line per field
+// (texts in double quotes), nested records indented by their name's length plus eight
+// spaces and closed with "}", then an empty line. Lists print like records whose field
+// names are the positions, counted from 1.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace velora {
+
+// The lines print_r writes, the closing empty line included.
+std::vector<std::string> print_r_lines(const nlohmann::json& value);
+// Writes them to the console.
+void print_r(const nlohmann::json& value);
+
+}  // namespace velora
