@@ -1,0 +1,116 @@
+// The stage: the canvas, the display root and the overlay layer above it, dirty-area
+// tracking for the renderer, touch dispatch (hit testing, propagation, focus, taps) and a
+// walk over what is visible (the automation dump).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/display.h"
+#include "engine/geometry.h"
+#include "engine/touch.h"
+
+namespace eng {
+
+class Loop;
+
+inline constexpr double kCanvasWidth = 320;
+inline constexpr double kCanvasHeight = 580;
+
+// What forEachVisible reports for one node.
+struct VisibleNode {
+    const Node* node = nullptr;
+    Rect bounds;          // canvas box, cut to the canvas and to clipping containers
+    double alpha = 1;     // the product of the alphas along the parent chain
+    bool inOverlay = false;
+};
+
+class Stage {
+public:
+    // With a loop, removed nodes are destroyed at the end of the loop pass (a node that
+    // removes itself from its own listener stays valid until the dispatch is over);
+    // without one they are destroyed at once.
+    explicit Stage(Loop* loop = nullptr, Size canvas = {kCanvasWidth, kCanvasHeight});
+    ~Stage();
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    Loop* loop() const { return loop_; }
+
+    Size canvasSize() const { return canvas_; }
+    double canvasWidth() const { return canvas_.width; }
+    double canvasHeight() const { return canvas_.height; }
+    void setCanvasSize(Size canvas);
+    Rect canvasRect() const { return {0, 0, canvas_.width, canvas_.height}; }
+
+    // The device's screen in pixels; the canvas is stretched to it in x and y independently.
+    Size devicePixelSize() const { return device_; }
+    void setDevicePixelSize(Size pixels);
+    double pixelScaleX() const { return device_.width / canvas_.width; }
+    double pixelScaleY() const { return device_.height / canvas_.height; }
+
+    // The app's display tree.
+    Group& root() { return *root_; }
+    const Group& root() const { return *root_; }
+    // Drawn above the root and hit first: alerts, activity indicator, status bar strip,
+    // keyboard area.
+    Group& overlay() { return *overlay_; }
+    const Group& overlay() const { return *overlay_; }
+
+    // Dirty areas in canvas units since the last takeDirty().
+    void invalidate(const Rect& area);
+    void invalidateAll();
+    bool anyDirty() const;
+    // The areas that need drawing (the old and new boxes of everything that changed),
+    // cut to the canvas; clears them.
+    std::vector<Rect> takeDirty();
+
+    // The single entry for touches (canvas units; target is ignored). Returns whether
+    // some listener handled it. An ended touch close to where it began is also a tap.
+    bool touch(TouchEvent event);
+    // Delivers only a tap (no touch phases) at a point.
+    bool tap(double x, double y);
+    // Later phases of touch `touchId` go to `node` directly (null clears it). Dropped when
+    // the touch ends or the node is removed.
+    void setFocus(Node* node, int touchId = 0);
+    Node* focus(int touchId = 0) const;
+    // The nodes under a canvas point, top-down (overlay first; a group after its children),
+    // stopping after a blocking node.
+    std::vector<Node*> hitTest(double x, double y) const;
+
+    // Every visible node whose box meets the canvas, in drawing order (root, then overlay).
+    void forEachVisible(const std::function<void(const VisibleNode&)>& fn) const;
+
+    // Called by nodes; not for app code.
+    void noteChanged(Node& node);
+    void noteRemoved(Node& node);
+    void dispose(std::unique_ptr<Node> node);
+
+private:
+    struct Focus {
+        Node* node = nullptr;
+        Guard guard;
+    };
+    struct Pending {
+        Node* node;
+        Guard guard;
+    };
+
+    static Rect paintBounds(const Node& node);
+    void hitCollect(Node& node, const Matrix& parent, Point p, std::vector<Node*>& out,
+                    bool& blocked) const;
+    bool deliverTap(const TapEvent& tap);
+
+    Loop* loop_;
+    Size canvas_;
+    Size device_;
+    std::unique_ptr<Group> root_;
+    std::unique_ptr<Group> overlay_;
+    std::vector<Rect> dirty_;
+    std::vector<Pending> pending_;
+    std::map<int, Focus> focus_;
+};
+
+}  // namespace eng
