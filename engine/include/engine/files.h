@@ -23,7 +23,7 @@ public:
     // False when a directory could not be created (a console line says which).
     bool ready() const { return ready_; }
 
-    // A plain name: not empty, not "." or "..", no "/", "\\" or NUL.
+    // A plain name: not empty, not "." or "..", no "/", "\\", NUL or other control byte.
     static bool isPlainName(std::string_view name);
     // A relative path inside the resource directory: plain names joined by "/".
     static bool isResourceName(std::string_view name);

@@ -74,7 +74,9 @@ Files::Files(fs::path dataFolder, fs::path resourceDir) {
 
 bool Files::isPlainName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+    for (unsigned char c : name)
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;  // NUL and line breaks included
+    return true;
 }
 
 bool Files::isResourceName(std::string_view name) {

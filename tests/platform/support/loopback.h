@@ -1,0 +1,81 @@
+// Test helpers for code that talks to the network: a cpp-httplib server on a free
+// loopback port run on its own thread, a throw-away data folder, and a loop driver with a
+// watchdog so a hang fails the test instead of blocking it.
+#pragma once
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "engine/loop.h"
+
+namespace testing_support {
+
+class LoopbackServer {
+public:
+    LoopbackServer() = default;
+    ~LoopbackServer() { stop(); }
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    httplib::Server& http() { return server_; }
+
+    // Call after the handlers are set.
+    void start() {
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::yield();
+    }
+    void stop() {
+        server_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    int port() const { return port_; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+// A port on which nothing listens (bound once, then closed).
+inline int closedPort() {
+    httplib::Server probe;
+    return probe.bind_to_any_port("127.0.0.1");
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velora-test-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Runs the (real-clock) loop until pred() holds; false after `limitMs` of wall time.
+inline bool runUntil(eng::Loop& loop, const std::function<bool()>& pred, eng::Millis limitMs = 10'000) {
+    eng::SteadyClock watchdog;
+    while (!pred()) {
+        if (watchdog.now() > limitMs) return false;
+        loop.waitAndRun(50);
+    }
+    return true;
+}
+
+}  // namespace testing_support
