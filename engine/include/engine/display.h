@@ -162,8 +162,10 @@ public:
 
 protected:
     explicit Node(NodeKind kind);
-    // Every setter ends here: dirties the old and new box and bumps the revisions.
-    // `look` is false for a pure move.
+    // Every setter calls beginChange() before it changes anything (the stage records the
+    // old box; the new one is taken when the renderer collects the dirty areas) and
+    // changed() after (the revisions move; `look` is false for a pure move).
+    void beginChange();
     void changed(bool look = true);
 
     double width_ = 0;

@@ -65,17 +65,17 @@ Node::Node(NodeKind kind) : kind_(kind) {}
 
 Node::~Node() = default;
 
+void Node::beginChange() {
+    if (pendingIn_) return;  // the old box of this frame is already recorded
+    if (Stage* s = stage()) s->noteChanged(*this);
+}
+
 void Node::changed(bool look) {
     if (look) {
         ++revision_;
         ++treeRevision_;
     }
-    Node* top = this;
-    for (Group* p = parent_; p; p = p->parent_) {
-        ++p->treeRevision_;
-        top = p;
-    }
-    if (top->rootOf_) top->rootOf_->noteChanged(*this);
+    for (Group* p = parent_; p; p = p->parent_) ++p->treeRevision_;
 }
 
 void Node::bumpTreeRevisions() {
@@ -90,18 +90,21 @@ Stage* Node::stage() const {
 
 void Node::setX(double x) {
     if (x == x_) return;
+    beginChange();
     x_ = x;
     changed(false);
 }
 
 void Node::setY(double y) {
     if (y == y_) return;
+    beginChange();
     y_ = y;
     changed(false);
 }
 
 void Node::setPosition(double x, double y) {
     if (x == x_ && y == y_) return;
+    beginChange();
     x_ = x;
     y_ = y;
     changed(false);
@@ -109,6 +112,7 @@ void Node::setPosition(double x, double y) {
 
 void Node::setAnchor(double ax, double ay) {
     if (ax == anchorX_ && ay == anchorY_) return;
+    beginChange();
     anchorX_ = ax;
     anchorY_ = ay;
     changed();
@@ -118,6 +122,7 @@ void Node::setSize(double width, double height) {
     width = std::max(0.0, width);
     height = std::max(0.0, height);
     if (width == width_ && height == height_) return;
+    beginChange();
     width_ = width;
     height_ = height;
     changed();
@@ -125,6 +130,7 @@ void Node::setSize(double width, double height) {
 
 void Node::setScale(double sx, double sy) {
     if (sx == xScale_ && sy == yScale_) return;
+    beginChange();
     xScale_ = sx;
     yScale_ = sy;
     changed();
@@ -132,6 +138,7 @@ void Node::setScale(double sx, double sy) {
 
 void Node::setRotation(double degrees) {
     if (degrees == rotation_) return;
+    beginChange();
     rotation_ = degrees;
     changed();
 }
@@ -139,18 +146,21 @@ void Node::setRotation(double degrees) {
 void Node::setAlpha(double alpha) {
     alpha = std::isnan(alpha) ? 0.0 : std::clamp(alpha, 0.0, 1.0);
     if (alpha == alpha_) return;
+    beginChange();
     alpha_ = alpha;
     changed();
 }
 
 void Node::setVisible(bool visible) {
     if (visible == visible_) return;
+    beginChange();
     visible_ = visible;
     changed();
 }
 
 void Node::setCircleMask(std::optional<double> radius) {
     if (radius == circleMask_) return;
+    beginChange();
     circleMask_ = radius;
     changed();
 }
@@ -350,6 +360,7 @@ int Group::indexOf(const Node* child) const {
 void Group::toFront(Node* child) {
     const int i = indexOf(child);
     if (i < 0 || i == numChildren() - 1) return;
+    child->beginChange();
     auto owned = std::move(children_[static_cast<std::size_t>(i)]);
     children_.erase(children_.begin() + i);
     children_.push_back(std::move(owned));
@@ -359,6 +370,7 @@ void Group::toFront(Node* child) {
 void Group::toBack(Node* child) {
     const int i = indexOf(child);
     if (i <= 0) return;
+    child->beginChange();
     auto owned = std::move(children_[static_cast<std::size_t>(i)]);
     children_.erase(children_.begin() + i);
     children_.insert(children_.begin(), std::move(owned));
@@ -367,6 +379,7 @@ void Group::toBack(Node* child) {
 
 void Group::setCacheAsLayer(bool on) {
     if (on == cacheAsLayer_) return;
+    beginChange();
     cacheAsLayer_ = on;
     changed();
 }
@@ -388,6 +401,7 @@ Container::Container(double width, double height) : Group(NodeKind::Container) {
 
 void Shape::setFill(Color color) {
     if (color == fill_) return;
+    beginChange();
     fill_ = color;
     changed();
 }
@@ -395,6 +409,7 @@ void Shape::setFill(Color color) {
 void Shape::setStroke(Color color, double width) {
     width = std::max(0.0, width);
     if (color == stroke_ && width == strokeWidth_) return;
+    beginChange();
     stroke_ = color;
     strokeWidth_ = width;
     changed();
@@ -414,6 +429,7 @@ RoundedRect::RoundedRect(double width, double height, double radius)
 void RoundedRect::setRadius(double radius) {
     radius = std::max(0.0, radius);
     if (radius == radius_) return;
+    beginChange();
     radius_ = radius;
     changed();
 }
@@ -449,6 +465,7 @@ void Image::probe() {
 
 void Image::setFile(std::string file, BaseDir dir) {
     if (file == file_ && dir == dir_) return;
+    beginChange();
     file_ = std::move(file);
     dir_ = dir;
     state_ = State::Unknown;
@@ -469,6 +486,7 @@ double Image::height() const {
 
 void Image::setSize(double width, double height) {
     if (!sizeGiven_) {
+        beginChange();
         // Until now the box followed the picture; from here on it is fixed.
         sizeGiven_ = true;
         width_ = -1;
@@ -478,8 +496,9 @@ void Image::setSize(double width, double height) {
 
 void Image::reportLoaded(Size natural) {
     const bool sizeChanges = !sizeGiven_ && natural_ != natural;
-    natural_ = natural;
     state_ = State::Loaded;
+    if (sizeChanges) beginChange();
+    natural_ = natural;
     if (sizeChanges) changed();
 }
 
@@ -492,12 +511,14 @@ Text::Text(std::string text, std::string font, double fontSize)
 
 void Text::setText(std::string text) {
     if (text == text_) return;
+    beginChange();
     text_ = std::move(text);
     changed();
 }
 
 void Text::setFont(std::string font) {
     if (font == font_) return;
+    beginChange();
     font_ = std::move(font);
     changed();
 }
@@ -505,18 +526,21 @@ void Text::setFont(std::string font) {
 void Text::setFontSize(double size) {
     size = std::max(0.0, size);
     if (size == fontSize_) return;
+    beginChange();
     fontSize_ = size;
     changed();
 }
 
 void Text::setColor(Color color) {
     if (color == color_) return;
+    beginChange();
     color_ = color;
     changed();
 }
 
 void Text::setAlign(TextAlign align) {
     if (align == align_) return;
+    beginChange();
     align_ = align;
     changed();
 }
@@ -525,6 +549,7 @@ void Text::setBox(double width, double height) {
     width = std::max(0.0, width);
     height = std::max(0.0, height);
     if (width == boxWidth_ && height == boxHeight_) return;
+    beginChange();
     boxWidth_ = width;
     boxHeight_ = height;
     changed();
@@ -574,6 +599,7 @@ Custom::Custom(double width, double height, DrawFn draw) : Node(NodeKind::Custom
 }
 
 void Custom::setDraw(DrawFn draw) {
+    beginChange();
     draw_ = std::move(draw);
     changed();
 }
@@ -588,24 +614,28 @@ TextField::TextField(double width, double height, bool multiline)
 
 void TextField::setText(std::string text) {
     if (text == text_) return;
+    beginChange();
     text_ = std::move(text);
     changed();
 }
 
 void TextField::setPlaceholder(std::string text) {
     if (text == placeholder_) return;
+    beginChange();
     placeholder_ = std::move(text);
     changed();
 }
 
 void TextField::setKeyboard(KeyboardType type) {
     if (type == keyboard_) return;
+    beginChange();
     keyboard_ = type;
     changed();
 }
 
 void TextField::setSecure(bool on) {
     if (on == secure_) return;
+    beginChange();
     secure_ = on;
     changed();
 }
@@ -613,6 +643,7 @@ void TextField::setSecure(bool on) {
 void TextField::setFont(std::string font, double size) {
     size = std::max(0.0, size);
     if (font == font_ && size == fontSize_) return;
+    beginChange();
     font_ = std::move(font);
     fontSize_ = size;
     changed();
@@ -620,18 +651,21 @@ void TextField::setFont(std::string font, double size) {
 
 void TextField::setColor(Color color) {
     if (color == color_) return;
+    beginChange();
     color_ = color;
     changed();
 }
 
 void TextField::setAlign(TextAlign align) {
     if (align == align_) return;
+    beginChange();
     align_ = align;
     changed();
 }
 
 void TextField::setFocusedState(bool on) {
     if (on == focused_) return;
+    beginChange();
     focused_ = on;
     changed();
 }
