@@ -1,0 +1,21 @@
+// Decoding of application/x-www-form-urlencoded request bodies ("a=1&b=2&").
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace store {
+
+using Fields = std::map<std::string, std::string>;
+
+// Decodes the body into fields; `+` is a space and %XX a byte. Returns nothing for a
+// malformed body (a bad or truncated escape, or a field without a name). Empty pairs
+// (the trailing "&" the app sends) are skipped; a repeated name keeps its last value.
+std::optional<Fields> parse_form_body(std::string_view body);
+
+// Decodes one percent-encoded component; nothing when an escape is malformed.
+std::optional<std::string> percent_decode(std::string_view text, bool plus_is_space);
+
+}  // namespace store

@@ -1,0 +1,23 @@
+// Salted password hashes (PBKDF2-HMAC-SHA256) for member logins.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace store {
+
+struct PasswordHash {
+  std::string salt_hex;
+  std::string hash_hex;
+  int iterations = 0;
+};
+
+// A fresh random salt per call; the clear password is never kept.
+PasswordHash hash_password(std::string_view password);
+// Constant-time comparison against a stored hash.
+bool verify_password(std::string_view password, const PasswordHash& stored);
+
+// Hex of `count` random bytes from the OpenSSL generator (salts, tokens).
+std::string random_hex(int count);
+
+}  // namespace store

@@ -1,0 +1,128 @@
+#include "store_server.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "demo_data.h"
+#include "qr_image.h"
+#include "schema.h"
+#include "store_pages.h"
+
+namespace store {
+
+namespace {
+constexpr const char* kJson = "application/json; charset=utf-8";
+constexpr const char* kHtml = "text/html; charset=utf-8";
+
+// Host header values we echo into addresses: host name or address, optional port.
+bool plausible_host(const std::string& host) {
+  if (host.empty() || host.size() > 255) return false;
+  for (char c : host) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+              c == ':' || c == '[' || c == ']';
+    if (!ok) return false;
+  }
+  return true;
+}
+}  // namespace
+
+StoreServer::StoreServer(ServerOptions options) : options_(std::move(options)) {
+  if (options_.db_path.empty()) throw std::runtime_error("no database file given");
+  pool_ = std::make_unique<Pool>(options_.db_path, options_.db_connections);
+  {
+    Lease lease = pool_->acquire();
+    create_schema(*lease);
+    if (options_.reset || database_is_empty(*lease)) load_demo_data(*pool_, *lease);
+    pictures_.build(*lease);
+  }
+  service_ = std::make_unique<WebService>(*pool_);
+  http_.set_payload_max_length(WebService::kMaxBody);
+  install_routes();
+  port_ = options_.port == 0 ? http_.bind_to_any_port(options_.host)
+                             : (http_.bind_to_port(options_.host, options_.port) ? options_.port : -1);
+  if (port_ <= 0) throw std::runtime_error("cannot listen on " + options_.host + ":" + std::to_string(options_.port));
+}
+
+StoreServer::~StoreServer() { stop(); }
+
+bool StoreServer::run() { return http_.listen_after_bind(); }
+
+void StoreServer::stop() { http_.stop(); }
+
+void StoreServer::wait_until_ready() const {
+  while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+std::string StoreServer::base_url(const httplib::Request& req) const {
+  if (!options_.public_url.empty()) return options_.public_url;
+  std::string host = req.get_header_value("Host");
+  if (!plausible_host(host)) host = options_.host + ":" + std::to_string(port_);
+  return "http://" + host;
+}
+
+void StoreServer::install_routes() {
+  http_.Post("/api/webservice.php", [this](const httplib::Request& req, httplib::Response& res) {
+    res.set_content(service_->handle(req.body, base_url(req)).dump(), kJson);
+  });
+  // Anything that is not the form POST on the web service path still answers in JSON.
+  http_.Get("/api/webservice.php", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(fail_record("use POST").dump(), kJson);
+  });
+
+  http_.Get("/v1/create-qr-code/?", [](const httplib::Request& req, httplib::Response& res) {
+    if (!req.has_param("data")) {
+      res.status = 400;
+      res.set_content("data missing", "text/plain; charset=utf-8");
+      return;
+    }
+    int size = qr_size_from_query(req.get_param_value("size"));
+    auto png = qr_png(req.get_param_value("data"), size);
+    if (!png) {
+      res.status = 400;
+      res.set_content("text too long for a QR code", "text/plain; charset=utf-8");
+      return;
+    }
+    res.set_content(*png, "image/png");
+  });
+
+  http_.Get(R"(/velora/app/.+\.png)", [this](const httplib::Request& req, httplib::Response& res) {
+    if (const std::string* png = pictures_.find(req.path)) {
+      res.set_content(*png, "image/png");
+    } else {
+      res.status = 404;
+      res.set_content("no such picture", "text/plain; charset=utf-8");
+    }
+  });
+
+  http_.Get(R"(/velora/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+    Lease lease = pool_->acquire();
+    PageRequest page{req.path, {}};
+    for (const auto& [k, v] : req.params) page.params[k] = v;
+    std::optional<std::string> html;
+    try {
+      html = render_store_page(*lease, page);
+    } catch (const std::exception&) {
+      res.status = 500;
+      res.set_content("store page failed", "text/plain; charset=utf-8");
+      return;
+    }
+    if (!html) {
+      res.status = 404;
+      res.set_content("no such page", "text/plain; charset=utf-8");
+      return;
+    }
+    res.set_content(*html, kHtml);
+  });
+
+  http_.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (req.path == "/api/webservice.php") {
+      res.set_content(fail_record(res.status == 413 ? "request too large" : "bad request").dump(), kJson);
+    }
+  });
+  http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    res.status = 500;
+    res.set_content(fail_record("internal error").dump(), kJson);
+  });
+}
+
+}  // namespace store
