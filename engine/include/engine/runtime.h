@@ -6,6 +6,7 @@ namespace eng {
 
 class Loop;
 class Stage;
+class Transitions;
 class SceneManager;
 class Native;
 class HttpClient;
@@ -18,6 +19,7 @@ class WebViewFactory;
 struct Runtime {
     Loop* loop = nullptr;
     Stage* stage = nullptr;           // the display root, touch dispatch, canvas size
+    Transitions* transitions = nullptr;  // animated moves of display objects
     SceneManager* scenes = nullptr;
     Native* native = nullptr;         // alerts, text fields, activity indicator, status bar
     HttpClient* http = nullptr;
