@@ -8,7 +8,6 @@ class Loop;
 class Stage;
 class Transitions;
 class SceneManager;
-class Transitions;
 class Native;
 class HttpClient;
 class Files;
@@ -22,7 +21,6 @@ struct Runtime {
     Stage* stage = nullptr;           // the display root, touch dispatch, canvas size
     Transitions* transitions = nullptr;  // animated moves of display objects
     SceneManager* scenes = nullptr;
-    Transitions* transitions = nullptr;  // animated property changes on the loop
     Native* native = nullptr;         // alerts, text fields, activity indicator, status bar
     HttpClient* http = nullptr;
     Files* files = nullptr;
