@@ -2,6 +2,10 @@
 // test fixture) builds one and hands it to the app; nothing in it is global.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string>
+
 namespace eng {
 
 class Loop;
@@ -28,6 +32,10 @@ struct Runtime {
     PushService* push = nullptr;
     System* system = nullptr;         // platform name, back key, app exit, open address
     WebViewFactory* webviews = nullptr;
+
+    // Set by the app: the id of the page its page manager shows now (nullopt: none), for
+    // the automation's "state" and "dump".
+    std::function<std::optional<std::string>()> currentPage;
 };
 
 }  // namespace eng
