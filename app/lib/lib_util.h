@@ -6,7 +6,27 @@
 #include <string>
 #include <string_view>
 
+#include "engine/basedir.h"
+#include "lib/print_r.h"
+
+namespace eng {
+class Files;
+}
+
 namespace velora {
+
+// ---- files ----
+
+// Deletes every file directly in `folder` below the documents directory ("" for the
+// documents directory itself) whose name ends in exactly the three characters `ending`
+// ("jpg" matches "a.jpg", not "a.jpeg" nor "a.JPG"). Writes "Doc path = " and the folder's
+// path first. A folder that would leave the documents directory deletes nothing.
+void removeFileInDir(const eng::Files& files, std::string_view ending, std::string_view folder = "");
+
+// True when `fileName` in `dir` (default: the app's resources) can be opened for reading.
+// An empty name writes "fileName is missing" and gives false.
+bool fileExists(const eng::Files& files, std::string_view fileName,
+                eng::BaseDir dir = eng::BaseDir::Resource);
 
 // ---- pure pieces (no engine services needed) ----
 

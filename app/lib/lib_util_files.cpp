@@ -1,7 +1,11 @@
 // The pure file and size helpers of lib_util.
 #include "lib/lib_util.h"
 
+#include <fstream>
 #include <system_error>
+
+#include "engine/console.h"
+#include "engine/files.h"
 
 namespace velora {
 
@@ -37,6 +41,34 @@ int removeFilesEndingIn(const std::filesystem::path& dir, std::string_view endin
         if (fs::remove(entry.path(), rec)) ++removed;
     }
     return removed;
+}
+
+void removeFileInDir(const eng::Files& files, std::string_view ending, std::string_view folder) {
+    namespace fs = std::filesystem;
+    fs::path dir = files.directory(eng::BaseDir::Documents);
+    if (!folder.empty()) {
+        const fs::path below(folder);
+        for (const auto& part : below)
+            if (part == ".." || below.is_absolute()) {
+                eng::console::print("removeFileInDir: refused folder " + std::string(folder));
+                return;
+            }
+        dir /= below;
+    }
+    eng::console::print("Doc path = " + dir.string());
+    removeFilesEndingIn(dir, ending);
+}
+
+bool fileExists(const eng::Files& files, std::string_view fileName, eng::BaseDir dir) {
+    if (fileName.empty()) {
+        eng::console::print("fileName is missing");
+        return false;
+    }
+    auto path = dir == eng::BaseDir::Resource ? files.resourcePath(fileName)
+                                              : files.path(fileName, dir);
+    if (!path) return false;
+    std::ifstream in(*path, std::ios::binary);
+    return in.good() && std::filesystem::is_regular_file(*path);
 }
 
 }  // namespace velora

@@ -1,0 +1,180 @@
+#include "class/arranger.h"
+
+#include <algorithm>
+
+#include "class/myapp.h"
+#include "class/pages/page_table.h"
+#include "class/pages/motion.h"
+#include "class/pages/pages.h"
+#include "engine/console.h"
+#include "engine/loop.h"
+#include "engine/stage.h"
+#include "lib/lib_language.h"
+#include "lib/lib_util.h"
+
+namespace velora {
+
+Arranger::Arranger(eng::Runtime& runtime, Api& api, Db& db)
+    : runtime_(runtime), context_{runtime, *this, api, db} {}
+
+Arranger::~Arranger() {
+    lifetime_.end();
+    if (page_) page_->end();
+}
+
+PageFactory Arranger::factoryFor(std::string_view pageId) {
+    if (pageId == "dashboard") return pages::newHome;
+    if (pageId == "promotion_diary") return pages::newPromotionDiary;
+    std::string id(pageId);
+    return [id](PageContext& context) {
+        return pages::newPlaceholder(context, context.arranger.titleOf(id));
+    };
+}
+
+void Arranger::overrideFactory(std::string pageId, PageFactory factory) {
+    overrides_.emplace_back(std::move(pageId), std::move(factory));
+}
+
+std::string Arranger::titleOf(std::string_view pageId) const {
+    for (const auto& [id, title] : titles_)
+        if (id == pageId) return title;
+    return {};
+}
+
+std::unique_ptr<eng::Group> Arranger::create(std::optional<std::string> startPage) {
+    auto layer = std::make_unique<eng::Group>();
+    layer->setName("contentLayer");
+    layer_ = layer.get();
+    layerGuard_ = layer->guard();
+
+    aui_.newNavigationBar(*layer, {});
+    topOffset_ = aui_.bottom();
+
+    auto* menu = layer->add<eng::Image>("assets/menu.png", eng::BaseDir::Resource, 65, 25);
+    menu->setName("menuButton");
+    menu->setAnchor(0, 0.5);
+    menu->setPosition(0, 39);
+    menu->addTouchListener([this](const eng::TouchEvent& e) {
+        if (e.phase != eng::TouchPhase::Began) return true;
+        return JmenuList(e);
+    });
+
+    // Centred on the layer's left edge: it only shows while the layer is slid aside.
+    auto* shadow = layer->add<eng::Image>("assets/shadow.png", eng::BaseDir::Resource, 35, conH);
+    shadow->setName("edgeShadow");
+    shadow->setPosition(0, conH / 2.0);
+
+    titles_.clear();
+    for (const auto& row : pageTable())
+        titles_.emplace_back(row.id, row.title.phraseKey.empty() ? row.title.text
+                                                                  : dict(row.title.phraseKey));
+
+    gotoPage(startPage.value_or("dashboard"));
+    return layer;
+}
+
+eng::Group* Arranger::contentLayer() const {
+    return layerGuard_.owned() && layerGuard_.alive() ? layer_ : nullptr;
+}
+
+eng::Group* Arranger::currentPageGroup() const {
+    return pageGroupGuard_.owned() && pageGroupGuard_.alive() ? pageGroup_ : nullptr;
+}
+
+void Arranger::dropPage() {
+    if (page_) page_->end();
+    if (auto* group = currentPageGroup()) group->removeSelf();
+    pageGroup_ = nullptr;
+    pageGroupGuard_ = {};
+    // The page may be the one whose touch led here: it stays alive until the pass ends.
+    if (page_) {
+        if (runtime_.loop)
+            runtime_.loop->retire(std::move(page_));
+        else
+            page_.reset();
+    }
+}
+
+bool Arranger::gotoPage(std::string_view pageId) {
+    const PageTableRow* row = findPageRow(pageId);
+    eng::Group* layer = contentLayer();
+    if (!row || !layer) {
+        eng::console::print("gotoPage: no page \"" + std::string(pageId) + "\"");
+        return false;
+    }
+    slideTo(kMenuClosedX);
+    myapp.showMenu = false;
+
+    dropPage();
+
+    PageFactory factory;
+    for (const auto& [id, f] : overrides_)
+        if (id == pageId) factory = f;
+    if (!factory) factory = factoryFor(pageId);
+    page_ = factory(context_);
+    std::unique_ptr<eng::Group> group = page_->create(0, topOffset_);
+    if (group) {
+        group->setName("page:" + row->id);
+        int above = aui_.bar() ? layer->indexOf(aui_.bar()) + 1 : -1;
+        pageGroup_ = static_cast<eng::Group*>(layer->insert(std::move(group), above));
+        if (pageGroup_) pageGroupGuard_ = pageGroup_->guard();
+    }
+
+    aui_.setTitle(titleOf(pageId));
+    eng::console::print("change title to " + row->id);
+    currentId_ = row->id;
+    return true;
+}
+
+void Arranger::destroyAll() {
+    dropPage();
+    if (auto* layer = contentLayer()) layer->removeSelf();
+    layer_ = nullptr;
+    layerGuard_ = {};
+    aui_ = Aui{};
+    topOffset_ = 0;
+    currentId_.reset();
+    titles_.clear();
+}
+
+bool Arranger::JmenuList(const eng::TouchEvent& event) {
+    if (event.phase == eng::TouchPhase::Began) toggleMenu();
+    return true;
+}
+
+bool Arranger::JmenuMin(const eng::TouchEvent& event) {
+    if (event.phase == eng::TouchPhase::Began) toggleWide();
+    return true;
+}
+
+void Arranger::toggleMenu() {
+    clearKeyboardFocus();
+    if (!myapp.showMenu) {
+        slideTo(kMenuOpenX);
+        myapp.showMenu = true;
+    } else {
+        slideTo(kMenuClosedX);
+        myapp.showMenu = false;
+    }
+}
+
+void Arranger::toggleWide() {
+    clearKeyboardFocus();
+    if (!myapp.showMenu) return;
+    if (!myapp.showMenux) {
+        slideTo(kMenuWideX);
+        myapp.showMenux = true;
+    } else {
+        slideTo(kMenuOpenX);
+        myapp.showMenux = false;
+    }
+}
+
+void Arranger::slideTo(double x) {
+    if (auto* layer = contentLayer()) motion::slideX(runtime_, *layer, x, kMenuSlideMillis);
+}
+
+void Arranger::clearKeyboardFocus() {
+}
+
+}  // namespace velora

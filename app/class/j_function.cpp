@@ -1,0 +1,63 @@
+#include "class/j_function.h"
+
+#include "class/myapp.h"
+#include "lib/lib_language.h"
+#include "view/logout_steps.h"
+
+namespace velora {
+
+bool buttom_menu(PageContext& context, eng::Group& page) {
+    struct Item {
+        const char* icon;
+        const char* phraseKey;  // null: the label below
+        const char* label;
+        const char* pageId;     // null: the logout question
+    };
+    static constexpr Item items[] = {
+        {"assets/bb0.png", "menu_buttom_home", nullptr, "dashboard"},
+        {"assets/bb1.png", "menu_buttom_profile", nullptr, "A_Profile"},
+        {"assets/bb2.png", "menu_buttom_voucher", nullptr, "a_vouchers"},
+        {"assets/J_cart_module.png", nullptr, "ชอปปิ้งออนไลน์", "shop"},
+        {"assets/bb4.png", "menu_buttom_logout", nullptr, nullptr},
+    };
+
+    auto* bar = page.add<eng::Group>();
+    bar->setName("buttom_menu");
+    bar->setPosition(0, conH - kBottomMenuHeight);
+    auto* bg = bar->add<eng::Rectangle>(conW, kBottomMenuHeight);
+    bg->setAnchor(0, 0);
+    bg->setFill(eng::colors::white);
+    bg->setHitTestable(true);  // the bar keeps touches from the page under it
+    auto* line = bar->add<eng::Rectangle>(conW, 1);
+    line->setAnchor(0, 0);
+    line->setFill(eng::colors::black.withAlpha(0.1));
+
+    const double step = conW / 5.0;
+    Arranger* arranger = &context.arranger;
+    eng::Runtime* runtime = &context.runtime;
+    Db* db = &context.db;
+    const eng::Guard owner = arranger->guard();
+    for (int i = 0; i < 5; ++i) {
+        const Item item = items[i];
+        const double cx = step * i + step / 2;
+        auto* icon = bar->add<eng::Image>(item.icon, eng::BaseDir::Resource, 26, 26);
+        icon->setName(item.icon);
+        icon->setPosition(cx, 17);
+        icon->addTapListener([arranger, runtime, db, owner, item](const eng::TapEvent&) {
+            if (!owner.alive()) return false;
+            if (item.pageId)
+                arranger->gotoPage(item.pageId);
+            else
+                confirmLogout(*runtime, *db, LogoutRoute::BottomMenu);
+            return true;
+        });
+        auto* label = bar->add<eng::Text>(item.phraseKey ? dict(item.phraseKey) : item.label,
+                                          myapp.mainFont, 14);
+        label->setColor(eng::colors::black);
+        label->setAlign(eng::TextAlign::Center);
+        label->setPosition(cx, 40);
+    }
+    return true;
+}
+
+}  // namespace velora
