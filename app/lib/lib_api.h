@@ -1,0 +1,98 @@
+// `lib_api`: the one way the app talks to the web service. `apiCall` sends one operation as
+// a form-encoded POST and hands one decoded reply to its callback, later; the named
+// operations are one-line wrappers that pass their service name.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/http.h"
+#include "engine/lifetime.h"
+#include "lib/form_body.h"
+
+namespace velora {
+
+// The decoded reply; nullopt when the body could not be decoded (the alert has been shown).
+using ApiReply = std::optional<nlohmann::json>;
+using ApiCallback = std::function<void(const ApiReply& reply)>;
+
+// The record a callback receives when the request failed at the network level.
+nlohmann::json localFailureRecord();
+
+// The request of one operation: POST to `endpoint`, the two headers, and the body of every
+// present field plus `service`.
+eng::HttpRequest buildApiRequest(const std::string& endpoint, std::string_view service,
+                                 Fields fields);
+
+// The console line that closes every reply's dump.
+std::string apiEndLine(std::string_view service);
+
+class Api {
+public:
+    // What the call layer does to the screen on its failure rows; the app wires these to
+    // the activity indicator, the `offline` scene and an alert.
+    struct Hooks {
+        std::function<void()> hideActivityIndicator;
+        std::function<void()> goOffline;
+        std::function<void(const std::string& title, const std::string& message,
+                           const std::string& button)> alert;
+    };
+
+    Api(eng::HttpClient& http, std::string endpoint, Hooks hooks);
+
+    const std::string& endpoint() const { return endpoint_; }
+
+    // Sends one operation. The callback runs exactly once, later, unless `guard`'s owner is
+    // gone by then; the failure rows (offline scene, alert) happen either way.
+    void apiCall(std::string_view service, Fields fields, ApiCallback callback,
+                 eng::Guard guard = {});
+
+#define VELORA_API_OPERATION(method, service)                                   \
+    void method(Fields fields, ApiCallback callback, eng::Guard guard = {}) {  \
+        apiCall(service, std::move(fields), std::move(callback), guard);       \
+    }
+    VELORA_API_OPERATION(login, "login")
+    VELORA_API_OPERATION(member_info, "member_info")
+    VELORA_API_OPERATION(GetStampSum, "GetStampSum")
+    VELORA_API_OPERATION(GetStamp, "GetStamp")
+    VELORA_API_OPERATION(UsesStamp, "UsesStamp")
+    VELORA_API_OPERATION(list_promotion_uses, "list_promotion_uses")
+    VELORA_API_OPERATION(StampTransfer, "StampTransfer")
+    VELORA_API_OPERATION(List_Coupon_Sum, "List_Coupon_Sum")
+    VELORA_API_OPERATION(List_Coupon, "List_Coupon")
+    VELORA_API_OPERATION(UsesCoupon, "UsesCoupon")
+    VELORA_API_OPERATION(CouponTransfer, "CouponTransfer")
+    VELORA_API_OPERATION(HistoryCouponUsed, "HistoryCouponUsed")
+    VELORA_API_OPERATION(GiftVoucher, "GiftVoucher")
+    VELORA_API_OPERATION(change_pwd, "change_pwd")
+    VELORA_API_OPERATION(SendSMS, "SendSMS")
+    VELORA_API_OPERATION(check_old_member, "check_old_member")
+    VELORA_API_OPERATION(regis_member, "regis_member")
+    VELORA_API_OPERATION(GetImageUrl, "GetImageUrl")
+    VELORA_API_OPERATION(CheckVersion, "CheckVersion")
+    // Offered for completeness; no screen calls them.
+    VELORA_API_OPERATION(list_promotion, "list_promotion")
+    VELORA_API_OPERATION(list_promotion_det, "list_promotion_det")
+    VELORA_API_OPERATION(list_promotion_det2, "list_promotion_det2")
+    VELORA_API_OPERATION(GetStampNet, "GetStampNet")
+    VELORA_API_OPERATION(CheckStampRemain, "CheckStampRemain")
+    VELORA_API_OPERATION(UpVersion, "UpVersion")
+    VELORA_API_OPERATION(GetImageTitle, "GetImageTitle")
+    VELORA_API_OPERATION(SetVersion, "SetVersions")  // the server spells it with an s
+#undef VELORA_API_OPERATION
+
+private:
+    void handle(const std::string& service, const eng::HttpResponse& response,
+                const ApiCallback& callback, const eng::Guard& guard);
+
+    eng::HttpClient& http_;
+    std::string endpoint_;
+    Hooks hooks_;
+    eng::Lifetime lifetime_;
+};
+
+}  // namespace velora

@@ -1,0 +1,201 @@
+// The web-service call: the request body rules, the two headers and the four reply rows.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "engine/console.h"
+#include "engine/fake_http.h"
+#include "engine/loop.h"
+#include "lib/form_body.h"
+#include "lib/lib_api.h"
+#include "lib/print_r.h"
+
+namespace velora {
+namespace {
+
+using nlohmann::json;
+
+class ApiCallTest : public ::testing::Test {
+protected:
+    ApiCallTest()
+        : loop(clock), http(loop),
+          api(http, "http://service.test/api/webservice.php",
+              Api::Hooks{[this] { events.push_back("hide indicator"); },
+                         [this] { events.push_back("offline"); },
+                         [this](const std::string& t, const std::string& m, const std::string& b) {
+                             events.push_back("alert " + t + " | " + m + " | " + b);
+                         }}) {}
+
+    // Sends `service` and records what the callback receives.
+    void call(const std::string& service, Fields fields = {}) {
+        api.apiCall(service, std::move(fields), [this](const ApiReply& reply) {
+            ++callbacks;
+            received = reply;
+        });
+    }
+    const eng::FakeRequest& last() { return http.requests().back(); }
+
+    eng::ManualClock clock;
+    eng::Loop loop;
+    eng::FakeHttpClient http;
+    std::vector<std::string> events;
+    Api api;
+    int callbacks = 0;
+    ApiReply received;
+};
+
+TEST_F(ApiCallTest, RequestIsAFormPostWithTheTwoHeaders) {
+    call("member_info", {{"memberid", "M001"}});
+    const auto& r = last().request;
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.url, "http://service.test/api/webservice.php");
+    EXPECT_EQ(eng::findHeader(r.headers, "Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(eng::findHeader(r.headers, "Accept-Language"), "en-US");
+    EXPECT_EQ(r.body, "memberid=M001&service=member_info&");
+    EXPECT_EQ(callbacks, 0);  // nothing before the reply
+}
+
+TEST_F(ApiCallTest, BodyRoundTripsAwkwardValuesAndLeavesAbsentFieldsOut) {
+    const std::string awkward[] = {"a&b", "x=y", "1+1", "100%", "ภาษาไทย ทดสอบ", "a b&c=d+e%f",
+                                   "", "line\nbreak"};
+    Fields fields;
+    int n = 0;
+    for (const auto& v : awkward) fields.set("f" + std::to_string(n++), v);
+    fields.set("gone", std::nullopt);
+    fields.set("missing", std::optional<std::string>{});
+    fields.set("amount", 250);
+    fields.set("price", 12.5);
+    fields.set("zero", 0.0);
+    fields.set("名前&=", "key too");
+    call("UsesStamp", fields);
+
+    const std::string& body = last().request.body;
+    ASSERT_FALSE(body.empty());
+    EXPECT_EQ(body.back(), '&');
+    EXPECT_EQ(body.find("gone"), std::string::npos);
+    EXPECT_EQ(body.find("missing"), std::string::npos);
+    for (char c : body)  // only the separators are bare
+        EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || std::string("%+&=*-._").find(c) != std::string::npos) << c;
+
+    auto parsed = parseFormBody(body);
+    std::vector<std::pair<std::string, std::string>> expected;
+    n = 0;
+    for (const auto& v : awkward) expected.emplace_back("f" + std::to_string(n++), v);
+    expected.emplace_back("amount", "250");
+    expected.emplace_back("price", "12.5");
+    expected.emplace_back("zero", "0");
+    expected.emplace_back("名前&=", "key too");
+    expected.emplace_back("service", "UsesStamp");
+    EXPECT_EQ(parsed, expected);
+    EXPECT_EQ(eng::parseFormBody(body), expected);  // and so does the engine's own reader
+}
+
+TEST(PlainDecimal, NumbersInPlainDecimal) {
+    EXPECT_EQ(plainDecimal(std::int64_t{999999}), "999999");
+    EXPECT_EQ(plainDecimal(1e6), "1000000");
+    EXPECT_EQ(plainDecimal(0.1), "0.1");
+    EXPECT_EQ(plainDecimal(-2.5), "-2.5");
+    EXPECT_EQ(plainDecimal(1e21), "1000000000000000000000");
+    EXPECT_EQ(plainDecimal(1.5e-7), "0.00000015");
+    EXPECT_EQ(plainDecimal(std::nan("")), std::nullopt);
+}
+
+TEST_F(ApiCallTest, NetworkFailureGoesOfflineAndHandsTheLocalFailureRecord) {
+    call("GetStampSum", {{"memberid", "1"}});
+    ASSERT_TRUE(http.fail(last().id));
+    EXPECT_EQ(events, (std::vector<std::string>{"hide indicator", "offline"}));
+    EXPECT_EQ(callbacks, 1);
+    ASSERT_TRUE(received);
+    EXPECT_EQ(*received, (json{{"status", "fail"}}));
+}
+
+TEST_F(ApiCallTest, UndecodableReplyShowsTheAlertAndHandsNoRecord) {
+    for (std::string body : {"<html>Server Error</html>", "", "{\"status\": "}) {
+        SCOPED_TRACE(body);
+        events.clear();
+        callbacks = 0;
+        eng::console::Capture capture;
+        call("GetImageUrl");
+        ASSERT_TRUE(http.answer(last().id, body, body.empty() ? 200 : 500));
+        EXPECT_EQ(events, (std::vector<std::string>{
+                              "alert รับข้อมูลผิดพลาด | เกิดปัญหาระหว่างการรับขอมูลของ GetImageUrl | ok",
+                              "hide indicator"}));
+        EXPECT_EQ(callbacks, 1);
+        EXPECT_FALSE(received);
+        EXPECT_EQ(capture.lines().back(), apiEndLine("GetImageUrl"));
+    }
+}
+
+TEST_F(ApiCallTest, DecodedRepliesReachTheCallbackUnchanged) {
+    struct Case {
+        const char* body;
+        bool hidesIndicator;
+    };
+    for (Case c : {Case{R"({"status":"success","Staus":1})", false},
+                   Case{R"({"status":"fail"})", false}, Case{"{}", false}, Case{"[]", false},
+                   Case{R"([{"id":"1","status":"used"}])", false},
+                   Case{R"({"error":"bad memberid"})", true}, Case{"null", false}}) {
+        SCOPED_TRACE(c.body);
+        events.clear();
+        eng::console::Capture capture;
+        call("login");
+        ASSERT_TRUE(http.answer(last().id, c.body));
+        ASSERT_TRUE(received);
+        EXPECT_EQ(*received, json::parse(c.body));
+        EXPECT_EQ(events.size(), c.hidesIndicator ? 1u : 0u);
+        // The dump comes first, then the end line.
+        auto dump = print_r_lines(json::parse(c.body));
+        ASSERT_EQ(capture.lines().size(), dump.size() + 1);
+        EXPECT_EQ(capture.lines().back(),
+                  ":::::::::::::::::::::::::" " END API - login " ":::::::::::::::::::::::::");
+    }
+}
+
+TEST_F(ApiCallTest, NamedOperationsSendTheirServiceNames) {
+    Fields none;
+    auto cb = [](const ApiReply&) {};
+    api.SetVersion(none, cb);
+    EXPECT_EQ(last().field("service"), "SetVersions");
+    api.login({{"username", "u"}, {"password", "p"}, {"token", std::optional<std::string>{}}}, cb);
+    EXPECT_EQ(last().request.body, "username=u&password=p&service=login&");
+    api.CheckVersion({{"versions", "4.1.1"}}, cb);
+    EXPECT_EQ(last().field("service"), "CheckVersion");
+    EXPECT_EQ(last().field("versions"), "4.1.1");
+    api.GetImageTitle(none, cb);
+    EXPECT_EQ(last().field("service"), "GetImageTitle");
+}
+
+TEST_F(ApiCallTest, CallerGoneSkipsTheCallbackButNotTheOfflineScene) {
+    auto owner = std::make_unique<eng::Lifetime>();
+    api.GetImageUrl({{"module", ""}}, [this](const ApiReply&) { ++callbacks; }, owner->guard());
+    owner.reset();
+    http.fail(last().id);
+    EXPECT_EQ(callbacks, 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"hide indicator", "offline"}));
+}
+
+TEST(PrintR, DumpFormat) {
+    auto lines = print_r_lines(json::parse(
+        R"({"status":"success","count":3,"ok":true,"memberinfo":{"id":"M1","name":"สมชาย"},"list":[1,"two"]})"));
+    std::vector<std::string> expected = {
+        "record#1 {",
+        "  [count] => 3",
+        "  [list] => list#2 {",
+        "              [1] => 1",  // two, then the name's length plus eight
+        "              [2] => \"two\"",
+        "            }",
+        "  [memberinfo] => record#3 {",
+        "                    [id] => \"M1\"",
+        "                    [name] => \"สมชาย\"",
+        "                  }",
+        "  [ok] => true",
+        "  [status] => \"success\"",
+        "}",
+        "",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(print_r_lines(json("text")), (std::vector<std::string>{"  \"text\"", ""}));
+}
+
+}  // namespace
+}  // namespace velora
