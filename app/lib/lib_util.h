@@ -3,14 +3,22 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/basedir.h"
+#include "engine/lifetime.h"
 #include "lib/print_r.h"
 
 namespace eng {
 class Files;
+class Group;
+class Image;
+class Node;
+struct DownloadEvent;
+struct Runtime;
 }
 
 namespace velora {
@@ -27,6 +35,39 @@ void removeFileInDir(const eng::Files& files, std::string_view ending, std::stri
 // An empty name writes "fileName is missing" and gives false.
 bool fileExists(const eng::Files& files, std::string_view fileName,
                 eng::BaseDir dir = eng::BaseDir::Resource);
+
+// ---- pictures ----
+
+using DownloadHandler = std::function<void(const eng::DownloadEvent& event)>;
+
+// The member's round picture, 100 x 100, in a new group at (x, y): the round placeholder
+// "assets/avatar-sample.jpg" at once, and above it the picture `fileName` of the documents
+// directory (or, when `address` is given and the file is not there yet, the downloaded one,
+// faded in on a ring). The caller puts the group into its scene.
+std::unique_ptr<eng::Group> createAvatar(eng::Runtime& runtime, const std::string& address,
+                                         const std::string& fileName, double x, double y);
+
+// Writes "Thumb Name = " and the name. Without an address: shows the documents file (or the
+// placeholder when it is not there) fitted to width x height at (x, y) in `parent` and
+// returns it. With an address and no such file yet: starts cacheImage with `listener` (or
+// one that shows the picture with a fade-in once downloaded) and returns null. With the
+// file there: shows it and returns it.
+eng::Image* loadImageAndCache(eng::Runtime& runtime, eng::Group& parent, const std::string& address,
+                              const std::string& fileName, double x, double y, double width,
+                              double height, DownloadHandler listener = {});
+
+// Writes "Download file " and the address, then downloads it with GET into the documents
+// directory under `fileName`, handing every event (progress included) to `listener`.
+// Bound to `guard`: nothing reaches the listener once its owner is gone.
+void cacheImage(eng::Runtime& runtime, const std::string& address, const std::string& fileName,
+                DownloadHandler listener, eng::Guard guard = {});
+
+// Writes "Width Height to fit WxH = " W " : " H and resizes the picture (fitSize); true.
+bool fitImage(double W, double H, eng::Image& picture);
+
+// Cuts the picture to the round mask (a circle of half its width) and places it at (0, 0)
+// of its group.
+void addAvatarMask(eng::Node& picture);
 
 // ---- pure pieces (no engine services needed) ----
 
