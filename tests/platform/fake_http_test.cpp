@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/files.h"
+#include "engine/remote_image.h"
 #include "engine/loop.h"
 #include "support/loopback.h"
 
@@ -117,4 +118,22 @@ TEST_F(FakeHttpTest, ResponderAnswersOnTheNextLoopPassNotInsideTheCall) {
     loop.advance(0);
     EXPECT_EQ(got, (std::vector<std::string>{"CheckVersion={\"status\":\"success\"}", "down!"}));
     ASSERT_NE(http.findService("held", true), nullptr);
+}
+
+TEST_F(FakeHttpTest, RemoteImageCallsBackOnceTheFileIsThere) {
+    std::vector<RemoteImage> got;
+    loadRemoteImage(http, "http://store/velora/app/img/12.png", "12.png", BaseDir::Temporary,
+                    [&](const RemoteImage& r) {
+                        EXPECT_EQ(files.exists(r.fileName, r.dir), r.ok);
+                        got.push_back(r);
+                    });
+    loadRemoteImage(http, "http://store/velora/app/img/13.png", "13.png", BaseDir::Temporary,
+                    [&](const RemoteImage& r) { got.push_back(r); });
+    http.answerDownload(http.findByUrl("/12.png")->id, "img");
+    http.fail(http.findByUrl("/13.png")->id, "reset");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got[0].ok);
+    EXPECT_EQ(got[0].fileName, "12.png");
+    EXPECT_FALSE(got[1].ok);
+    EXPECT_EQ(got[1].errorMessage, "reset");
 }

@@ -1,0 +1,42 @@
+#include "engine/scanner.h"
+
+namespace eng {
+
+void DesktopScanner::open(ScanOptions options, ScanListener listener, Guard guard) {
+    if (isOpen()) finish(ScanResult{std::nullopt, ScanError{kScanCancelled, kScanCancelledMessage}});
+    pending_ = Pending{std::move(options), std::move(listener), std::move(guard)};
+    if (onChange_) onChange_();
+}
+
+bool DesktopScanner::isOpen() const { return pending_ && pending_->guard.alive(); }
+
+const ScanOptions* DesktopScanner::options() const { return isOpen() ? &pending_->options : nullptr; }
+
+bool DesktopScanner::finish(const ScanResult& result) {
+    if (!isOpen()) {
+        pending_.reset();
+        return false;
+    }
+    Pending taken = std::move(*pending_);
+    pending_.reset();  // the listener may open the scanner again
+    if (onChange_) onChange_();
+    if (taken.listener && taken.guard.alive()) taken.listener(result);
+    return true;
+}
+
+bool DesktopScanner::answer(std::string text) { return finish(ScanResult{std::move(text), {}}); }
+
+bool DesktopScanner::cancel() {
+    return finish(ScanResult{std::nullopt, ScanError{kScanCancelled, kScanCancelledMessage}});
+}
+
+bool DesktopScanner::fail(ScanError error) { return finish(ScanResult{std::nullopt, std::move(error)}); }
+
+bool DesktopScanner::answerImage(const std::filesystem::path& file) {
+    if (!isOpen()) return false;
+    auto decoded = decodeBarcodeFile(file, pending_->options.symbologies);
+    if (auto* text = std::get_if<std::string>(&decoded)) return answer(std::move(*text));
+    return fail(std::get<ScanError>(std::move(decoded)));
+}
+
+}  // namespace eng
