@@ -105,13 +105,17 @@ CREATE TABLE IF NOT EXISTS coupons (
   used INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS coupons_owner ON coupons(owner_id, group_id);
+-- One row per coupon used at a shop (kind 'use', place = shop code) or given to another
+-- member (kind 'transfer', place = the recipient's member id).
 CREATE TABLE IF NOT EXISTS coupon_uses (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   coupon_number TEXT NOT NULL REFERENCES coupons(number),
   member_id TEXT NOT NULL REFERENCES members(id),
-  shop_code TEXT NOT NULL REFERENCES shops(code),
+  kind TEXT NOT NULL CHECK (kind IN ('use', 'transfer')),
+  place TEXT NOT NULL,
   used_at TEXT NOT NULL
 );
+CREATE INDEX IF NOT EXISTS coupon_uses_member ON coupon_uses(member_id, id);
 CREATE TABLE IF NOT EXISTS gift_vouchers (
   code TEXT PRIMARY KEY,
   stamp_id INTEGER REFERENCES stamp_types(id),
