@@ -4,10 +4,11 @@ namespace store {
 
 namespace {
 // Order matters for clearing: children before parents.
-const char* const kTables[] = {"sms_outbox",  "installed_versions", "coupon_uses", "coupons",
-                               "coupon_groups", "gift_vouchers",    "stamp_moves", "stamp_balances",
-                               "promotions",  "staff_codes",        "shops",       "old_customers",
-                               "members",     "stamp_types",        "pictures",    "app_versions"};
+const char* const kTables[] = {
+    "shop_order_items", "shop_orders",    "shop_cart",   "sms_outbox",  "installed_versions", "coupon_uses",
+    "gift_vouchers",    "coupons",        "coupon_groups", "stamp_moves", "stamp_balances",    "promotions",
+    "staff_codes",      "shops",          "old_customers", "members",     "stamp_types",       "pictures",
+    "app_versions"};
 }
 
 void create_schema(Connection& conn) {
@@ -144,6 +145,23 @@ CREATE TABLE IF NOT EXISTS installed_versions (
   version TEXT NOT NULL,
   at TEXT NOT NULL,
   PRIMARY KEY (member_id)
+);
+CREATE TABLE IF NOT EXISTS shop_cart (
+  uid TEXT NOT NULL,
+  product TEXT NOT NULL,
+  quantity INTEGER NOT NULL CHECK (quantity > 0),
+  PRIMARY KEY (uid, product)
+);
+CREATE TABLE IF NOT EXISTS shop_orders (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  uid TEXT NOT NULL,
+  total TEXT NOT NULL,
+  at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS shop_order_items (
+  order_id INTEGER NOT NULL REFERENCES shop_orders(id),
+  product TEXT NOT NULL,
+  quantity INTEGER NOT NULL
 );
 CREATE TABLE IF NOT EXISTS sms_outbox (
   id INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -24,6 +24,25 @@ bool plausible_host(const std::string& host) {
   }
   return true;
 }
+// One cookie's value from a Cookie header; only member-id-like values are taken.
+std::string cookie_value(const std::string& header, const std::string& name) {
+  size_t pos = 0;
+  while (pos < header.size()) {
+    size_t end = header.find(';', pos);
+    if (end == std::string::npos) end = header.size();
+    std::string pair = header.substr(pos, end - pos);
+    size_t first = pair.find_first_not_of(' ');
+    if (first != std::string::npos) pair = pair.substr(first);
+    if (pair.rfind(name + "=", 0) == 0) {
+      std::string value = pair.substr(name.size() + 1);
+      bool plain = !value.empty() && value.size() <= 20;
+      for (char c : value) plain = plain && c >= '0' && c <= '9';
+      return plain ? value : std::string();
+    }
+    pos = end + 1;
+  }
+  return {};
+}
 }  // namespace
 
 StoreServer::StoreServer(ServerOptions options) : options_(std::move(options)) {
@@ -95,23 +114,24 @@ void StoreServer::install_routes() {
   });
 
   http_.Get(R"(/velora/.*)", [this](const httplib::Request& req, httplib::Response& res) {
-    Lease lease = pool_->acquire();
-    PageRequest page{req.path, {}};
+    PageRequest page{req.path, {}, req.remote_addr, cookie_value(req.get_header_value("Cookie"), "velora_uid")};
     for (const auto& [k, v] : req.params) page.params[k] = v;
-    std::optional<std::string> html;
+    std::optional<PageReply> reply;
     try {
-      html = render_store_page(*lease, page);
+      Lease lease = pool_->acquire();
+      reply = pages_.render(*pool_, *lease, page);
     } catch (const std::exception&) {
       res.status = 500;
       res.set_content("store page failed", "text/plain; charset=utf-8");
       return;
     }
-    if (!html) {
+    if (!reply) {
       res.status = 404;
       res.set_content("no such page", "text/plain; charset=utf-8");
       return;
     }
-    res.set_content(*html, kHtml);
+    if (!reply->shop_uid.empty()) res.set_header("Set-Cookie", "velora_uid=" + reply->shop_uid + "; Path=/velora/shop");
+    res.set_content(reply->html, kHtml);
   });
 
   http_.set_error_handler([](const httplib::Request& req, httplib::Response& res) {

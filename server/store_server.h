@@ -9,6 +9,7 @@
 
 #include "database.h"
 #include "picture_library.h"
+#include "store_pages.h"
 #include "web_service.h"
 
 namespace store {
@@ -44,6 +45,7 @@ class StoreServer {
   std::unique_ptr<Pool> pool_;
   std::unique_ptr<WebService> service_;
   PictureLibrary pictures_;
+  StorePages pages_;
   httplib::Server http_;
   int port_ = 0;
 };
