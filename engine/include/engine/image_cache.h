@@ -1,0 +1,103 @@
+// Pictures for the renderer: PNG and JPEG files decoded into Cairo image surfaces, the
+// "@2x"/"@3x"/"@4x" variant chosen for the device, decoded once and shared (keyed by file
+// and modification time). A missing or broken file gives no picture and one console line.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/basedir.h"
+#include "engine/geometry.h"
+
+namespace eng {
+
+// A decoded picture (owns its surface; ARGB32, or RGB24 for an opaque JPEG).
+class Picture {
+public:
+    explicit Picture(cairo_surface_t* surface);
+    ~Picture();
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    cairo_surface_t* surface() const { return surface_; }
+    int pixelWidth() const { return width_; }
+    int pixelHeight() const { return height_; }
+    // Pixels per canvas unit of the file it came from ("@2x": 2).
+    int density() const { return density_; }
+    void setDensity(int density) { density_ = density; }
+    // The size it stands for on the canvas.
+    Size naturalSize() const { return {double(width_) / density_, double(height_) / density_}; }
+
+private:
+    cairo_surface_t* surface_;
+    int width_;
+    int height_;
+    int density_ = 1;
+};
+
+// Decodes a PNG or JPEG file (told apart by its first bytes, not its name). Null with a
+// reason in *error when the file is missing, unreadable or not a picture.
+std::shared_ptr<Picture> decodePictureFile(const std::filesystem::path& file, std::string* error = nullptr);
+// Writes an RGB24/ARGB32 surface as a baseline JPEG (quality 0..100).
+bool writeJpeg(cairo_surface_t* surface, const std::filesystem::path& file, int quality = 90);
+
+// Where a picture name of a base directory lives; nullopt refuses the name.
+using PathResolver = std::function<std::optional<std::filesystem::path>(std::string_view name, BaseDir dir)>;
+// Resolves into four plain directories. Resource names may hold sub-folders
+// ("assets/menu.png"); in the others only plain names are accepted; nothing that climbs
+// out ("..") or is absolute is ever resolved. An empty directory resolves nothing.
+PathResolver directoryResolver(std::filesystem::path resources, std::filesystem::path documents = {},
+                               std::filesystem::path caches = {}, std::filesystem::path temporary = {});
+// The build's resource directory (VELORA_DEFAULT_RESOURCE_DIR).
+std::filesystem::path defaultResourceDir();
+
+// The variant factor for a device scale (device width / 320): 2 from 1.5, 3 from 3, 4 from 4.
+int variantFactorFor(double deviceScale);
+// "assets/menu.png" with factor 2 -> "assets/menu@2x.png" (factor 1: unchanged).
+std::string variantName(std::string_view name, int factor);
+
+class ImageCache {
+public:
+    explicit ImageCache(PathResolver resolver = {});
+
+    void setResolver(PathResolver resolver) { resolver_ = std::move(resolver); }
+    void setDeviceScale(double scale) { factor_ = variantFactorFor(scale); }
+    int variantFactor() const { return factor_; }
+
+    // The picture for a name: the best variant at or below the device's factor that
+    // exists, else the plain file. Null when there is none or it cannot be decoded; the
+    // console hears about each such file once.
+    std::shared_ptr<Picture> load(std::string_view name, BaseDir dir);
+    // The picture's size on the canvas, if it can be loaded.
+    std::optional<Size> naturalSize(std::string_view name, BaseDir dir);
+
+    // Forgets every decoded picture (those still in use stay alive with their users).
+    void clear();
+    std::size_t size() const { return entries_.size(); }
+    // Files decoded so far (a cache hit does not count).
+    std::uint64_t decodes() const { return decodes_; }
+
+private:
+    struct Entry {
+        std::filesystem::file_time_type mtime;
+        std::uintmax_t bytes = 0;
+        std::shared_ptr<Picture> picture;
+    };
+
+    PathResolver resolver_;
+    int factor_ = 1;
+    std::map<std::filesystem::path, Entry> entries_;
+    std::set<std::string> reported_;  // problems already written to the console
+    std::uint64_t decodes_ = 0;
+};
+
+}  // namespace eng

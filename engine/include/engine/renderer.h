@@ -1,0 +1,106 @@
+// The renderer: draws the stage (display tree, then overlay) into an ARGB32 buffer at the
+// device's pixel size, the 320 × 580 canvas stretched to it in x and y independently.
+// Vectors and text are drawn straight at device resolution. Only what changed is drawn:
+// a frame clips to the stage's dirty areas and reports the device rectangles it touched,
+// an unchanged frame draws nothing. Text layouts, scaled pictures and moving layers are
+// cached per node (keyed on the node's revisions), so animation does not re-shape text.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/color.h"
+#include "engine/fonts.h"
+#include "engine/image_cache.h"
+
+namespace eng {
+
+class Stage;
+class Node;
+class Group;
+
+// A box of device pixels.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    bool operator==(const PixelRect&) const = default;
+};
+
+struct RenderStats {
+    std::uint64_t frames = 0;        // renderFrame calls
+    std::uint64_t framesDrawn = 0;   // ... that drew something
+    std::uint64_t nodesDrawn = 0;    // leaves painted
+    std::uint64_t layerBuilds = 0;   // cached layers (re)rendered
+    std::uint64_t layerBlits = 0;    // cached layers composited
+    std::uint64_t pictureScales = 0; // pictures resampled to a device size
+};
+
+class Renderer {
+public:
+    // `resolver` finds picture files (default: the build's resource directory only). The
+    // renderer also answers the display tree's size questions (text measurement, picture
+    // sizes) while it lives.
+    explicit Renderer(Stage& stage, PathResolver resolver = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws what changed since the last frame and returns the device rectangles it drew
+    // (empty: nothing changed, nothing drawn). A new device size redraws everything.
+    std::vector<PixelRect> renderFrame();
+    // Draws the whole screen whatever changed.
+    std::vector<PixelRect> renderAll();
+    // Renders fully, then writes the screen as a PNG. False (with a console line) when
+    // the file cannot be written.
+    bool saveScreenshot(const std::filesystem::path& path);
+
+    cairo_surface_t* surface() const { return surface_; }
+    const unsigned char* pixels() const;
+    int stride() const;
+    int pixelWidth() const { return width_; }
+    int pixelHeight() const { return height_; }
+    // The ARGB32 pixel at a device position (0 outside).
+    std::uint32_t pixel(int x, int y) const;
+
+    // Painted where nothing else is (default black, as on a phone).
+    void setBackground(Color color);
+
+    ImageCache& images() { return images_; }
+    TextEngine& text() { return text_; }
+    const RenderStats& stats() const { return stats_; }
+
+private:
+    struct Frame;
+    void ensureSurface();
+    std::vector<PixelRect> draw(std::vector<PixelRect> areas);
+    void drawNode(Node& node, double alpha, Frame& frame);
+    void drawChildren(Group& group, double alpha, Frame& frame);
+    void drawGroup(Group& group, double alpha, Frame& frame);
+    bool drawLayer(Group& group, double alpha, Frame& frame);
+    void drawLeaf(Node& node, double alpha, Frame& frame);
+    void drawText(Node& node, double alpha, Frame& frame);
+    void drawImage(Node& node, double alpha, Frame& frame);
+    void drawField(Node& node, double alpha, Frame& frame);
+    Size measureText(Node& node);
+    void installHooks();
+
+    Stage& stage_;
+    ImageCache images_;
+    TextEngine text_;
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* cr_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    bool fullPending_ = true;
+    Color background_ = colors::black;
+    RenderStats stats_;
+};
+
+}  // namespace eng

@@ -1,0 +1,138 @@
+// App font names to faces, and Pango layouts in canvas units.
+#include "engine/fonts.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <map>
+#include <system_error>
+
+#include "engine/code39.h"
+#include "engine/console.h"
+
+namespace eng {
+namespace {
+
+std::uint64_t layoutCounter = 0;
+
+// App font name -> face found in the app's own font files (filled by addFontDirectory).
+std::map<std::string, FontFace, std::less<>>& registeredFaces() {
+    static std::map<std::string, FontFace, std::less<>> faces;
+    return faces;
+}
+
+PangoWeight weightFromFc(int fcWeight) {
+    if (fcWeight <= FC_WEIGHT_EXTRALIGHT) return PANGO_WEIGHT_ULTRALIGHT;
+    if (fcWeight <= FC_WEIGHT_LIGHT) return PANGO_WEIGHT_LIGHT;
+    if (fcWeight <= FC_WEIGHT_BOOK) return PANGO_WEIGHT_BOOK;
+    if (fcWeight <= FC_WEIGHT_MEDIUM) return PANGO_WEIGHT_NORMAL;
+    if (fcWeight <= FC_WEIGHT_DEMIBOLD) return PANGO_WEIGHT_SEMIBOLD;
+    return PANGO_WEIGHT_BOLD;
+}
+
+// Reads the names of a font file and remembers it under every name the app may use for
+// it: its PostScript name ("ThaiSansNeue-Light") and "family-style".
+void rememberFace(const std::filesystem::path& file) {
+    int count = 0;
+    FcBlanks* blanks = nullptr;
+    FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), 0, blanks, &count);
+    if (!pattern) return;
+    FcChar8* family = nullptr;
+    FcChar8* style = nullptr;
+    FcChar8* postscript = nullptr;
+    int weight = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(pattern, FC_WEIGHT, 0, &weight);
+    if (FcPatternGetString(pattern, FC_FAMILY, 0, &family) == FcResultMatch) {
+        FontFace face{reinterpret_cast<const char*>(family), weightFromFc(weight)};
+        if (FcPatternGetString(pattern, FC_POSTSCRIPT_NAME, 0, &postscript) == FcResultMatch)
+            registeredFaces()[reinterpret_cast<const char*>(postscript)] = face;
+        if (FcPatternGetString(pattern, FC_STYLE, 0, &style) == FcResultMatch)
+            registeredFaces()[face.family + "-" + reinterpret_cast<const char*>(style)] = face;
+    }
+    FcPatternDestroy(pattern);
+}
+
+}  // namespace
+
+bool isBarcodeFont(std::string_view font) { return font == kBarcodeFont; }
+
+TextEngine::TextEngine()
+    : context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {
+    // Layouts are measured once in canvas units and drawn at any device scale: glyph
+    // positions must not depend on hinting at one particular size.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context_, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_language(context_, pango_language_from_string("th"));
+}
+
+TextEngine::~TextEngine() { g_object_unref(context_); }
+
+int TextEngine::addFontDirectory(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return 0;
+    int added = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        auto ext = entry.path().extension().string();
+        if (ext != ".ttf" && ext != ".otf" && ext != ".TTF" && ext != ".OTF") continue;
+        if (!FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(entry.path().c_str()))) {
+            console::print("Font file not usable: " + entry.path().string());
+            continue;
+        }
+        rememberFace(entry.path());
+        ++added;
+    }
+    // A fresh default font map sees the new files (contexts made later use it).
+    if (added) pango_cairo_font_map_set_default(nullptr);
+    return added;
+}
+
+FontFace TextEngine::faceFor(std::string_view font) {
+    auto& faces = registeredFaces();
+    if (auto it = faces.find(font); it != faces.end()) return it->second;
+    if (font == kRegularFont) return {"Umpush", PANGO_WEIGHT_NORMAL};
+    if (font == kLightFont) return {"Umpush", PANGO_WEIGHT_LIGHT};
+    if (font.empty()) return {"Umpush", PANGO_WEIGHT_NORMAL};
+    return {std::string(font), PANGO_WEIGHT_NORMAL};
+}
+
+GPtr<PangoLayout> TextEngine::layout(const TextSpec& spec) {
+    ++layoutCounter;
+    auto layout = adoptG(pango_layout_new(context_));
+    FontFace face = faceFor(spec.font);
+    PangoFontDescription* desc = pango_font_description_new();
+    // Unknown families fall back to the Thai face rather than to a Latin-only default.
+    pango_font_description_set_family(desc, (face.family + ",Umpush").c_str());
+    pango_font_description_set_weight(desc, face.weight);
+    pango_font_description_set_absolute_size(desc, std::max(0.0, spec.size) * kSizeFactor * PANGO_SCALE);
+    pango_layout_set_font_description(layout.get(), desc);
+    pango_font_description_free(desc);
+    if (spec.boxWidth > 0) {
+        pango_layout_set_width(layout.get(), static_cast<int>(spec.boxWidth * PANGO_SCALE));
+        pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_alignment(layout.get(), spec.align == TextAlign::Center ? PANGO_ALIGN_CENTER
+                                                 : spec.align == TextAlign::Right ? PANGO_ALIGN_RIGHT
+                                                                                  : PANGO_ALIGN_LEFT);
+    }
+    pango_layout_set_text(layout.get(), spec.text.c_str(), static_cast<int>(spec.text.size()));
+    return layout;
+}
+
+Size TextEngine::measure(PangoLayout* layout) {
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    return {static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE};
+}
+
+Size TextEngine::measure(const TextSpec& spec) {
+    if (isBarcodeFont(spec.font))
+        return {code39::textWidth(spec.text, spec.size), code39::barHeight(spec.size)};
+    auto made = layout(spec);
+    return measure(made.get());
+}
+
+std::uint64_t TextEngine::layoutsMade() { return layoutCounter; }
+
+}  // namespace eng

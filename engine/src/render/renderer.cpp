@@ -1,0 +1,630 @@
+// Draws the stage with Cairo and Pango, only where it changed.
+#include "engine/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/code39.h"
+#include "engine/console.h"
+#include "engine/display.h"
+#include "engine/stage.h"
+
+namespace eng {
+namespace {
+
+constexpr double kEpsilon = 1e-9;
+
+cairo_matrix_t toCairo(const Matrix& m) {
+    cairo_matrix_t c;
+    cairo_matrix_init(&c, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    return c;
+}
+
+Matrix fromCairo(const cairo_matrix_t& c) { return {c.xx, c.yx, c.xy, c.yy, c.x0, c.y0}; }
+
+Matrix currentMatrix(cairo_t* cr) {
+    cairo_matrix_t c;
+    cairo_get_matrix(cr, &c);
+    return fromCairo(c);
+}
+
+void setColor(cairo_t* cr, const Color& c, double alpha) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alpha);
+}
+
+void roundedRectPath(cairo_t* cr, const Rect& r, double radius) {
+    radius = std::clamp(radius, 0.0, std::min(r.width, r.height) / 2);
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        return;
+    }
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, r.right() - radius, r.y + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, r.right() - radius, r.bottom() - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, r.x + radius, r.bottom() - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, r.x + radius, r.y + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+// The per-node cache of one kind, made on first use. Only the renderer writes the slot
+// and each node kind always holds the same type in it.
+template <class T>
+T& cacheOf(Node& node) {
+    if (!node.renderCache) node.renderCache = std::make_shared<T>();
+    return *static_cast<T*>(node.renderCache.get());
+}
+
+struct TextEntry {
+    std::uint64_t revision = 0;
+    GPtr<PangoLayout> layout;
+    Size size;
+};
+
+struct SurfaceHolder {
+    cairo_surface_t* surface = nullptr;
+    SurfaceHolder() = default;
+    SurfaceHolder(const SurfaceHolder&) = delete;
+    SurfaceHolder& operator=(const SurfaceHolder&) = delete;
+    ~SurfaceHolder() { reset(); }
+    void reset(cairo_surface_t* s = nullptr) {
+        if (surface) cairo_surface_destroy(surface);
+        surface = s;
+    }
+};
+
+struct ImageEntry {
+    std::uint64_t revision = 0;
+    std::shared_ptr<Picture> picture;
+    // The picture resampled to the box's device size and orientation.
+    SurfaceHolder scaled;
+    double linear[4] = {0, 0, 0, 0};
+    int width = 0, height = 0;
+};
+
+struct FieldEntry {
+    std::uint64_t revision = 0;
+    GPtr<PangoLayout> layout;
+    bool placeholder = false;
+};
+
+struct LayerEntry {
+    std::uint64_t builtRevision = 0;  // tree revision the surface holds (0: none)
+    std::uint64_t seenRevision = 0;   // tree revision last drawn directly
+    SurfaceHolder surface;
+    PixelRect box;  // the surface's place relative to the group's device origin
+    Rect region;    // the part of the group (local units) it holds
+    Rect bounds;    // the group's whole local box when built
+    double sx = 0, sy = 0;
+};
+
+bool near(double a, double b) { return std::fabs(a - b) <= kEpsilon * (1 + std::fabs(a) + std::fabs(b)); }
+
+bool contains(const Rect& outer, const Rect& inner) {
+    const double slack = 1e-6;
+    return inner.empty() || (inner.x >= outer.x - slack && inner.y >= outer.y - slack &&
+                             inner.right() <= outer.right() + slack && inner.bottom() <= outer.bottom() + slack);
+}
+
+}  // namespace
+
+struct Renderer::Frame {
+    cairo_t* cr;
+    std::vector<PixelRect> areas;  // device pixels of `cr`
+    bool inLayer = false;
+
+    // Whether a box in the current user space meets an area being drawn.
+    bool shows(const Rect& local) const {
+        Rect device = currentMatrix(cr).mapRect(local).inflated(1);
+        for (const auto& a : areas)
+            if (device.intersects(Rect{double(a.x), double(a.y), double(a.width), double(a.height)})) return true;
+        return false;
+    }
+};
+
+Renderer::Renderer(Stage& stage, PathResolver resolver) : stage_(stage), images_(std::move(resolver)) {
+    installHooks();
+    ensureSurface();
+}
+
+namespace {
+const Renderer* hooksOwner = nullptr;
+}
+
+Renderer::~Renderer() {
+    if (hooksOwner == this) {
+        setDisplayHooks({});
+        hooksOwner = nullptr;
+    }
+    if (cr_) cairo_destroy(cr_);
+    if (surface_) cairo_surface_destroy(surface_);
+}
+
+void Renderer::installHooks() {
+    DisplayHooks hooks;
+    // The tree asks through a const reference; the cache slot is the renderer's own.
+    hooks.measureText = [this](const Text& text) { return measureText(const_cast<Text&>(text)); };
+    hooks.probeImage = [this](const std::string& file, BaseDir dir) { return images_.naturalSize(file, dir); };
+    setDisplayHooks(std::move(hooks));
+    hooksOwner = this;
+}
+
+void Renderer::ensureSurface() {
+    Size device = stage_.devicePixelSize();
+    int w = std::max(1, static_cast<int>(std::lround(device.width)));
+    int h = std::max(1, static_cast<int>(std::lround(device.height)));
+    images_.setDeviceScale(w / std::max(1.0, stage_.canvasWidth()));
+    if (surface_ && w == width_ && h == height_ && cairo_status(cr_) == CAIRO_STATUS_SUCCESS) return;
+    if (cr_) cairo_destroy(cr_);
+    if (surface_ && (w != width_ || h != height_)) {
+        cairo_surface_destroy(surface_);
+        surface_ = nullptr;
+    }
+    if (!surface_) surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cr_ = cairo_create(surface_);
+    width_ = w;
+    height_ = h;
+    fullPending_ = true;
+}
+
+const unsigned char* Renderer::pixels() const { return cairo_image_surface_get_data(surface_); }
+int Renderer::stride() const { return cairo_image_surface_get_stride(surface_); }
+
+std::uint32_t Renderer::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    return reinterpret_cast<const std::uint32_t*>(pixels() + static_cast<std::ptrdiff_t>(y) * stride())[x];
+}
+
+void Renderer::setBackground(Color color) {
+    background_ = color;
+    fullPending_ = true;
+}
+
+std::vector<PixelRect> Renderer::renderFrame() {
+    ++stats_.frames;
+    ensureSurface();
+    std::vector<Rect> dirty = stage_.takeDirty();
+    if (fullPending_) {
+        fullPending_ = false;
+        return draw({PixelRect{0, 0, width_, height_}});
+    }
+    const double sx = width_ / stage_.canvasWidth(), sy = height_ / stage_.canvasHeight();
+    std::vector<PixelRect> areas;
+    for (const Rect& r : dirty) {
+        // One pixel more on each side for anti-aliased edges that straddle the boundary.
+        int x0 = std::max(0, static_cast<int>(std::floor(r.x * sx)) - 1);
+        int y0 = std::max(0, static_cast<int>(std::floor(r.y * sy)) - 1);
+        int x1 = std::min(width_, static_cast<int>(std::ceil(r.right() * sx)) + 1);
+        int y1 = std::min(height_, static_cast<int>(std::ceil(r.bottom() * sy)) + 1);
+        if (x1 > x0 && y1 > y0) areas.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    // The added pixel may make neighbours overlap: merge those into their common box.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < areas.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < areas.size(); ++j) {
+                const PixelRect &a = areas[i], &b = areas[j];
+                if (a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height) {
+                    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+                    int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+                    areas[i] = {x0, y0, x1 - x0, y1 - y0};
+                    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                    break;
+                }
+            }
+    }
+    if (areas.empty()) return {};
+    return draw(std::move(areas));
+}
+
+std::vector<PixelRect> Renderer::renderAll() {
+    ensureSurface();
+    stage_.takeDirty();
+    fullPending_ = false;
+    return draw({PixelRect{0, 0, width_, height_}});
+}
+
+std::vector<PixelRect> Renderer::draw(std::vector<PixelRect> areas) {
+    ++stats_.framesDrawn;
+    cairo_t* cr = cr_;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    for (const auto& a : areas) cairo_rectangle(cr, a.x, a.y, a.width, a.height);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, background_.r, background_.g, background_.b, background_.a);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_scale(cr, width_ / stage_.canvasWidth(), height_ / stage_.canvasHeight());
+    Frame frame{cr, areas};
+    drawNode(stage_.root(), 1, frame);
+    drawNode(stage_.overlay(), 1, frame);
+    cairo_restore(cr);
+    cairo_surface_flush(surface_);
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        // A custom drawing left the context broken: start afresh next frame.
+        console::print(std::string("Renderer: drawing failed: ") + cairo_status_to_string(cairo_status(cr)));
+        cairo_destroy(cr_);
+        cr_ = cairo_create(surface_);
+        fullPending_ = true;
+    }
+    return areas;
+}
+
+void Renderer::drawNode(Node& node, double alpha, Frame& frame) {
+    if (!node.visible() || node.alpha() <= 0) return;
+    const Matrix local = node.localTransform();
+    if (!local.invertible()) return;  // a zero scale shows nothing (and would break Cairo)
+    const double a = alpha * node.alpha();
+    cairo_t* cr = frame.cr;
+    cairo_save(cr);
+    cairo_matrix_t m = toCairo(local);
+    cairo_transform(cr, &m);
+    if (const auto& mask = node.circleMask()) {
+        const double r = *mask;
+        if (r <= 0 || !frame.shows(Rect{-r, -r, 2 * r, 2 * r})) {
+            cairo_restore(cr);
+            return;
+        }
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
+        cairo_clip(cr);
+    }
+    if (node.isGroup())
+        drawGroup(static_cast<Group&>(node), a, frame);
+    else
+        drawLeaf(node, a, frame);
+    cairo_restore(cr);
+}
+
+void Renderer::drawChildren(Group& group, double alpha, Frame& frame) {
+    for (const auto& child : group.children()) drawNode(*child, alpha, frame);
+}
+
+void Renderer::drawGroup(Group& group, double alpha, Frame& frame) {
+    cairo_t* cr = frame.cr;
+    if (group.kind() == NodeKind::Container) {
+        const Rect clip = static_cast<Container&>(group).clipRect();
+        if (clip.empty() || !frame.shows(clip)) return;
+        cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
+        cairo_clip(cr);
+    }
+    if (group.cacheAsLayer() && !frame.inLayer && drawLayer(group, alpha, frame)) return;
+    if (alpha < 1 && group.numChildren() > 1) {
+        // Overlapping children must fade as one picture, not each on its own.
+        cairo_push_group(cr);
+        drawChildren(group, 1, frame);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    } else {
+        drawChildren(group, alpha, frame);
+    }
+}
+
+bool Renderer::drawLayer(Group& group, double alpha, Frame& frame) {
+    cairo_t* cr = frame.cr;
+    const Matrix m = currentMatrix(cr);
+    const double sx = width_ / stage_.canvasWidth(), sy = height_ / stage_.canvasHeight();
+    // Only a layer that is merely moved on the canvas can be composited as pixels.
+    if (!near(m.b, 0) || !near(m.c, 0) || !near(m.a, sx) || !near(m.d, sy)) return false;
+    auto& entry = cacheOf<LayerEntry>(group);
+    const std::uint64_t revision = group.treeRevision();
+    const bool current = entry.surface.surface && entry.builtRevision == revision && entry.sx == sx && entry.sy == sy;
+    if (!current) {
+        if (entry.seenRevision != revision) {
+            // The subtree changed: draw it directly until it holds still for a frame.
+            entry.seenRevision = revision;
+            entry.surface.reset();
+            entry.builtRevision = 0;
+            return false;
+        }
+        const Rect bounds = group.localBounds();
+        const Rect region = bounds.intersected(Rect{0, 0, stage_.canvasWidth(), stage_.canvasHeight()});
+        if (region.empty()) return false;
+        const int x0 = static_cast<int>(std::floor(region.x * sx)), y0 = static_cast<int>(std::floor(region.y * sy));
+        const int x1 = static_cast<int>(std::ceil(region.right() * sx)), y1 = static_cast<int>(std::ceil(region.bottom() * sy));
+        if (x1 <= x0 || y1 <= y0) return false;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
+        cairo_t* layer = cairo_create(surface);
+        cairo_translate(layer, -x0, -y0);
+        cairo_scale(layer, sx, sy);
+        if (group.kind() == NodeKind::Container) {
+            const Rect clip = static_cast<Container&>(group).clipRect();
+            cairo_rectangle(layer, clip.x, clip.y, clip.width, clip.height);
+            cairo_clip(layer);
+        }
+        Frame inner{layer, {PixelRect{x0, y0, x1 - x0, y1 - y0}}, true};
+        // The areas above are in the layer's own device space, shifted by its origin.
+        inner.areas = {PixelRect{0, 0, x1 - x0, y1 - y0}};
+        drawChildren(group, 1, inner);
+        cairo_destroy(layer);
+        cairo_surface_flush(surface);
+        entry.surface.reset(surface);
+        entry.box = {x0, y0, x1 - x0, y1 - y0};
+        entry.region = region;
+        entry.bounds = bounds;
+        entry.builtRevision = revision;
+        entry.sx = sx;
+        entry.sy = sy;
+        ++stats_.layerBuilds;
+    }
+    // What the layer left out must not be on screen at the group's present place.
+    const Rect visible{-m.tx / sx, -m.ty / sy, stage_.canvasWidth(), stage_.canvasHeight()};
+    if (!contains(entry.region, entry.bounds.intersected(visible))) {
+        entry.surface.reset();
+        entry.builtRevision = 0;
+        return false;
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    const double ox = std::round(m.tx) + entry.box.x, oy = std::round(m.ty) + entry.box.y;
+    cairo_set_source_surface(cr, entry.surface.surface, ox, oy);
+    cairo_rectangle(cr, ox, oy, entry.box.width, entry.box.height);
+    cairo_clip(cr);
+    if (alpha < 1)
+        cairo_paint_with_alpha(cr, alpha);
+    else
+        cairo_paint(cr);
+    cairo_restore(cr);
+    ++stats_.layerBlits;
+    return true;
+}
+
+void Renderer::drawLeaf(Node& node, double alpha, Frame& frame) {
+    cairo_t* cr = frame.cr;
+    Rect box = node.localBounds();
+    Rect reach = box;
+    if (node.kind() == NodeKind::Text) reach = box.inflated(static_cast<Text&>(node).fontSize() * 0.25);
+    if (node.kind() == NodeKind::Rect || node.kind() == NodeKind::RoundedRect || node.kind() == NodeKind::Circle)
+        reach = box.inflated(static_cast<Shape&>(node).strokeWidth());
+    if (box.width < 0 || box.height < 0 || !frame.shows(reach)) return;
+    ++stats_.nodesDrawn;
+    switch (node.kind()) {
+    case NodeKind::Rect:
+    case NodeKind::RoundedRect:
+    case NodeKind::Circle: {
+        auto& shape = static_cast<Shape&>(node);
+        const bool fill = !shape.fill().transparent();
+        const bool stroke = shape.strokeWidth() > 0 && !shape.strokeColor().transparent();
+        if (!fill && !stroke) return;
+        // Fill and outline overlap: fading both would show the seam, so fade them together.
+        const bool together = alpha < 1 && fill && stroke;
+        if (together) cairo_push_group(cr);
+        const double a = together ? 1 : alpha;
+        cairo_new_path(cr);
+        if (node.kind() == NodeKind::Circle)
+            cairo_arc(cr, box.centerX(), box.centerY(), std::min(box.width, box.height) / 2, 0, 2 * M_PI);
+        else if (node.kind() == NodeKind::RoundedRect)
+            roundedRectPath(cr, box, static_cast<RoundedRect&>(node).radius());
+        else
+            cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+        if (fill) {
+            setColor(cr, shape.fill(), a);
+            cairo_fill_preserve(cr);
+        }
+        if (stroke) {
+            cairo_set_line_width(cr, shape.strokeWidth());
+            setColor(cr, shape.strokeColor(), a);
+            cairo_stroke_preserve(cr);
+        }
+        cairo_new_path(cr);
+        if (together) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, alpha);
+        }
+        return;
+    }
+    case NodeKind::Image:
+        drawImage(node, alpha, frame);
+        return;
+    case NodeKind::Text:
+        drawText(node, alpha, frame);
+        return;
+    case NodeKind::Custom: {
+        auto& custom = static_cast<Custom&>(node);
+        if (!custom.draw()) return;
+        cairo_save(cr);
+        cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+        cairo_clip(cr);
+        cairo_translate(cr, box.x, box.y);
+        if (alpha < 1) cairo_push_group(cr);
+        custom.draw()(cr, box.width, box.height);
+        if (alpha < 1) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, alpha);
+        }
+        cairo_restore(cr);
+        return;
+    }
+    case NodeKind::TextField:
+        drawField(node, alpha, frame);
+        return;
+    case NodeKind::Group:
+    case NodeKind::Container:
+        return;
+    }
+}
+
+Size Renderer::measureText(Node& node) {
+    auto& text = static_cast<Text&>(node);
+    TextSpec spec{text.text(), text.font(), text.fontSize(), text.boxWidth(), text.align()};
+    if (isBarcodeFont(spec.font)) return text_.measure(spec);
+    auto& entry = cacheOf<TextEntry>(node);
+    if (!entry.layout || entry.revision != node.revision()) {
+        entry.layout = text_.layout(spec);
+        entry.size = TextEngine::measure(entry.layout.get());
+        entry.revision = node.revision();
+    }
+    return entry.size;
+}
+
+void Renderer::drawText(Node& node, double alpha, Frame& frame) {
+    auto& text = static_cast<Text&>(node);
+    if (text.text().empty() || text.color().transparent()) return;
+    cairo_t* cr = frame.cr;
+    const Rect box = node.localBounds();
+    cairo_save(cr);
+    if (text.boxHeight() > 0) {
+        cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+        cairo_clip(cr);
+    }
+    setColor(cr, text.color(), alpha);
+    if (isBarcodeFont(text.font())) {
+        const double symbol = code39::textWidth(text.text(), text.fontSize());
+        double x = box.x;
+        if (text.boxWidth() > 0 && text.align() == TextAlign::Center) x += (box.width - symbol) / 2;
+        if (text.boxWidth() > 0 && text.align() == TextAlign::Right) x += box.width - symbol;
+        code39::draw(cr, text.text(), x, box.y, text.fontSize());
+    } else {
+        measureText(node);
+        auto& entry = cacheOf<TextEntry>(node);
+        cairo_move_to(cr, box.x, box.y);
+        pango_cairo_show_layout(cr, entry.layout.get());
+    }
+    cairo_restore(cr);
+}
+
+void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
+    auto& image = static_cast<Image&>(node);
+    auto& entry = cacheOf<ImageEntry>(node);
+    if (entry.revision != node.revision()) {
+        entry.picture = images_.load(image.file(), image.baseDir());
+        entry.scaled.reset();
+        if (!entry.picture) {
+            if (image.state() != Image::State::Failed) image.reportFailed();
+        } else if (image.state() != Image::State::Loaded || image.naturalSize() != entry.picture->naturalSize()) {
+            image.reportLoaded(entry.picture->naturalSize());
+        }
+        entry.revision = node.revision();
+    }
+    if (!entry.picture) return;
+    const Rect box = node.localBounds();
+    if (box.empty()) return;
+    cairo_t* cr = frame.cr;
+    cairo_surface_t* picture = entry.picture->surface();
+    const int pw = entry.picture->pixelWidth(), ph = entry.picture->pixelHeight();
+    const Matrix m = currentMatrix(cr);
+    const bool axisAligned = (near(m.b, 0) && near(m.c, 0)) || (near(m.a, 0) && near(m.d, 0));
+    if (!axisAligned) {
+        // Turned at an odd angle (an animation): resample while drawing.
+        cairo_save(cr);
+        cairo_translate(cr, box.x, box.y);
+        cairo_scale(cr, box.width / pw, box.height / ph);
+        cairo_set_source_surface(cr, picture, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_rectangle(cr, 0, 0, pw, ph);
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, alpha);
+        cairo_restore(cr);
+        return;
+    }
+    const Rect device = m.mapRect(box);
+    const int x0 = static_cast<int>(std::lround(device.x)), y0 = static_cast<int>(std::lround(device.y));
+    const int tw = static_cast<int>(std::lround(device.right())) - x0;
+    const int th = static_cast<int>(std::lround(device.bottom())) - y0;
+    if (tw <= 0 || th <= 0) return;
+    cairo_surface_t* source = picture;
+    const bool asIs = m.a > 0 && m.d > 0 && near(m.b, 0) && near(m.c, 0) && tw == pw && th == ph;
+    if (!asIs) {
+        const double linear[4] = {m.a, m.b, m.c, m.d};
+        bool reuse = entry.scaled.surface && entry.width == tw && entry.height == th;
+        for (int i = 0; i < 4 && reuse; ++i) reuse = near(entry.linear[i], linear[i]);
+        if (!reuse) {
+            // Resample once at the box's device size; later frames only copy pixels.
+            cairo_surface_t* scaled = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tw, th);
+            cairo_t* s = cairo_create(scaled);
+            cairo_matrix_t place = toCairo(Matrix{m.a, m.b, m.c, m.d, m.tx - x0, m.ty - y0});
+            cairo_set_matrix(s, &place);
+            cairo_translate(s, box.x, box.y);
+            cairo_scale(s, box.width / pw, box.height / ph);
+            cairo_set_source_surface(s, picture, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(s), CAIRO_FILTER_GOOD);
+            cairo_pattern_set_extend(cairo_get_source(s), CAIRO_EXTEND_PAD);
+            cairo_rectangle(s, 0, 0, pw, ph);
+            cairo_fill(s);
+            cairo_destroy(s);
+            cairo_surface_flush(scaled);
+            entry.scaled.reset(scaled);
+            std::copy(linear, linear + 4, entry.linear);
+            entry.width = tw;
+            entry.height = th;
+            ++stats_.pictureScales;
+        }
+        source = entry.scaled.surface;
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, x0, y0, tw, th);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, source, x0, y0);
+    if (alpha < 1)
+        cairo_paint_with_alpha(cr, alpha);
+    else
+        cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void Renderer::drawField(Node& node, double alpha, Frame& frame) {
+    auto& field = static_cast<TextField&>(node);
+    cairo_t* cr = frame.cr;
+    const Rect box = node.localBounds();
+    if (box.empty()) return;
+    // The look of a native field: white, a thin grey rounded outline.
+    cairo_new_path(cr);
+    roundedRectPath(cr, box, std::min(4.0, box.height / 4));
+    setColor(cr, colors::white, alpha);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 0.5);
+    setColor(cr, Color::gray(0.72), alpha);
+    cairo_stroke(cr);
+
+    const std::string shown = field.displayText();
+    const bool placeholder = shown.empty();
+    auto& entry = cacheOf<FieldEntry>(node);
+    const double pad = std::min(5.0, box.width / 8);
+    const Rect inner{box.x + pad, box.y + 1, box.width - 2 * pad, box.height - 2};
+    if (inner.empty()) return;
+    if (!entry.layout || entry.revision != node.revision()) {
+        TextSpec spec{placeholder ? field.placeholder() : shown, field.font(), field.fontSize(),
+                      field.multiline() ? inner.width : 0, field.align()};
+        entry.layout = text_.layout(spec);
+        entry.placeholder = placeholder;
+        entry.revision = node.revision();
+    }
+    const Size size = TextEngine::measure(entry.layout.get());
+    double x = inner.x, y = inner.y + (field.multiline() ? 3 : (inner.height - size.height) / 2);
+    if (!field.multiline()) {
+        if (field.align() == TextAlign::Center) x += (inner.width - size.width) / 2;
+        if (field.align() == TextAlign::Right) x += inner.width - size.width;
+        // A long line being edited shows its end, where the caret is.
+        if (size.width > inner.width && field.focused() && !placeholder) x = inner.right() - size.width;
+    }
+    cairo_save(cr);
+    cairo_rectangle(cr, inner.x - 1, inner.y, inner.width + 2, inner.height);
+    cairo_clip(cr);
+    if (placeholder)
+        setColor(cr, Color::gray(0.7), alpha);
+    else
+        setColor(cr, field.color(), alpha);
+    if (!(placeholder && field.placeholder().empty())) {
+        cairo_move_to(cr, x, y);
+        pango_cairo_show_layout(cr, entry.layout.get());
+    }
+    if (field.focused()) {
+        PangoRectangle caret{0, 0, 0, 0};
+        const int index = placeholder ? 0 : static_cast<int>(shown.size());
+        pango_layout_get_cursor_pos(entry.layout.get(), index, &caret, nullptr);
+        const double cx = x + static_cast<double>(caret.x) / PANGO_SCALE;
+        const double cy = y + static_cast<double>(caret.y) / PANGO_SCALE;
+        double ch = static_cast<double>(caret.height) / PANGO_SCALE;
+        if (ch <= 0) ch = field.fontSize();
+        cairo_rectangle(cr, cx, cy + ch * 0.15, 1.2, ch * 0.7);
+        setColor(cr, Color::rgb(0.0, 0.48, 1.0), alpha);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace eng

@@ -1,0 +1,125 @@
+// Text: Thai shaped and wrapped at word boundaries, ink inside the box the tree reports
+// (the dirty areas are built from it), alignment in a box.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/display.h"
+#include "engine/fonts.h"
+#include "render_fixture.h"
+
+namespace {
+
+using rendertest::kBlack;
+using rendertest::kWhite;
+using rendertest::Scene;
+
+// Device-pixel box of everything that is not white.
+eng::Rect inkBox(const Scene& scene) {
+    int l = 1 << 30, t = 1 << 30, r = -1, b = -1;
+    for (int y = 0; y < scene.renderer.pixelHeight(); ++y)
+        for (int x = 0; x < scene.renderer.pixelWidth(); ++x)
+            if (!rendertest::near(scene.device(x, y), kWhite, 30)) {
+                l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+            }
+    if (r < 0) return {};
+    return {double(l), double(t), double(r - l + 1), double(b - t + 1)};
+}
+
+void whiteBackground(Scene& scene) {
+    auto* bg = scene.stage.root().add<eng::Rectangle>(320, 580);
+    bg->setAnchor(0, 0);
+    bg->setFill(eng::colors::white);
+}
+
+// "Cat eats fish every day" in short everyday words, repeated without spaces as Thai is
+// written: every line must start at one of these words.
+const std::vector<std::string> kWords = {"แมว", "กิน", "ปลา", "ทุก", "วัน"};
+
+TEST(Text, ThaiParagraphWrapsAtWordBoundaries) {
+    std::string paragraph;
+    std::set<int> wordStarts;
+    for (int i = 0; i < 6; ++i)
+        for (const auto& w : kWords) {
+            wordStarts.insert(static_cast<int>(paragraph.size()));
+            paragraph += w;
+        }
+    paragraph += " ผู้ใหญ่ที่สุดก็ไม่ชอบน้ำ";  // stacked vowels and tone marks for the picture
+
+    Scene scene(640, 1160);
+    whiteBackground(scene);
+    auto* text = scene.stage.root().add<eng::Text>(paragraph, std::string(eng::kRegularFont), 25);
+    text->setBox(200, 0);
+    text->setAnchor(0, 0);
+    text->setPosition(60, 60);
+    text->setColor(eng::colors::black);
+    scene.renderer.renderAll();
+    ASSERT_TRUE(scene.renderer.saveScreenshot(VELORA_BINARY_DIR "/render-thai-paragraph.png"));
+
+    auto layout = scene.renderer.text().layout({paragraph, std::string(eng::kRegularFont), 25, 200, eng::TextAlign::Left});
+    const int lines = pango_layout_get_line_count(layout.get());
+    EXPECT_GE(lines, 4);
+    for (int i = 1; i < lines; ++i) {
+        const int start = pango_layout_get_line_readonly(layout.get(), i)->start_index;
+        if (start < static_cast<int>(paragraph.find(' '))) {
+            EXPECT_TRUE(wordStarts.count(start)) << "line " << i << " starts inside a word at byte " << start;
+        }
+    }
+    // The wrapped text is as tall as its lines, and the tree sees that height.
+    EXPECT_GT(text->height(), 3 * 25 * eng::TextEngine::kSizeFactor);
+}
+
+TEST(Text, InkStaysInsideTheReportedBox) {
+    struct Case {
+        std::string text, font;
+        double size;
+    };
+    const Case cases[] = {
+        {"ผู้ใหญ่ที่สุดก็ไม่ชอบน้ำ", std::string(eng::kRegularFont), 40},
+        {"ฎีกาฏฐฤๅ ปั้นป่วน", std::string(eng::kLightFont), 30},
+        {"VELORA APPLICATION gjpqy", std::string(eng::kRegularFont), 25},
+        {"*12345*", std::string(eng::kBarcodeFont), 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Scene scene(640, 1160);
+        whiteBackground(scene);
+        auto* text = scene.stage.root().add<eng::Text>(c.text, c.font, c.size);
+        text->setPosition(160, 290);
+        text->setColor(eng::colors::black);
+        scene.renderer.renderAll();
+        eng::Rect ink = inkBox(scene);
+        ASSERT_FALSE(ink.empty());
+        eng::Rect box = text->contentBounds();
+        const eng::Rect device{box.x * 2, box.y * 2, box.width * 2, box.height * 2};
+        EXPECT_TRUE(device.inflated(1).contains(ink.x, ink.y) && device.inflated(1).contains(ink.right(), ink.bottom()))
+            << "ink " << ink.x << "," << ink.y << " " << ink.width << "x" << ink.height << " box " << device.x << ","
+            << device.y << " " << device.width << "x" << device.height;
+        // Centred on its position (the default anchor), and not a speck.
+        EXPECT_NEAR(ink.centerX(), 320, 0.1 * device.width + 4);
+        EXPECT_GT(ink.width, device.width * 0.7);
+    }
+}
+
+TEST(Text, AlignsInsideItsBox) {
+    const std::pair<eng::TextAlign, double> cases[] = {
+        {eng::TextAlign::Left, 10}, {eng::TextAlign::Center, 160}, {eng::TextAlign::Right, 310}};
+    for (const auto& [align, expected] : cases) {
+        for (const std::string& font : {std::string(eng::kRegularFont), std::string(eng::kBarcodeFont)}) {
+            SCOPED_TRACE(font);
+            Scene scene;
+            whiteBackground(scene);
+            auto* text = scene.stage.root().add<eng::Text>(font == eng::kBarcodeFont ? "*1*" : "ทดสอบ", font, 30);
+            text->setBox(300, 0);
+            text->setAlign(align);
+            text->setPosition(160, 290);
+            text->setColor(eng::colors::black);
+            scene.renderer.renderAll();
+            eng::Rect ink = inkBox(scene);
+            double edge = align == eng::TextAlign::Left ? ink.x : align == eng::TextAlign::Right ? ink.right() : ink.centerX();
+            EXPECT_NEAR(edge, expected, 6) << static_cast<int>(align);
+        }
+    }
+}
+
+}  // namespace
