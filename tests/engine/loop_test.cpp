@@ -57,3 +57,24 @@ TEST(Loop, PostedTasksRunNextPassInOrderAndRetiredObjectsDieAfterThePass) {
     loop.runOnce();
     EXPECT_TRUE(dead);
 }
+
+TEST(Loop, FramesWhileAnimatingStayOnTheSixtyHertzGridAndAlwaysMoveOn) {
+    // Frame times must advance from any start; some of them (1050 ms) lie exactly on
+    // the grid and once stalled a manual advance.
+    for (Millis start : {0, 17, 1000, 1049, 1050, 123457}) {
+        ManualClock clock;
+        clock.set(start);
+        Loop loop(clock);
+        std::vector<Millis> frames;
+        bool animate = true;
+        loop.addFrameHook({[&](Millis t) { frames.push_back(t); }, {}, [&] { return animate; }});
+        loop.advance(100);
+        animate = false;
+        ASSERT_GE(frames.size(), 6u) << start;
+        ASSERT_LE(frames.size(), 9u) << start;
+        for (std::size_t i = 1; i < frames.size(); ++i) {
+            EXPECT_GE(frames[i], frames[i - 1]);
+            EXPECT_LE(frames[i] - frames[i - 1], 17);
+        }
+    }
+}

@@ -13,10 +13,12 @@ std::int64_t steadyNanos() {
         .count();
 }
 
-// Frames fall on the 60 Hz grid: the first grid point after `after`.
+// Frames fall on the 60 Hz grid (frame k at ceil(k * 1000 / 60) ms): the first grid point
+// after `after`. Integer arithmetic: a floating-point grid can round back onto `after`
+// and stall a manual advance.
 Millis nextFrameAfter(Millis after) {
-    auto k = static_cast<std::int64_t>(std::floor(static_cast<double>(after) / kFrameMillis)) + 1;
-    return static_cast<Millis>(std::ceil(static_cast<double>(k) * kFrameMillis));
+    const std::int64_t k = (after >= 0 ? after * 3 / 50 : -((-after * 3 + 49) / 50)) + 1;
+    return (k * 50 + 2) / 3;
 }
 }  // namespace
 
