@@ -54,7 +54,7 @@ std::optional<Found> findShowing(const eng::Stage& stage, std::string_view text,
 
 double round2(double v) { return std::round(v * 100) / 100; }
 
-nlohmann::json boxed(nlohmann::json entry, const eng::Rect& r) {
+nlohmann::ordered_json boxed(nlohmann::ordered_json entry, const eng::Rect& r) {
     entry["x"] = round2(r.x);
     entry["y"] = round2(r.y);
     entry["w"] = round2(r.width);
@@ -79,10 +79,10 @@ std::optional<Found> findField(const eng::Stage& stage, std::string_view text) {
     return findShowing(stage, text, true);
 }
 
-nlohmann::json dumpScreen(const eng::Stage& stage) {
-    auto texts = nlohmann::json::array();
-    auto images = nlohmann::json::array();
-    auto fields = nlohmann::json::array();
+nlohmann::ordered_json dumpScreen(const eng::Stage& stage) {
+    auto texts = nlohmann::ordered_json::array();
+    auto images = nlohmann::ordered_json::array();
+    auto fields = nlohmann::ordered_json::array();
     stage.forEachVisible([&](const eng::VisibleNode& v) {
         if (!(v.alpha > 0)) return;
         switch (v.node->kind()) {
@@ -104,7 +104,11 @@ nlohmann::json dumpScreen(const eng::Stage& stage) {
                 break;
         }
     });
-    return {{"texts", std::move(texts)}, {"images", std::move(images)}, {"fields", std::move(fields)}};
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    out["texts"] = std::move(texts);
+    out["images"] = std::move(images);
+    out["fields"] = std::move(fields);
+    return out;
 }
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <SDL.h>
 
@@ -88,6 +89,15 @@ void SdlWindow::present(const PixelView& device, const std::vector<PixelRect>& c
         for (const auto& r : changed) add(scaler_.toDestination(r));
     if (SDL_MUSTLOCK(drawInto)) SDL_UnlockSurface(drawInto);
     if (rects.empty()) return;
+    if (hasOverlay()) {
+        const SDL_Rect o{0, overlayY_, overlayWidth_, overlayHeight_};
+        bool covered = false;
+        for (const auto& r : rects) covered = covered || SDL_HasIntersection(&r, &o);
+        if (covered) {
+            paintOverlay(drawInto);
+            rects.push_back(o);
+        }
+    }
     if (staging_)
         for (auto r : rects) {
             SDL_Rect d = r;
@@ -95,6 +105,46 @@ void SdlWindow::present(const PixelView& device, const std::vector<PixelRect>& c
         }
     SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
     ++frames_;
+}
+
+void SdlWindow::paintOverlay(SDL_Surface* into) {
+    if (SDL_MUSTLOCK(into)) SDL_LockSurface(into);
+    const int rows = std::min(overlayHeight_, into->h - overlayY_);
+    const int cols = std::min(overlayWidth_, into->w);
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(into->pixels) + (overlayY_ + y) * into->pitch,
+                    overlay_.data() + static_cast<std::size_t>(y) * overlayWidth_, static_cast<std::size_t>(cols) * 4);
+    if (SDL_MUSTLOCK(into)) SDL_UnlockSurface(into);
+}
+
+void SdlWindow::setOverlay(std::vector<std::uint32_t> pixels, int width, int height, int y) {
+    SDL_Surface* target = surface();
+    if (!target || width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * height) return;
+    overlay_ = std::move(pixels);
+    overlayWidth_ = width;
+    overlayHeight_ = height;
+    overlayY_ = std::clamp(y, 0, std::max(0, this->height() - height));
+    SDL_Surface* drawInto = staging_ ? staging_ : target;
+    paintOverlay(drawInto);
+    SDL_Rect o{0, overlayY_, overlayWidth_, overlayHeight_};
+    if (staging_) {
+        SDL_Rect d = o;
+        SDL_BlitSurface(staging_, &o, target, &d);
+    }
+    SDL_UpdateWindowSurfaceRects(window_, &o, 1);
+}
+
+void SdlWindow::clearOverlay(const PixelView& device) {
+    if (!hasOverlay()) return;
+    const PixelRect area = overlayRect();
+    overlay_.clear();
+    overlayWidth_ = overlayHeight_ = 0;
+    // Scale the device picture back into the freed rows.
+    double x0, y0, x1, y1;
+    scaler_.toSource(area.x, area.y, x0, y0);
+    scaler_.toSource(area.x + area.w, area.y + area.h, x1, y1);
+    present(device, {PixelRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(std::ceil(x1 - x0)) + 1,
+                               static_cast<int>(std::ceil(y1 - y0)) + 1}});
 }
 
 void SdlWindow::refresh() {

@@ -30,6 +30,6 @@ std::optional<Found> findField(const eng::Stage& stage, std::string_view text);
 
 // {"texts": [...], "images": [...], "fields": [...]} for every visible object; a secure
 // field's text is given as drawn (bullets), never in the clear.
-nlohmann::json dumpScreen(const eng::Stage& stage);
+nlohmann::ordered_json dumpScreen(const eng::Stage& stage);
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 // window surface (no GPU path) and presented rectangle by rectangle.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,13 @@ public:
     // Shows the window surface again as it is (after the window system lost it).
     void refresh();
 
+    // A picture drawn over the device screen at window row `y` (the scanner panel), kept
+    // on top through later presents; clearOverlay hands the area back to the device.
+    void setOverlay(std::vector<std::uint32_t> pixels, int width, int height, int y);
+    void clearOverlay(const PixelView& device);
+    bool hasOverlay() const { return overlayHeight_ > 0; }
+    PixelRect overlayRect() const { return {0, overlayY_, overlayWidth_, overlayHeight_}; }
+
     // Window coordinates (SDL mouse positions) to device pixels.
     void toDevice(double wx, double wy, double& dx, double& dy) const;
     double scale() const { return scale_; }
@@ -51,6 +59,10 @@ private:
     SDL_Surface* staging_ = nullptr;
     SDL_Surface* lastSurface_ = nullptr;  // a new surface starts blank: draw it all  // only when the window's format is not 32-bit XRGB
     long frames_ = 0;
+    std::vector<std::uint32_t> overlay_;
+    int overlayWidth_ = 0, overlayHeight_ = 0, overlayY_ = 0;
+
+    void paintOverlay(SDL_Surface* target);
 };
 
 // Fits a device into a usable desktop area keeping its proportions, never enlarging it.

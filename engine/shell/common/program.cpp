@@ -1,0 +1,161 @@
+#include "shell/program.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine/console.h"
+#include "shell/automation.h"
+#include "shell/fd_sources.h"
+#include "shell/front_end.h"
+#include "shell/script_runner.h"
+#include "shell/services.h"
+#include "shell/window_front_end.h"
+
+namespace shell {
+
+namespace {
+bool envOn(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v && std::strcmp(v, "0") != 0;
+}
+
+void complain(const std::string& text) { std::fprintf(stderr, "velora: %s\n", text.c_str()); }
+
+std::string saveScreenshot(eng::Renderer& renderer, const std::filesystem::path& file) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (!renderer.saveScreenshot(file)) return "cannot write the screenshot " + file.string();
+    return {};
+}
+}  // namespace
+
+RunSwitches RunSwitches::fromEnvironment() {
+    return {envOn("VELORA_STATS"), envOn("VELORA_EXIT_AFTER_FIRST_FRAME")};
+}
+
+int runProgram(int argc, char** argv, const AppEntry& app) {
+    const auto started = std::chrono::steady_clock::now();
+    auto parsed = parseOptions(argc, argv);
+    if (!parsed.ok()) {
+        complain(parsed.error);
+        return 2;
+    }
+    const Options& options = parsed.options;
+    if (options.help) {
+        std::fputs(helpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.printDictionary) {
+        if (!app.printDictionary) {
+            complain("this program has no dictionary");
+            return 2;
+        }
+        app.printDictionary();
+        return 0;
+    }
+    const auto switches = RunSwitches::fromEnvironment();
+
+    const std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec || !std::filesystem::is_directory(dataDir)) {
+        complain("cannot use the data folder " + dataDir.string() + ": " + (ec ? ec.message() : "not a folder"));
+        return 2;
+    }
+
+    int scriptFd = -1;
+    if (options.script) {
+        if (*options.script == "-") {
+            scriptFd = STDIN_FILENO;
+        } else {
+            scriptFd = ::open(options.script->c_str(), O_RDONLY | O_CLOEXEC);
+            if (scriptFd < 0) {
+                complain("cannot read the script " + *options.script + ": " + std::strerror(errno));
+                return 2;
+            }
+        }
+    }
+    struct FdCloser {
+        int fd;
+        ~FdCloser() {
+            if (fd > STDERR_FILENO) ::close(fd);
+        }
+    } closeScript{scriptFd};
+
+    // The window first: without a display there is nothing else to set up.
+    std::unique_ptr<WindowFrontEnd> window;
+    if (!options.headless) {
+        std::string error;
+        window = WindowFrontEnd::open(options.device, app.title, error);
+        if (!window) {
+            complain(error + "\nno display to show the app in; run with --headless to go without a window");
+            return 2;
+        }
+    }
+
+    Services services(options, dataDir);
+    auto& loop = services.loop();
+
+    std::unique_ptr<ScriptRunner> runner;
+    std::unique_ptr<Automation> automation;
+    std::unique_ptr<FdReader> scriptInput;
+    if (scriptFd >= 0) {
+        runner = std::make_unique<ScriptRunner>(loop);
+        AutomationHooks hooks;
+        hooks.screenshot = [&services](const std::filesystem::path& file) {
+            return saveScreenshot(services.renderer(), file);
+        };
+        hooks.quit = [&loop] { loop.quit(); };
+        hooks.unhandledBack = [&services, &loop] {
+            // As on a phone: the back key with nobody to take it closes the app.
+            services.system().notifyExit();
+            loop.quit();
+        };
+        automation = std::make_unique<Automation>(services.runtime(), *runner, std::move(hooks));
+        const bool headless = options.headless;
+        runner->onFinished([&loop, headless] {
+            if (headless) loop.quit();  // a window stays open for the tester
+        });
+        ScriptRunner* r = runner.get();
+        scriptInput = std::make_unique<FdReader>(
+            scriptFd, [r](std::string_view bytes) { r->feed(bytes); }, [r] { r->finish(); });
+        loop.addSource(scriptInput.get());
+    }
+
+    SignalSource signals([&loop](int) { loop.quit(); });
+    if (options.headless) loop.addSource(&signals);
+    services.system().setExitRequestHandler([&loop] { loop.quit(); });
+
+    std::shared_ptr<void> theApp = app.launch ? app.launch(services.runtime(), options) : nullptr;
+
+    FrameCounter frames;
+    if (window) {
+        window->run(services, switches, frames);
+    } else {
+        runHeadless(services, switches, frames);
+    }
+    services.system().notifyExit();
+
+    if (switches.stats) {
+        auto since = [&](std::chrono::steady_clock::time_point t) {
+            return std::chrono::duration<double, std::milli>(t - started).count();
+        };
+        std::fprintf(stderr,
+                     "velora-stats frames=%ld first-frame-ms=%.1f first-frame-cpu-ms=%.1f run-ms=%.0f cpu-ms=%.1f\n",
+                     frames.frames, frames.firstFrameAt ? since(*frames.firstFrameAt) : -1.0,
+                     frames.firstFrameAt ? frames.firstFrameCpuMs : -1.0, since(std::chrono::steady_clock::now()),
+                     processCpuMillis());
+    }
+    if (scriptInput) loop.removeSource(scriptInput.get());
+    loop.removeSource(&signals);
+    theApp.reset();
+    return runner ? runner->exitStatus() : 0;
+}
+
+}  // namespace shell

@@ -1,0 +1,35 @@
+#include "shell/services.h"
+
+#include "engine/image_cache.h"
+
+namespace shell {
+
+Services::Services(const Options& options, const std::filesystem::path& dataDir)
+    : dataDir_(dataDir),
+      loop_(clock_),
+      stage_(&loop_),
+      transitions_(loop_),
+      scenes_(loop_, stage_),
+      files_(dataDir),
+      renderer_(stage_, eng::directoryResolver(files_.directory(eng::BaseDir::Resource),
+                                          files_.directory(eng::BaseDir::Documents),
+                                          files_.directory(eng::BaseDir::Caches),
+                                          files_.directory(eng::BaseDir::Temporary))),
+      http_(loop_, files_),
+      push_(loop_),
+      system_(options.platform, std::make_unique<eng::XdgUrlOpener>()) {
+    stage_.setDevicePixelSize({static_cast<double>(options.device.width), static_cast<double>(options.device.height)});
+    runtime_.loop = &loop_;
+    runtime_.stage = &stage_;
+    runtime_.transitions = &transitions_;
+    runtime_.scenes = &scenes_;
+    runtime_.http = &http_;
+    runtime_.files = &files_;
+    runtime_.scanner = &scanner_;
+    runtime_.push = &push_;
+    runtime_.system = &system_;
+}
+
+Services::~Services() = default;
+
+}  // namespace shell

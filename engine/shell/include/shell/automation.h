@@ -1,0 +1,67 @@
+// The automation commands (tap, type, waitfor, alert, scan, state, dump, ...) defined on a
+// ScriptRunner against the engine's services. The same commands drive the headless mode
+// and the desktop window; output lines start with "@".
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/geometry.h"
+#include "engine/lifetime.h"
+#include "engine/runtime.h"
+#include "shell/script_runner.h"
+
+namespace eng {
+class DesktopScanner;
+class LocalPushService;
+}
+
+namespace shell {
+
+struct AutomationHooks {
+    // Writes a PNG of the device screen; returns an error text, empty on success.
+    std::function<std::string(const std::filesystem::path& file)> screenshot;
+    // Ends the program after the script's `quit`.
+    std::function<void()> quit;
+    // What the Android back key does when no listener of the app handled it.
+    std::function<void()> unhandledBack;
+};
+
+class Automation {
+public:
+    // The runtime's scanner and push service must be the desktop ones for scan/push.
+    Automation(eng::Runtime& runtime, ScriptRunner& runner, AutomationHooks hooks);
+
+    // The "@state" object: scene, page, alert, scanner, keyboard.
+    nlohmann::ordered_json state() const;
+    // The "@dump" object: scene, page, texts, images, fields.
+    nlohmann::ordered_json dump() const;
+
+private:
+    void defineTouches();
+    void defineWaits();
+    void defineKeyboard();
+    void defineAlerts();
+    void defineDevice();
+    void defineReports();
+
+    // A whole touch (began, then ended) at a canvas point.
+    void tapAt(double x, double y);
+    void touch(int phase, double x, double y);
+    eng::DesktopScanner* scanner() const;
+    eng::LocalPushService* push() const;
+    nlohmann::json sceneName() const;
+    nlohmann::json pageId() const;
+
+    eng::Runtime& runtime_;
+    ScriptRunner& runner_;
+    AutomationHooks hooks_;
+    std::optional<eng::Point> touchStart_;  // while a `down` waits for its `up`
+    eng::Lifetime lifetime_;
+};
+
+}  // namespace shell

@@ -1,0 +1,57 @@
+// The engine's real services for one run of the program, built in order and handed to the
+// app as an eng::Runtime: the loop on the real clock, the stage at the device's size, the
+// renderer, files under the data folder, libcurl, the desktop scanner, local push and the
+// system services.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/curl_http.h"
+#include "engine/files.h"
+#include "engine/loop.h"
+#include "engine/push.h"
+#include "engine/renderer.h"
+#include "engine/runtime.h"
+#include "engine/scanner.h"
+#include "engine/scene.h"
+#include "engine/stage.h"
+#include "engine/system.h"
+#include "engine/transition.h"
+#include "shell/options.h"
+
+namespace shell {
+
+class Services {
+public:
+    Services(const Options& options, const std::filesystem::path& dataDir);
+    ~Services();
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+
+    eng::Runtime& runtime() { return runtime_; }
+    eng::Loop& loop() { return loop_; }
+    eng::Stage& stage() { return stage_; }
+    eng::Renderer& renderer() { return renderer_; }
+    eng::System& system() { return system_; }
+    eng::DesktopScanner& scanner() { return scanner_; }
+    eng::Files& files() { return files_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+private:
+    std::filesystem::path dataDir_;
+    eng::SteadyClock clock_;
+    eng::Loop loop_;
+    eng::Stage stage_;
+    eng::Transitions transitions_;
+    eng::SceneManager scenes_;
+    eng::Files files_;
+    eng::Renderer renderer_;
+    eng::CurlHttpClient http_;
+    eng::DesktopScanner scanner_;
+    eng::LocalPushService push_;
+    eng::System system_;
+    eng::Runtime runtime_;
+};
+
+}  // namespace shell

@@ -1,0 +1,282 @@
+#include "shell/window_front_end.h"
+
+#include <ctime>
+
+#include <SDL.h>
+
+#include "engine/console.h"
+#include "engine/scanner.h"
+#include "engine/system.h"
+#include "fd_waiter.h"
+#include "keyboard_input.h"
+#include "scanner_panel.h"
+#include "shell/sdl_window.h"
+
+namespace shell {
+
+struct WindowFrontEnd::Impl {
+    std::unique_ptr<SdlWindow> window;
+    DeviceSize device;
+    Services* services = nullptr;
+    const RunSwitches* switches = nullptr;
+    FrameCounter* frames = nullptr;
+    std::unique_ptr<ScannerPanel> panel;
+    bool panelChanged = false;
+    bool mouseDown = false;
+    bool inPanel = false;  // the mouse press began on the scanner panel
+    eng::Point touchStart;
+
+    PixelView deviceView() const {
+        auto& r = services->renderer();
+        return {const_cast<std::uint8_t*>(r.pixels()), r.pixelWidth(), r.pixelHeight(), r.stride()};
+    }
+
+    eng::Point toCanvas(int wx, int wy) const {
+        double dx = 0, dy = 0;
+        window->toDevice(wx + 0.5, wy + 0.5, dx, dy);
+        const auto& stage = services->stage();
+        return {dx * stage.canvasWidth() / device.width, dy * stage.canvasHeight() / device.height};
+    }
+
+    void touch(eng::TouchPhase phase, int wx, int wy) {
+        const eng::Point p = toCanvas(wx, wy);
+        if (phase == eng::TouchPhase::Began) touchStart = p;
+        eng::TouchEvent event;
+        event.id = 0;
+        event.phase = phase;
+        event.x = p.x;
+        event.y = p.y;
+        event.xStart = touchStart.x;
+        event.yStart = touchStart.y;
+        services->stage().touch(event);
+    }
+
+    bool overPanel(int wy) const {
+        return window->hasOverlay() && wy >= window->overlayRect().y;
+    }
+
+    void screenshot() {
+        char stamp[32];
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+        const auto file = services->dataDir() / (std::string("screenshot-") + stamp + ".png");
+        if (services->renderer().saveScreenshot(file)) eng::console::print("screenshot saved: " + file.string());
+    }
+
+    void back() {
+        if (!services->system().pressBack()) {
+            // Nobody took the back key: like a phone, the app closes.
+            services->system().notifyExit();
+            services->loop().quit();
+        }
+    }
+
+    // ---- the scanner panel ----
+    void syncPanel() {
+        auto& scanner = services->scanner();
+        if (scanner.isOpen() && !panel) {
+            panel = std::make_unique<ScannerPanel>(window->width());
+            panel->open(scanner.options() ? scanner.options()->title : std::string());
+            showPanel();
+        } else if (!scanner.isOpen() && panel) {
+            panel.reset();
+            window->clearOverlay(deviceView());
+        }
+    }
+    void showPanel() {
+        if (panel) window->setOverlay(panel->draw(), panel->width(), panel->height(), window->height() - panel->height());
+    }
+    void panelAction(ScannerPanel::Action action) {
+        auto& scanner = services->scanner();
+        switch (action) {
+            case ScannerPanel::Action::None:
+                return;
+            case ScannerPanel::Action::Scan:
+                if (panel->text().empty()) {
+                    panel->setMessage("type or paste the code first");
+                    showPanel();
+                    return;
+                }
+                scanner.answer(panel->text());
+                break;
+            case ScannerPanel::Action::Decode: {
+                std::error_code ec;
+                if (!std::filesystem::is_regular_file(panel->text(), ec)) {
+                    panel->setMessage("no picture file at that path");
+                    showPanel();
+                    return;
+                }
+                scanner.answerImage(panel->text());
+                break;
+            }
+            case ScannerPanel::Action::Cancel:
+                scanner.cancel();
+                break;
+        }
+        syncPanel();
+    }
+
+    // ---- events ----
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT:
+                services->system().notifyExit();
+                services->loop().quit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) window->refresh();
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    services->system().notifyExit();
+                    services->loop().quit();
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button != SDL_BUTTON_LEFT || mouseDown) break;
+                mouseDown = true;
+                inPanel = overPanel(e.button.y);
+                if (inPanel) break;
+                touch(eng::TouchPhase::Began, e.button.x, e.button.y);
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown && !inPanel) touch(eng::TouchPhase::Moved, e.motion.x, e.motion.y);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
+                mouseDown = false;
+                if (inPanel) {
+                    if (panel && overPanel(e.button.y))
+                        panelAction(panel->click(e.button.x, e.button.y - window->overlayRect().y));
+                    break;
+                }
+                touch(eng::TouchPhase::Ended, e.button.x, e.button.y);
+                break;
+            case SDL_DROPFILE:
+                if (e.drop.file) {
+                    if (panel) {
+                        services->scanner().answerImage(e.drop.file);
+                        syncPanel();
+                    }
+                    SDL_free(e.drop.file);
+                }
+                break;
+            case SDL_TEXTINPUT:
+                if (panel) {
+                    panel->type(e.text.text);
+                    showPanel();
+                } else {
+                    keyboardType(services->runtime(), e.text.text);
+                }
+                break;
+            case SDL_KEYDOWN:
+                key(e.key.keysym);
+                break;
+            default:
+                break;
+        }
+    }
+
+    void key(const SDL_Keysym& k) {
+        const bool ctrl = (k.mod & KMOD_CTRL) != 0;
+        if (k.sym == SDLK_F12) {
+            screenshot();
+        } else if (k.sym == SDLK_ESCAPE || k.sym == SDLK_AC_BACK) {
+            if (panel)
+                panelAction(ScannerPanel::Action::Cancel);
+            else
+                back();
+        } else if (k.sym == SDLK_BACKSPACE) {
+            if (panel) {
+                panel->backspace();
+                showPanel();
+            } else {
+                keyboardBackspace(services->runtime());
+            }
+        } else if (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) {
+            if (panel)
+                panelAction(ScannerPanel::Action::Scan);
+            else
+                keyboardSubmit(services->runtime());
+        } else if (ctrl && k.sym == SDLK_v && SDL_HasClipboardText()) {
+            char* text = SDL_GetClipboardText();
+            if (text) {
+                if (panel) {
+                    panel->type(text);
+                    showPanel();
+                } else {
+                    keyboardType(services->runtime(), text);
+                }
+                SDL_free(text);
+            }
+        }
+    }
+
+    void drawFrame() {
+        auto rects = services->renderer().renderFrame();
+        if (rects.empty()) return;
+        std::vector<PixelRect> changed;
+        changed.reserve(rects.size());
+        for (const auto& r : rects) changed.push_back({r.x, r.y, r.width, r.height});
+        window->present(deviceView(), changed);
+        frames->count();
+        if (switches->exitAfterFirstFrame) services->loop().quit();
+    }
+
+    void run() {
+        auto& loop = services->loop();
+        const std::uint32_t wakeEvent = SDL_RegisterEvents(1);
+        FdWaiter waiter(wakeEvent);
+        services->scanner().setChangeListener([this] { panelChanged = true; });
+        SDL_StartTextInput();
+        // The first frame shows the whole screen.
+        services->renderer().renderAll();
+        window->present(deviceView(), {});
+        frames->count();
+        if (switches->exitAfterFirstFrame) loop.quit();
+        std::vector<pollfd> fds;
+        while (!loop.quitRequested()) {
+            fds.clear();
+            const eng::Millis wait = loop.prepareWait(kLongestSleep, fds);
+            waiter.arm(fds);
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(wait))) {
+                handle(e);
+                while (!loop.quitRequested() && SDL_PollEvent(&e)) handle(e);
+            }
+            waiter.disarm();
+            if (loop.quitRequested()) break;
+            loop.runOnce();
+            if (panelChanged) {
+                panelChanged = false;
+                syncPanel();
+            }
+            drawFrame();
+        }
+        SDL_StopTextInput();
+        services->scanner().setChangeListener(nullptr);
+    }
+};
+
+std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(DeviceSize device, const std::string& title,
+                                                     std::string& error) {
+    auto window = SdlWindow::open(device, title, error);
+    if (!window) return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->window = std::move(window);
+    impl->device = device;
+    return std::unique_ptr<WindowFrontEnd>(new WindowFrontEnd(std::move(impl)));
+}
+
+WindowFrontEnd::WindowFrontEnd(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+WindowFrontEnd::~WindowFrontEnd() = default;
+
+void WindowFrontEnd::run(Services& services, const RunSwitches& switches, FrameCounter& frames) {
+    impl_->services = &services;
+    impl_->switches = &switches;
+    impl_->frames = &frames;
+    impl_->run();
+}
+
+}  // namespace shell
