@@ -7,6 +7,14 @@
 namespace rendertest {
 namespace fs = std::filesystem;
 
+eng::Rectangle* box(eng::Group& parent, double x, double y, double w, double h, eng::Color fill) {
+    auto* r = parent.add<eng::Rectangle>(w, h);
+    r->setAnchor(0, 0);
+    r->setPosition(x, y);
+    r->setFill(fill);
+    return r;
+}
+
 Rgb rgbOf(std::uint32_t argb) {
     // The buffer is premultiplied; the scenes here are opaque, so this is the colour.
     return {static_cast<int>((argb >> 16) & 0xff), static_cast<int>((argb >> 8) & 0xff), static_cast<int>(argb & 0xff)};

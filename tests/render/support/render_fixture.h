@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/color.h"
+#include "engine/display.h"
 #include "engine/renderer.h"
 #include "engine/stage.h"
 
@@ -27,6 +28,12 @@ inline constexpr Rgb kBlack{0, 0, 0};
 inline constexpr Rgb kWhite{255, 255, 255};
 inline constexpr Rgb kRed{255, 0, 0};
 inline constexpr Rgb kBlue{0, 0, 255};
+
+inline eng::Color red() { return eng::Color::rgb(1, 0, 0); }
+inline eng::Color blue() { return eng::Color::rgb(0, 0, 1); }
+
+// A filled rectangle with its top-left corner at (x, y).
+eng::Rectangle* box(eng::Group& parent, double x, double y, double w, double h, eng::Color fill);
 
 class Scene {
 public:

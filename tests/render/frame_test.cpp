@@ -1,0 +1,143 @@
+// Redrawing only what changed: an unchanged frame draws nothing, a change redraws only its
+// dirty areas, moving layers are composited from their cache and texts are not re-shaped.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/display.h"
+#include "engine/fonts.h"
+#include "render_fixture.h"
+
+namespace {
+
+using namespace rendertest;
+using eng::Color;
+
+
+// Paints a device pixel behind the renderer's back: it survives only where nothing redraws.
+void mark(Scene& scene, int x, int y) {
+    auto* data = cairo_image_surface_get_data(scene.renderer.surface());
+    reinterpret_cast<std::uint32_t*>(data + y * scene.renderer.stride())[x] = 0xff00ff00;
+    cairo_surface_mark_dirty(scene.renderer.surface());
+}
+
+TEST(Frame, UnchangedFrameDrawsNothing) {
+    Scene scene(1080, 1920);
+    box(scene.stage.root(), 0, 0, 320, 580, eng::colors::white);
+    scene.stage.root().add<eng::Text>("ไม่เปลี่ยน", std::string(eng::kRegularFont), 25)->setPosition(160, 100);
+    EXPECT_FALSE(scene.renderer.renderFrame().empty());
+    const auto drawn = scene.renderer.stats().framesDrawn;
+    EXPECT_TRUE(scene.renderer.renderFrame().empty());
+    EXPECT_TRUE(scene.renderer.renderFrame().empty());
+    EXPECT_EQ(scene.renderer.stats().framesDrawn, drawn);
+}
+
+TEST(Frame, ChangeRedrawsOnlyItsDirtyArea) {
+    Scene scene(1080, 1920);
+    box(scene.stage.root(), 0, 0, 320, 580, eng::colors::white);
+    auto* small = box(scene.stage.root(), 100, 100, 20, 20, red());
+    scene.renderer.renderFrame();
+    mark(scene, 10, 10);
+    mark(scene, 1000, 1800);
+
+    small->setFill(blue());
+    auto areas = scene.renderer.renderFrame();
+    ASSERT_EQ(areas.size(), 1u);
+    const auto& a = areas[0];
+    // About the square's 68 × 66 device pixels plus the anti-aliasing margin, not more.
+    EXPECT_LE(a.width * a.height, 90 * 90);
+    EXPECT_LE(a.x, 337);
+    EXPECT_GE(a.x + a.width, 405);
+    EXPECT_EQ(scene.at(110, 110), kBlue);
+    EXPECT_EQ(scene.device(10, 10), (Rgb{0, 255, 0}));      // untouched
+    EXPECT_EQ(scene.device(1000, 1800), (Rgb{0, 255, 0}));  // untouched
+
+    // A move dirties the old and the new place: the old one is cleared.
+    small->setPosition(200, 300);
+    areas = scene.renderer.renderFrame();
+    EXPECT_EQ(areas.size(), 2u);
+    EXPECT_EQ(scene.at(110, 110), kWhite);
+    EXPECT_EQ(scene.at(210, 310), kBlue);
+    EXPECT_EQ(scene.device(10, 10), (Rgb{0, 255, 0}));
+}
+
+TEST(Frame, RemovingANodeClearsWhereItWas) {
+    Scene scene;
+    auto* gone = box(scene.stage.root(), 50, 50, 40, 40, red());
+    scene.renderer.renderFrame();
+    gone->removeSelf();
+    scene.renderer.renderFrame();
+    EXPECT_EQ(scene.at(70, 70), kBlack);
+}
+
+// A page-like subtree: background, a few texts and a picture.
+eng::Group* page(Scene& scene) {
+    scene.writePng("tile.png", 40, 40, Color::rgb(0, 0.5, 0));
+    auto* group = scene.stage.root().add<eng::Group>();
+    box(*group, 0, 0, 320, 580, eng::colors::white);
+    for (int i = 0; i < 5; ++i) {
+        auto* t = group->add<eng::Text>("แสตมป์ " + std::to_string(i), std::string(eng::kRegularFont), 25);
+        t->setPosition(160, 60 + 50 * i);
+        t->setColor(eng::colors::black);
+    }
+    auto* tile = group->add<eng::Image>("tile.png", eng::BaseDir::Resource, 80, 80);
+    tile->setPosition(160, 450);
+    return group;
+}
+
+TEST(Frame, MovingLayerMatchesDirectDrawingAndMakesNoLayouts) {
+    Scene cached(640, 1160), direct(640, 1160);
+    auto* slid = page(cached);
+    auto* plain = page(direct);
+    slid->setCacheAsLayer(true);
+    cached.renderer.renderFrame();
+    direct.renderer.renderFrame();
+    const auto layoutsBefore = eng::TextEngine::layoutsMade();
+    for (int step = 1; step <= 12; ++step) {
+        const double x = 233.0 * step / 12 + 0.37;  // fractional positions on purpose
+        slid->setX(x);
+        plain->setX(std::round(x * 2) / 2);         // the layer lands on whole device pixels
+        cached.renderer.renderFrame();
+        direct.renderer.renderFrame();
+    }
+    EXPECT_EQ(eng::TextEngine::layoutsMade(), layoutsBefore);
+    EXPECT_GE(cached.renderer.stats().layerBlits, 10u);
+    EXPECT_LE(cached.renderer.stats().layerBuilds, 1u);
+    int differing = 0;
+    for (int y = 0; y < 1160; y += 3)
+        for (int x = 0; x < 640; x += 3)
+            if (!near(cached.device(x, y), direct.device(x, y), 24)) ++differing;
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(cached.at(100, 60), kBlack);  // left of the slid page: background
+    EXPECT_EQ(cached.at(300, 20), kWhite);
+}
+
+TEST(Frame, LayerWhoseContentChangesIsRedrawn) {
+    Scene scene;
+    auto* slid = page(scene);
+    slid->setCacheAsLayer(true);
+    auto* marker = box(*slid, 10, 10, 20, 20, red());
+    scene.renderer.renderFrame();
+    slid->setX(10);
+    scene.renderer.renderFrame();
+    slid->setX(20);
+    scene.renderer.renderFrame();  // now composited from the layer
+    marker->setFill(blue());
+    slid->setX(30);
+    scene.renderer.renderFrame();
+    EXPECT_EQ(scene.at(50, 20), kBlue);
+}
+
+TEST(Frame, NewDeviceSizeRedrawsEverything) {
+    Scene scene;
+    box(scene.stage.root(), 0, 0, 160, 580, red());
+    scene.renderer.renderFrame();
+    scene.stage.setDevicePixelSize({640, 1160});
+    auto areas = scene.renderer.renderFrame();
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0], (eng::PixelRect{0, 0, 640, 1160}));
+    EXPECT_EQ(scene.device(318, 1000), kRed);
+    EXPECT_EQ(scene.device(322, 1000), kBlack);
+}
+
+}  // namespace
