@@ -110,19 +110,20 @@ TEST_F(CurlHttpTest, NetworkFailuresAreReportedWithAMessage) {
     struct Case {
         const char* what;
         std::string url;
+        const char* says;  // part of the message, so one kind is not mistaken for another
     };
     const std::vector<Case> cases = {
-        {"refused", "http://127.0.0.1:" + std::to_string(testing_support::closedPort()) + "/"},
-        {"timed out", server.url("/slow")},
-        {"oversized", server.url("/big")},
-        {"unresolved", "http://no-such-host.invalid/"},
-        {"not http", "file:///etc/passwd"},
+        {"refused", "http://127.0.0.1:" + std::to_string(testing_support::closedPort()) + "/", "connect"},
+        {"timed out", server.url("/slow"), "Timeout"},
+        {"oversized", server.url("/big"), "larger than 16384 bytes"},
+        {"unresolved", "http://no-such-host.invalid/", "resolve"},
+        {"not http", "file:///etc/passwd", "protocol"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const HttpResponse r = fetch({"GET", c.url, {}, {}});
         EXPECT_TRUE(r.networkError);
-        EXPECT_FALSE(r.errorMessage.empty());
+        EXPECT_NE(r.errorMessage.find(c.says), std::string::npos) << r.errorMessage;
         EXPECT_TRUE(r.body.empty());
     }
 }

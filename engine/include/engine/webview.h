@@ -1,0 +1,102 @@
+// The web view: a display node that fetches pages with the HTTP client, lays them out with
+// litehtml and draws them with Cairo/Pango inside its box. Dragging scrolls it; a tapped
+// link loads in the same view. A failed load raises an error event and keeps the page that
+// was shown.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/display.h"
+#include "engine/http.h"
+
+namespace eng {
+
+class Files;
+class Loop;
+
+struct WebViewEvent {
+    std::string url;   // the address being visited
+    // "other": a load the app asked for; "link": a tapped link; "loaded": the page is
+    // shown. Empty on an error event.
+    std::string type;
+    // Set when a load failed: the HTTP status of an error reply, or -1 when no reply came.
+    std::optional<int> errorCode;
+    std::string errorMessage;
+};
+
+using WebViewListener = std::function<void(const WebViewEvent&)>;
+
+struct WebViewLink {
+    std::string href;  // resolved address
+    std::string text;
+    Rect box;          // in the view's own coordinates (top-left of the box is 0, 0)
+};
+
+class WebView : public Custom {
+public:
+    WebView(Loop& loop, HttpClient& http, Files& files, double width, double height);
+    ~WebView() override;
+
+    // Loads `url` (events "other", then "loaded" or an error).
+    void request(const std::string& url);
+    void setListener(WebViewListener listener) { listener_ = std::move(listener); }
+
+    // The address of the page shown (empty before the first page arrived).
+    const std::string& url() const { return shownUrl_; }
+    bool loading() const { return static_cast<bool>(pending_); }
+
+    double scrollY() const { return scrollY_; }
+    double contentHeight() const;
+    void scrollTo(double y);
+
+    // What the page shows, for dumps and automation: its text and its links.
+    std::string text() const;
+    std::vector<WebViewLink> links() const;
+    // A tap at a point of the view (its own coordinates): follows a link under it.
+    void tapAt(double x, double y);
+
+    void setSize(double width, double height) override;
+
+    struct Impl;
+
+private:
+    void paint(cairo_t* cr, double w, double h);
+    bool onTouch(const TouchEvent& event);
+    void emit(const WebViewEvent& event);
+    void navigate(const std::string& url, const std::string& type);
+    void show(const std::string& url, std::string html);
+    void relayout();
+    void fetchImage(const std::string& url);
+    std::optional<std::string> stylesheet(const std::string& url);
+
+    Loop& loop_;
+    HttpClient& http_;
+    Files& files_;
+    std::unique_ptr<Impl> impl_;
+    WebViewListener listener_;
+    RequestId pending_;
+    std::string shownUrl_;
+    std::string html_;
+    double scrollY_ = 0;
+    double dragStartScroll_ = 0;
+    bool dragging_ = false;
+};
+
+// Makes web views for the app (the Runtime holds one).
+class WebViewFactory {
+public:
+    WebViewFactory(Loop& loop, HttpClient& http, Files& files) : loop_(loop), http_(http), files_(files) {}
+    // Adds a web view of w × h centred on (x, y) to `parent`; the parent owns it.
+    WebView* create(Group& parent, double x, double y, double w, double h);
+
+private:
+    Loop& loop_;
+    HttpClient& http_;
+    Files& files_;
+};
+
+}  // namespace eng

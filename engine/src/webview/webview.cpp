@@ -1,0 +1,251 @@
+#include "engine/webview.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "engine/console.h"
+#include "engine/files.h"
+#include "engine/loop.h"
+#include "engine/stage.h"
+#include "page_container.h"
+
+namespace eng {
+
+namespace {
+
+bool isWebAddress(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+// A plain, stable cache file name for a picture address.
+std::string cacheNameFor(const std::string& url) {
+    std::uint64_t hash = 1469598103934665603ull;
+    for (unsigned char c : url) hash = (hash ^ c) * 1099511628211ull;
+    char name[40];
+    std::snprintf(name, sizeof name, "web-%016llx", static_cast<unsigned long long>(hash));
+    return name;
+}
+
+}  // namespace
+
+struct WebView::Impl {
+    litehtml::context context;
+    web::PageContainer container;
+    litehtml::document::ptr document;  // after the container: it draws through it
+    std::map<std::string, std::string> stylesheets;  // address -> text ("" when it failed)
+    std::set<std::string> stylesheetsAsked;
+    std::vector<RequestId> resources;  // pictures and style sheets still coming
+
+    explicit Impl(web::ContainerHost host) : container(std::move(host)) {
+        context.load_master_stylesheet(web::kUserAgentCss);
+    }
+};
+
+WebView::WebView(Loop& loop, HttpClient& http, Files& files, double width, double height)
+    : Custom(width, height, {}), loop_(loop), http_(http), files_(files) {
+    web::ContainerHost host;
+    host.wantImage = [this](const std::string& url) { fetchImage(url); };
+    host.stylesheet = [this](const std::string& url) { return stylesheet(url); };
+    host.anchorClicked = [this](const std::string& url) {
+        // Not while litehtml is still handling the click on the page that goes away.
+        loop_.post([this, url] { navigate(url, "link"); }, guard());
+    };
+    impl_ = std::make_unique<Impl>(std::move(host));
+    setDraw([this](cairo_t* cr, double w, double h) { paint(cr, w, h); });
+    addTouchListener([this](const TouchEvent& event) { return onTouch(event); });
+}
+
+WebView::~WebView() {
+    if (pending_) http_.cancel(pending_);
+    for (auto id : impl_->resources) http_.cancel(id);
+}
+
+void WebView::emit(const WebViewEvent& event) {
+    if (listener_) listener_(event);
+}
+
+void WebView::request(const std::string& url) {
+    loop_.post([this, url] { navigate(url, "other"); }, guard());
+}
+
+void WebView::navigate(const std::string& url, const std::string& type) {
+    if (!isWebAddress(url)) {
+        if (type == "link") {
+            console::print("WebView: not following " + url.substr(0, 200));
+            return;
+        }
+        emit({url, "", -1, "unsupported address"});
+        return;
+    }
+    if (pending_) http_.cancel(pending_);
+    emit({url, type, std::nullopt, {}});
+    HttpRequest req{"GET", url, {{"Accept", "text/html,*/*;q=0.8"}, {"Accept-Language", "th,en;q=0.8"}}, {}};
+    pending_ = http_.request(
+        std::move(req),
+        [this, url](const HttpResponse& response) {
+            pending_ = {};
+            if (response.networkError) {
+                emit({url, "", -1, response.errorMessage});
+            } else if (!response.ok()) {
+                emit({url, "", response.status, "HTTP error " + std::to_string(response.status)});
+            } else {
+                show(url, response.body);
+                emit({url, "loaded", std::nullopt, {}});
+            }
+        },
+        guard());
+}
+
+void WebView::show(const std::string& url, std::string html) {
+    shownUrl_ = url;
+    html_ = std::move(html);
+    scrollY_ = 0;
+    impl_->container.setPageUrl(url);
+    impl_->document = litehtml::document::createFromUTF8(html_.c_str(), &impl_->container, &impl_->context);
+    relayout();
+}
+
+void WebView::relayout() {
+    if (impl_->document) {
+        impl_->container.setViewport(static_cast<int>(width()), static_cast<int>(height()));
+        impl_->document->render(std::max(1, static_cast<int>(width())));
+    }
+    scrollTo(scrollY_);
+    invalidate();
+}
+
+void WebView::setSize(double width, double height) {
+    Custom::setSize(width, height);
+    if (impl_) relayout();
+}
+
+double WebView::contentHeight() const { return impl_->document ? impl_->document->height() : 0; }
+
+void WebView::scrollTo(double y) {
+    const double limit = std::max(0.0, contentHeight() - height());
+    const double clamped = std::clamp(y, 0.0, limit);
+    if (clamped == scrollY_) return;
+    scrollY_ = clamped;
+    invalidate();
+}
+
+void WebView::paint(cairo_t* cr, double w, double h) {
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    if (impl_->document) {
+        const int top = static_cast<int>(std::lround(scrollY_));
+        litehtml::position clip(0, 0, static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h)));
+        impl_->document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, -top, &clip);
+    }
+    cairo_restore(cr);
+}
+
+bool WebView::onTouch(const TouchEvent& event) {
+    switch (event.phase) {
+        case TouchPhase::Began:
+            dragging_ = true;
+            dragStartScroll_ = scrollY_;
+            if (Stage* s = stage()) s->setFocus(this, event.id);
+            break;
+        case TouchPhase::Moved:
+            if (dragging_) scrollTo(dragStartScroll_ - (event.y - event.yStart));
+            break;
+        case TouchPhase::Ended: {
+            if (!dragging_) break;
+            dragging_ = false;
+            if (Stage* s = stage()) s->setFocus(nullptr, event.id);
+            if (std::hypot(event.x - event.xStart, event.y - event.yStart) < kTapSlop) {
+                const Point local = canvasToLocal({event.x, event.y});
+                tapAt(local.x + anchorX() * width(), local.y + anchorY() * height());
+            }
+            break;
+        }
+        case TouchPhase::Cancelled:
+            dragging_ = false;
+            break;
+    }
+    return true;
+}
+
+void WebView::tapAt(double x, double y) {
+    if (!impl_->document) return;
+    const int dx = static_cast<int>(x), dy = static_cast<int>(y + scrollY_);
+    litehtml::position::vector redraw;
+    impl_->document->on_mouse_over(dx, dy, static_cast<int>(x), static_cast<int>(y), redraw);
+    impl_->document->on_lbutton_down(dx, dy, static_cast<int>(x), static_cast<int>(y), redraw);
+    impl_->document->on_lbutton_up(dx, dy, static_cast<int>(x), static_cast<int>(y), redraw);
+    impl_->document->on_mouse_leave(redraw);
+    if (!redraw.empty()) invalidate();
+}
+
+std::string WebView::text() const {
+    std::string out;
+    if (impl_->document && impl_->document->root()) impl_->document->root()->get_text(out);
+    return out;
+}
+
+std::vector<WebViewLink> WebView::links() const {
+    std::vector<WebViewLink> out;
+    if (!impl_->document || !impl_->document->root()) return out;
+    for (const auto& el : impl_->document->root()->select_all("a")) {
+        const char* href = el->get_attr("href");
+        if (!href) continue;
+        WebViewLink link;
+        link.href = impl_->container.resolve(href, nullptr);
+        el->get_text(link.text);
+        const litehtml::position p = el->get_placement();
+        link.box = Rect{double(p.x), p.y - scrollY_, double(p.width), double(p.height)};
+        out.push_back(std::move(link));
+    }
+    return out;
+}
+
+void WebView::fetchImage(const std::string& url) {
+    if (!isWebAddress(url)) return;  // stays empty
+    const RequestId id = http_.download(
+        HttpRequest{"GET", url, {}, {}}, cacheNameFor(url), BaseDir::Caches,
+        [this, url](const DownloadEvent& event) {
+            if (event.phase != DownloadEvent::Phase::Ended) return;
+            if (event.isError) return;  // the picture stays empty
+            if (auto surface = web::loadPictureSurface(event.path)) {
+                impl_->container.setImage(url, std::move(surface));
+                relayout();
+            }
+        },
+        guard());
+    impl_->resources.push_back(id);
+}
+
+std::optional<std::string> WebView::stylesheet(const std::string& url) {
+    if (auto found = impl_->stylesheets.find(url); found != impl_->stylesheets.end()) return found->second;
+    if (!isWebAddress(url) || !impl_->stylesheetsAsked.insert(url).second) return std::nullopt;
+    const RequestId id = http_.request(
+        HttpRequest{"GET", url, {{"Accept", "text/css,*/*;q=0.1"}}, {}},
+        [this, url](const HttpResponse& response) {
+            const bool usable = response.ok();
+            impl_->stylesheets[url] = usable ? response.body : std::string();
+            if (usable && !html_.empty()) {
+                // Lay the page out again, now with its style sheet.
+                const double keep = scrollY_;
+                impl_->document = litehtml::document::createFromUTF8(html_.c_str(), &impl_->container, &impl_->context);
+                scrollY_ = keep;
+                relayout();
+            }
+        },
+        guard());
+    impl_->resources.push_back(id);
+    return std::nullopt;
+}
+
+WebView* WebViewFactory::create(Group& parent, double x, double y, double w, double h) {
+    auto* view = parent.add<WebView>(loop_, http_, files_, w, h);
+    view->setPosition(x, y);
+    return view;
+}
+
+}  // namespace eng

@@ -1,0 +1,232 @@
+// The web view shows real pages: fetched over HTTP, laid out with their style sheet and
+// pictures, Thai text wrapped at word boundaries, links followed in the same view, and
+// failed loads reported while the shown page stays.
+#include "engine/webview.h"
+
+#include <gtest/gtest.h>
+
+#include "../platform/support/loopback.h"
+#include "engine/curl_http.h"
+#include "engine/fake_http.h"
+#include "engine/files.h"
+#include "engine/loop.h"
+
+using namespace eng;
+using testing_support::runUntil;
+
+namespace {
+
+const char* const kThai =
+    "ห้างสรรพสินค้าเวโลราขอขอบคุณสมาชิกทุกท่านที่ใช้บริการสะสมแสตมป์และคูปองส่วนลดพิเศษประจำเดือนนี้";
+
+std::string bluePng() {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 40);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    std::string bytes;
+    cairo_surface_write_to_png_stream(
+        s,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(s);
+    return bytes;
+}
+
+struct Pixels {
+    int red = 0, blue = 0, dark = 0;
+};
+
+// Draws the view's Custom callback into a plain surface and counts colours.
+Pixels paint(const WebView& view) {
+    const int w = static_cast<int>(view.width()), h = static_cast<int>(view.height());
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(s);
+    view.draw()(cr, w, h);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    Pixels p;
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t px = reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x];
+            const int r = (px >> 16) & 255, g = (px >> 8) & 255, b = px & 255;
+            p.red += r > 200 && g < 60 && b < 60;
+            p.blue += b > 200 && r < 60 && g < 60;
+            p.dark += r < 90 && g < 90 && b < 90;
+        }
+    cairo_surface_destroy(s);
+    return p;
+}
+
+void tapLink(WebView& view, const WebViewLink& link) {
+    const Point canvas = view.localToCanvas({link.box.x + link.box.width / 2 - view.anchorX() * view.width(),
+                                             link.box.y + link.box.height / 2 - view.anchorY() * view.height()});
+    TouchEvent e;
+    e.x = e.xStart = canvas.x;
+    e.y = e.yStart = canvas.y;
+    e.phase = TouchPhase::Began;
+    view.dispatchTouch(e);
+    e.phase = TouchPhase::Ended;
+    view.dispatchTouch(e);
+}
+
+bool has(const std::vector<WebViewEvent>& events, const std::string& url, const std::string& type) {
+    for (const auto& e : events)
+        if (e.url == url && e.type == type) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(WebView, ShowsAPageWithItsStyleAndPictureFollowsALinkAndReportsAMissingPage) {
+    testing_support::LoopbackServer server;
+    server.http().Get("/shop/index.html", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string("<html><head><link rel=\"stylesheet\" href=\"style.css\"></head><body>"
+                                    "<h1>ร้านค้า</h1><p><a href=\"next.html?pg=cart\">ตะกร้า</a></p>"
+                                    "<img src=\"/img/dot.png\" width=\"40\" height=\"40\"><p>") +
+                            kThai + "</p></body></html>",
+                        "text/html; charset=utf-8");
+    });
+    server.http().Get("/shop/style.css", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("body { background-color: #ff0000; } h1 { border: 2px solid #000; }", "text/css");
+    });
+    const std::string png = bluePng();
+    server.http().Get("/img/dot.png", [&png](const httplib::Request&, httplib::Response& res) {
+        res.set_content(png, "image/png");
+    });
+    server.http().Get("/shop/next.html", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("<p>หน้าที่สอง " + req.get_param_value("pg") + "</p>", "text/html");
+    });
+    server.start();
+
+    testing_support::TempFolder data;
+    Files files(data.path());
+    SteadyClock clock;
+    Loop loop(clock);
+    CurlHttpClient http(loop, files);
+    WebViewFactory factory(loop, http, files);
+    Group root;
+    WebView* view = factory.create(root, 160, 240, 320, 400);
+    std::vector<WebViewEvent> events;
+    view->setListener([&](const WebViewEvent& e) { events.push_back(e); });
+
+    const std::string first = server.url("/shop/index.html");
+    view->request(first);
+    ASSERT_TRUE(runUntil(loop, [&] { return has(events, first, "loaded") && http.active() == 0; }));
+    EXPECT_TRUE(has(events, first, "other"));
+    EXPECT_EQ(view->url(), first);
+    EXPECT_NE(view->text().find("ร้านค้า"), std::string::npos);
+    const Pixels look = paint(*view);
+    EXPECT_GT(look.red, 1000) << "the page's style sheet colours the body";
+    EXPECT_GT(look.blue, 1000) << "the picture is drawn";
+    EXPECT_GT(look.dark, 100) << "text and border are drawn";
+
+    const auto links = view->links();
+    ASSERT_EQ(links.size(), 1u);
+    const std::string second = server.url("/shop/next.html?pg=cart");
+    EXPECT_EQ(links[0].href, second);
+    tapLink(*view, links[0]);
+    ASSERT_TRUE(runUntil(loop, [&] { return has(events, second, "loaded"); }));
+    EXPECT_TRUE(has(events, second, "link"));
+    EXPECT_NE(view->text().find("หน้าที่สอง cart"), std::string::npos);
+
+    const std::string missing = server.url("/shop/gone.html");
+    const std::string refused = "http://127.0.0.1:" + std::to_string(testing_support::closedPort()) + "/";
+    for (const auto& [url, code] : {std::pair{missing, 404}, std::pair{refused, -1}}) {
+        SCOPED_TRACE(url);
+        events.clear();
+        view->request(url);
+        ASSERT_TRUE(runUntil(loop, [&] { return !events.empty() && events.back().errorCode; }, 3000))
+            << events.size() << " " << (events.empty() ? "" : events.back().url + " " + events.back().type);
+        EXPECT_EQ(events.back().errorCode, code);
+        EXPECT_FALSE(events.back().errorMessage.empty());
+        EXPECT_EQ(view->url(), second) << "the shown page stays";
+        EXPECT_NE(view->text().find("หน้าที่สอง"), std::string::npos);
+    }
+}
+
+namespace {
+struct FakeWebTest : ::testing::Test {
+    // Loads `html` as the page at `url` through the fake client.
+    void load(WebView& view, const std::string& url, const std::string& html) {
+        view.request(url);
+        loop.advance(0);
+        const FakeRequest* req = http.findByUrl(url, true);
+        ASSERT_NE(req, nullptr);
+        http.answer(req->id, html);
+    }
+    ManualClock clock;
+    Loop loop{clock};
+    testing_support::TempFolder data;
+    Files files{data.path()};
+    FakeHttpClient http{loop, &files};
+    Group root;
+};
+}  // namespace
+
+TEST_F(FakeWebTest, ThaiTextWithoutSpacesWrapsAtWordBoundaries) {
+    auto* narrow = root.add<WebView>(loop, http, files, 120, 300);
+    auto* wide = root.add<WebView>(loop, http, files, 3000, 300);
+    const std::string page = std::string("<body style=\"margin:0\"><p style=\"margin:0\">") + kThai + "</p></body>";
+    load(*narrow, "http://store/a.html", page);
+    load(*wide, "http://store/b.html", page);
+    ASSERT_GT(wide->contentHeight(), 0);
+    EXPECT_GE(narrow->contentHeight(), 4 * wide->contentHeight())
+        << "one line when wide, many lines when narrow";
+}
+
+TEST_F(FakeWebTest, DraggingScrollsWithinThePageAndRelativeLinksResolve) {
+    auto* view = root.add<WebView>(loop, http, files, 320, 200);
+    view->setPosition(160, 100);
+    std::string page = "<body><a href=\"../x/./y.html\">a</a> <a href=\"sub/\">s</a> <a href=\"/top\">b</a> <a href=\"//cdn.example/z\">c</a>"
+                       " <a href=\"?pg=2\">d</a>";
+    for (int i = 0; i < 60; ++i) page += "<p>แถว " + std::to_string(i) + "</p>";
+    load(*view, "http://store/shop/list.php?pg=1", page + "</body>");
+
+    std::vector<std::string> hrefs;
+    for (const auto& link : view->links()) hrefs.push_back(link.href);
+    EXPECT_EQ(hrefs, (std::vector<std::string>{"http://store/x/y.html", "http://store/shop/sub/", "http://store/top",
+                                               "http://cdn.example/z", "http://store/shop/list.php?pg=2"}));
+
+    auto drag = [&](double fromY, double toY) {
+        TouchEvent e;
+        e.x = e.xStart = 100;
+        e.y = e.yStart = fromY;
+        e.phase = TouchPhase::Began;
+        view->dispatchTouch(e);
+        e.y = toY;
+        e.phase = TouchPhase::Moved;
+        view->dispatchTouch(e);
+        e.phase = TouchPhase::Ended;
+        view->dispatchTouch(e);
+    };
+    drag(150, 50);
+    EXPECT_DOUBLE_EQ(view->scrollY(), 100);
+    drag(50, 120);
+    EXPECT_DOUBLE_EQ(view->scrollY(), 30);
+    drag(190, -100000);
+    EXPECT_DOUBLE_EQ(view->scrollY(), view->contentHeight() - 200);
+    drag(10, 100000);
+    EXPECT_DOUBLE_EQ(view->scrollY(), 0);
+    loop.advance(0);
+    EXPECT_EQ(http.pendingRequests().size(), 0u) << "a drag is not a tap on a link";
+}
+
+TEST_F(FakeWebTest, ARemovedViewIgnoresItsLateReply) {
+    auto* view = root.add<WebView>(loop, http, files, 320, 200);
+    int heard = 0;
+    view->setListener([&](const WebViewEvent&) { ++heard; });
+    view->request("http://store/slow.html");
+    loop.advance(0);
+    ASSERT_EQ(heard, 1);
+    const RequestId id = http.findByUrl("slow.html")->id;
+    view->removeSelf();
+    loop.advance(0);
+    http.answer(id, "<p>late</p>");
+    EXPECT_EQ(heard, 1);
+}
