@@ -83,7 +83,15 @@ public:
     // Every visible node whose box meets the canvas, in drawing order (root, then overlay).
     void forEachVisible(const std::function<void(const VisibleNode&)>& fn) const;
 
+    // The native layer hears of taps on text fields (to focus them) and of removals (a
+    // focused field may have gone).
+    void setFieldTapHandler(std::function<void(TextField& field)> handler) { fieldTap_ = std::move(handler); }
+    int addRemovalHook(std::function<void()> hook);
+    void removeRemovalHook(int id);
+
     // Called by nodes; not for app code.
+    bool fieldTapped(TextField& field);
+    void afterRemoval();
     void noteChanged(Node& node);
     void noteRemoved(Node& node);
     void dispose(std::unique_ptr<Node> node);
@@ -111,6 +119,9 @@ private:
     std::vector<Rect> dirty_;
     std::vector<Pending> pending_;
     std::map<int, Focus> focus_;
+    std::function<void(TextField&)> fieldTap_;
+    std::map<int, std::function<void()>> removalHooks_;
+    int nextRemovalHook_ = 1;
 };
 
 }  // namespace eng

@@ -337,8 +337,10 @@ void Group::remove(Node* child) {
     if (s) s->noteRemoved(*child);
     child->endSubtree();
     auto owned = detach(child);
-    if (s)
+    if (s) {
         s->dispose(std::move(owned));
+        s->afterRemoval();
+    }
     // else: destroyed here
 }
 
@@ -610,6 +612,12 @@ TextField::TextField(double width, double height, bool multiline)
     : Node(NodeKind::TextField), multiline_(multiline) {
     width_ = std::max(0.0, width);
     height_ = std::max(0.0, height);
+    // A tap on an editable field gives it the keyboard focus (through the native layer).
+    addTapListener([this](const TapEvent&) {
+        if (!editable_) return false;
+        Stage* s = stage();
+        return s && s->fieldTapped(*this);
+    });
 }
 
 void TextField::setText(std::string text) {

@@ -201,6 +201,30 @@ bool Stage::deliverTap(const TapEvent& tap) {
     return false;
 }
 
+// ---- the native layer's hooks ----
+
+bool Stage::fieldTapped(TextField& field) {
+    if (!fieldTap_) return false;
+    auto handler = fieldTap_;
+    handler(field);
+    return true;
+}
+
+int Stage::addRemovalHook(std::function<void()> hook) {
+    const int id = nextRemovalHook_++;
+    removalHooks_.emplace(id, std::move(hook));
+    return id;
+}
+
+void Stage::removeRemovalHook(int id) { removalHooks_.erase(id); }
+
+void Stage::afterRemoval() {
+    if (removalHooks_.empty()) return;
+    auto hooks = removalHooks_;
+    for (auto& [id, hook] : hooks)
+        if (removalHooks_.count(id) && hook) hook();
+}
+
 // ---- the visible tree ----
 
 namespace {
