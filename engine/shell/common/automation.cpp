@@ -4,6 +4,7 @@
 
 #include "engine/console.h"
 #include "engine/loop.h"
+#include "engine/native.h"
 #include "engine/push.h"
 #include "engine/scanner.h"
 #include "engine/scene.h"
@@ -223,6 +224,66 @@ void Automation::defineReports() {
         if (hooks_.quit) hooks_.quit();
         return Outcome::done();
     });
+}
+
+void Automation::defineKeyboard() {
+    runner_.define("focus", 1, 1, "focus TEXT", [this](const Command& c) {
+        auto found = findField(*runtime_.stage, c.args[0]);
+        if (!found) return Outcome::fail("no visible field shows " + quoted(c.args[0]));
+        auto* field = const_cast<eng::TextField*>(static_cast<const eng::TextField*>(found->node));
+        if (!field->editable()) return Outcome::fail("the field " + quoted(c.args[0]) + " cannot be edited");
+        runtime_.native->setKeyboardFocus(field);
+        return Outcome::done();
+    });
+    runner_.define("type", 1, 1, "type TEXT", [this](const Command& c) {
+        auto& native = *runtime_.native;
+        eng::TextField* field = native.keyboardFocus();
+        if (!field) return Outcome::fail("no field has the keyboard focus (use focus TEXT first)");
+        // Replaces the text as a member would: erase what is there, then type.
+        for (std::size_t guard = field->text().size() + 1; !field->text().empty() && guard > 0; --guard)
+            if (!native.deleteBackward()) break;
+        if (c.args[0].empty()) return Outcome::done();
+        if (!native.typeText(c.args[0])) return Outcome::fail("the field took none of " + quoted(c.args[0]));
+        return Outcome::done();
+    });
+    runner_.define("submit", 0, 0, "submit", [this](const Command&) {
+        if (!runtime_.native->submit()) return Outcome::fail("no field has the keyboard focus");
+        return Outcome::done();
+    });
+}
+
+void Automation::defineAlerts() {
+    runner_.define("alert", 0, 0, "alert", [this](const Command&) {
+        nlohmann::ordered_json out = nullptr;
+        if (auto top = runtime_.native->topAlert()) {
+            out = nlohmann::ordered_json::object();
+            out["title"] = top->title;
+            out["message"] = top->message;
+            out["buttons"] = top->buttons;
+        }
+        eng::console::print("@alert " + out.dump());
+        return Outcome::done();
+    });
+    runner_.define("alertpress", 1, 1, "alertpress LABEL", [this](const Command& c) {
+        auto& native = *runtime_.native;
+        auto top = native.topAlert();
+        if (!top) return Outcome::fail("no alert is shown");
+        if (!native.pressAlertButton(c.args[0]))
+            return Outcome::fail("the alert has no button " + quoted(c.args[0]) + "; its buttons are " +
+                                 nlohmann::json(top->buttons).dump());
+        return Outcome::done();
+    });
+}
+
+nlohmann::ordered_json Automation::state() const {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    out["scene"] = sceneName();
+    out["page"] = pageId();
+    out["alert"] = runtime_.native && runtime_.native->topAlert().has_value();
+    auto* s = scanner();
+    out["scanner"] = s && s->isOpen();
+    out["keyboard"] = runtime_.native && runtime_.native->keyboardVisible();
+    return out;
 }
 
 nlohmann::json Automation::sceneName() const {

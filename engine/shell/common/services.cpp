@@ -10,6 +10,7 @@ Services::Services(const Options& options, const std::filesystem::path& dataDir)
       stage_(&loop_),
       transitions_(loop_),
       scenes_(loop_, stage_),
+      native_(loop_, stage_),
       files_(dataDir),
       renderer_(stage_, eng::directoryResolver(files_.directory(eng::BaseDir::Resource),
                                           files_.directory(eng::BaseDir::Documents),
@@ -23,6 +24,7 @@ Services::Services(const Options& options, const std::filesystem::path& dataDir)
     runtime_.stage = &stage_;
     runtime_.transitions = &transitions_;
     runtime_.scenes = &scenes_;
+    runtime_.native = &native_;
     runtime_.http = &http_;
     runtime_.files = &files_;
     runtime_.scanner = &scanner_;

@@ -10,6 +10,7 @@
 #include "engine/curl_http.h"
 #include "engine/files.h"
 #include "engine/loop.h"
+#include "engine/native.h"
 #include "engine/push.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
@@ -45,6 +46,7 @@ private:
     eng::Stage stage_;
     eng::Transitions transitions_;
     eng::SceneManager scenes_;
+    eng::Native native_;
     eng::Files files_;
     eng::Renderer renderer_;
     eng::CurlHttpClient http_;
