@@ -9,13 +9,17 @@
 #include "engine/console.h"
 #include "engine/loop.h"
 #include "engine/stage.h"
+#include "member_app.h"
 #include "lib/lib_language.h"
 #include "lib/lib_util.h"
 
 namespace velora {
 
-Arranger::Arranger(eng::Runtime& runtime, Api& api, Db& db)
-    : runtime_(runtime), context_{runtime, *this, api, db} {}
+eng::Runtime& Page::runtime() const { return context_.app.runtime(); }
+Api& Page::api() const { return context_.app.api(); }
+Db& Page::db() const { return context_.app.db(); }
+
+Arranger::Arranger(MemberApp& app) : app_(app), runtime_(app.runtime()), context_{app, *this} {}
 
 Arranger::~Arranger() {
     lifetime_.end();
@@ -47,6 +51,15 @@ std::unique_ptr<eng::Group> Arranger::create(std::optional<std::string> startPag
     layer_ = layer.get();
     layerGuard_ = layer->guard();
 
+    // Centred on the layer's left edge and under everything else in the layer: the page
+    // hides its right half, the left half shows only while the layer is slid aside.
+    auto* shadow = layer->add<eng::Image>("assets/shadow.png", eng::BaseDir::Resource, 35, conH);
+    shadow->setName("edgeShadow");
+    shadow->setPosition(0, conH / 2.0);
+
+    // A new layer starts closed, whatever the last main scene left in the shared record.
+    myapp.showMenu = false;
+
     aui_.newNavigationBar(*layer, {});
     topOffset_ = aui_.bottom();
 
@@ -58,11 +71,6 @@ std::unique_ptr<eng::Group> Arranger::create(std::optional<std::string> startPag
         if (e.phase != eng::TouchPhase::Began) return true;
         return JmenuList(e);
     });
-
-    // Centred on the layer's left edge: it only shows while the layer is slid aside.
-    auto* shadow = layer->add<eng::Image>("assets/shadow.png", eng::BaseDir::Resource, 35, conH);
-    shadow->setName("edgeShadow");
-    shadow->setPosition(0, conH / 2.0);
 
     titles_.clear();
     for (const auto& row : pageTable())
@@ -174,7 +182,6 @@ void Arranger::slideTo(double x) {
     if (auto* layer = contentLayer()) motion::slideX(runtime_, *layer, x, kMenuSlideMillis);
 }
 
-void Arranger::clearKeyboardFocus() {
-}
+void Arranger::clearKeyboardFocus() { app_.clearKeyboardFocus(); }
 
 }  // namespace velora

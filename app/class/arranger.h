@@ -20,14 +20,14 @@ namespace velora {
 
 class Api;
 class Db;
+class MemberApp;
 class Arranger;
 
-// What a page is built with: the engine's services and the page manager that shows it.
+// What a page is built with: the app (engine services, web-service client, database,
+// configuration, alerts) and the page manager that shows it.
 struct PageContext {
-    eng::Runtime& runtime;
+    MemberApp& app;
     Arranger& arranger;
-    Api& api;
-    Db& db;
 };
 
 // A page module's object. `create` builds the page's display group, laid out over the
@@ -50,10 +50,11 @@ public:
 
 protected:
     PageContext& context() const { return context_; }
-    eng::Runtime& runtime() const { return context_.runtime; }
+    MemberApp& app() const { return context_.app; }
+    eng::Runtime& runtime() const;
     Arranger& arranger() const { return context_.arranger; }
-    Api& api() const { return context_.api; }
-    Db& db() const { return context_.db; }
+    Api& api() const;
+    Db& db() const;
 
 private:
     PageContext& context_;
@@ -70,7 +71,7 @@ inline constexpr int kMenuSlideMillis = 300;
 
 class Arranger {
 public:
-    Arranger(eng::Runtime& runtime, Api& api, Db& db);
+    explicit Arranger(MemberApp& app);
     ~Arranger();
     Arranger(const Arranger&) = delete;
     Arranger& operator=(const Arranger&) = delete;
@@ -114,6 +115,7 @@ private:
     void clearKeyboardFocus();
     void dropPage();
 
+    MemberApp& app_;
     eng::Runtime& runtime_;
     PageContext context_;
     Aui aui_;

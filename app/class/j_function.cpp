@@ -34,8 +34,7 @@ bool buttom_menu(PageContext& context, eng::Group& page) {
 
     const double step = conW / 5.0;
     Arranger* arranger = &context.arranger;
-    eng::Runtime* runtime = &context.runtime;
-    Db* db = &context.db;
+    MemberApp* app = &context.app;
     const eng::Guard owner = arranger->guard();
     for (int i = 0; i < 5; ++i) {
         const Item item = items[i];
@@ -43,12 +42,12 @@ bool buttom_menu(PageContext& context, eng::Group& page) {
         auto* icon = bar->add<eng::Image>(item.icon, eng::BaseDir::Resource, 26, 26);
         icon->setName(item.icon);
         icon->setPosition(cx, 17);
-        icon->addTapListener([arranger, runtime, db, owner, item](const eng::TapEvent&) {
+        icon->addTapListener([arranger, app, owner, item](const eng::TapEvent&) {
             if (!owner.alive()) return false;
             if (item.pageId)
                 arranger->gotoPage(item.pageId);
             else
-                confirmLogout(*runtime, *db, LogoutRoute::BottomMenu);
+                confirmLogout(*app, LogoutRoute::BottomMenu);
             return true;
         });
         auto* label = bar->add<eng::Text>(item.phraseKey ? dict(item.phraseKey) : item.label,

@@ -2,11 +2,10 @@
 // redemption list), and the confirmation question that leads to them.
 #pragma once
 
-#include "engine/runtime.h"
 
 namespace velora {
 
-class Db;
+class MemberApp;
 
 enum class LogoutRoute {
     SideMenu,         // console line, then the from-right change to `logout`
@@ -18,10 +17,10 @@ enum class LogoutRoute {
 // member picture in the caches directory, deletes the keys "username", "token",
 // "member_id", "member_name" and "member_token" in that order, and goes to the scene
 // `logout` over 400 ms. The picture cache, MemberInfo and jvar's member stay.
-void runLogoutSteps(eng::Runtime& runtime, Db& db, LogoutRoute route);
+void runLogoutSteps(MemberApp& app, LogoutRoute route);
 
 // The alert titled with the phrase "warning", message "do_you_want_to_logout", buttons
 // "yes" and "cancel"; "yes" runs the logout steps of `route`, "cancel" does nothing.
-void confirmLogout(eng::Runtime& runtime, Db& db, LogoutRoute route);
+void confirmLogout(MemberApp& app, LogoutRoute route);
 
 }  // namespace velora

@@ -1,0 +1,137 @@
+#include "main_scene_page_rig.h"
+
+#include <unistd.h>
+
+#include <atomic>
+
+#include "class/myapp.h"
+
+namespace velora::testing {
+
+namespace {
+
+std::filesystem::path freshFolder() {
+    static std::atomic<int> counter{0};
+    auto dir = std::filesystem::temp_directory_path() /
+               ("velora-page-rig-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+}  // namespace
+
+MainScenePageRig::MainScenePageRig()
+    : dataFolder(freshFolder()),
+      loop(clock),
+      stage(&loop),
+      transitions(loop),
+      files(dataFolder),
+      http(loop, &files),
+      scenes(loop, stage),
+      native(loop, stage) {
+    runtime.loop = &loop;
+    runtime.stage = &stage;
+    runtime.transitions = &transitions;
+    runtime.scenes = &scenes;
+    runtime.http = &http;
+    runtime.files = &files;
+    runtime.system = &system;
+    runtime.native = &native;
+    Config config;
+    config.service_url = "http://service.test";
+    config.store_url = "http://store.test";
+    config.qr_url = "http://qr.test";
+    app = std::make_unique<MemberApp>(runtime, config);
+    app->start();  // its version check and picture list stay unanswered
+}
+
+MainScenePageRig::~MainScenePageRig() {
+    app.reset();
+    stage.root().clear();
+    loop.advance(1);
+    std::error_code ec;
+    std::filesystem::remove_all(dataFolder, ec);
+}
+
+void MainScenePageRig::touchDown(double x, double y) {
+    eng::TouchEvent e;
+    e.id = nextTouch_++;
+    e.phase = eng::TouchPhase::Began;
+    e.x = e.xStart = x;
+    e.y = e.yStart = y;
+    stage.touch(e);
+}
+
+void MainScenePageRig::swipe(double x, double y, double x2, double y2) {
+    eng::TouchEvent e;
+    e.id = nextTouch_++;
+    e.phase = eng::TouchPhase::Began;
+    e.x = e.xStart = x;
+    e.y = e.yStart = y;
+    stage.touch(e);
+    e.phase = eng::TouchPhase::Moved;
+    e.x = (x + x2) / 2;
+    e.y = (y + y2) / 2;
+    stage.touch(e);
+    e.phase = eng::TouchPhase::Ended;
+    e.x = x2;
+    e.y = y2;
+    stage.touch(e);
+    loop.advance(0);
+}
+
+void MainScenePageRig::tapNode(const eng::Node& node) {
+    const eng::Rect box = node.contentBounds();
+    tap(box.centerX(), box.centerY());
+}
+
+void MainScenePageRig::putPicture(const std::string& name, eng::BaseDir dir) {
+    files.write(name, dir, "picture bytes");
+}
+
+const eng::FakeRequest* MainScenePageRig::pendingService(const std::string& service) {
+    return http.findService(service, true);
+}
+
+bool MainScenePageRig::answerImageList(const std::string& module, const nlohmann::json& reply) {
+    const auto pending = http.pendingRequests();
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+        if (const auto* r = *it; r->field("service") == "GetImageUrl" && r->field("module") == module) {
+            bool ok = http.answerJson(r->id, reply);
+            loop.advance(0);
+            return ok;
+        }
+    return false;
+}
+
+bool MainScenePageRig::failImageList(const std::string& module) {
+    const auto pending = http.pendingRequests();
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+        if (const auto* r = *it; r->field("service") == "GetImageUrl" && r->field("module") == module) {
+            bool ok = http.fail(r->id);
+            ++failed_;
+            loop.advance(0);
+            return ok;
+        }
+    return false;
+}
+
+std::vector<std::string> MainScenePageRig::visibleTexts() const {
+    std::vector<std::string> out;
+    stage.forEachVisible([&](const eng::VisibleNode& v) {
+        if (v.node->kind() == eng::NodeKind::Text && !v.bounds.empty() && v.alpha > 0)
+            out.push_back(static_cast<const eng::Text*>(v.node)->text());
+    });
+    return out;
+}
+
+bool MainScenePageRig::seen(const eng::Node& node) const {
+    bool found = false;
+    stage.forEachVisible([&](const eng::VisibleNode& v) {
+        if (v.node == &node && !v.bounds.empty() && v.alpha > 0) found = true;
+    });
+    return found;
+}
+
+}  // namespace velora::testing
