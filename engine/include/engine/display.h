@@ -167,6 +167,8 @@ protected:
     // changed() after (the revisions move; `look` is false for a pure move).
     void beginChange();
     void changed(bool look = true);
+    // Widgets that lay out their children around the anchor hear when it moves.
+    virtual void anchorChanged() {}
 
     double width_ = 0;
     double height_ = 0;

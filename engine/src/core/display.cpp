@@ -116,6 +116,7 @@ void Node::setAnchor(double ax, double ay) {
     anchorX_ = ax;
     anchorY_ = ay;
     changed();
+    anchorChanged();
 }
 
 void Node::setSize(double width, double height) {

@@ -1,0 +1,414 @@
+#include "engine/widget.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/stage.h"
+
+namespace eng {
+
+// ---- BoxGroup ----
+
+BoxGroup::BoxGroup(double width, double height)
+    : boxWidth_(std::max(0.0, width)), boxHeight_(std::max(0.0, height)) {}
+
+void BoxGroup::setBox(double width, double height) {
+    width = std::max(0.0, width);
+    height = std::max(0.0, height);
+    if (width == boxWidth_ && height == boxHeight_) return;
+    beginChange();
+    boxWidth_ = width;
+    boxHeight_ = height;
+    changed();
+    layout();
+}
+
+bool BoxGroup::containsCanvasPoint(double x, double y) const {
+    const Matrix m = canvasTransform();
+    if (!m.invertible()) return false;
+    const Point local = m.inverted().apply({x, y});
+    return Node::localBounds().contains(local.x, local.y);
+}
+
+// ---- Button ----
+
+Button::Button(ButtonStyle style) : BoxGroup(style.width, style.height), style_(std::move(style)) {
+    if (!style_.defaultFile.empty()) {
+        picture_ = add<Image>(style_.defaultFile, style_.baseDir);
+        if (!style_.overFile.empty()) {
+            pictureOver_ = add<Image>(style_.overFile, style_.baseDir);
+            pictureOver_->setVisible(false);
+        }
+    } else if (style_.shape) {
+        if (style_.cornerRadius > 0)
+            background_ = add<RoundedRect>(1, 1, style_.cornerRadius);
+        else
+            background_ = add<Rectangle>(1, 1);
+        background_->setFill(style_.fill);
+        background_->setStroke(style_.stroke, style_.strokeWidth);
+    }
+    text_ = add<Text>(style_.label, style_.font, style_.fontSize);
+    text_->setAlign(TextAlign::Center);
+    text_->setColor(style_.labelColor);
+    setName(style_.label);
+    addTouchListener([this](const TouchEvent& e) { return handleTouch(e); });
+    layout();
+}
+
+void Button::layout() {
+    double w = style_.width, h = style_.height;
+    if (w <= 0 || h <= 0) {
+        // No size given: the picture's natural size, or the label with some padding.
+        if (picture_ && picture_->width() > 0) {
+            if (w <= 0) w = picture_->width();
+            if (h <= 0) h = picture_->height();
+        } else {
+            if (w <= 0) w = text_->width() + (style_.shape ? 20 : 0);
+            if (h <= 0) h = text_->height() + (style_.shape ? 10 : 0);
+        }
+    }
+    if (w != width() || h != height()) {
+        beginChange();
+        // setBox would call layout again; set through the base quietly.
+        BoxGroup::setBox(w, h);
+        return;
+    }
+    const Point o = boxOrigin();
+    const double cx = o.x + w / 2, cy = o.y + h / 2;
+    if (background_) {
+        background_->setSize(w, h);
+        background_->setPosition(cx, cy);
+    }
+    for (Image* pic : {picture_, pictureOver_})
+        if (pic) {
+            pic->setSize(w, h);
+            pic->setPosition(cx, cy);
+        }
+    text_->setPosition(cx + style_.labelXOffset, cy + style_.labelYOffset);
+}
+
+void Button::setLabel(std::string label) {
+    style_.label = std::move(label);
+    text_->setText(style_.label);
+    setName(style_.label);
+    layout();
+}
+
+void Button::setPressed(bool on) {
+    if (on == pressed_) return;
+    pressed_ = on;
+    text_->setColor(on ? style_.labelColorOver : style_.labelColor);
+    if (background_) {
+        background_->setFill(on ? style_.fillOver : style_.fill);
+        background_->setStroke(on ? style_.strokeOver : style_.stroke, style_.strokeWidth);
+    }
+    if (pictureOver_) {
+        pictureOver_->setVisible(on);
+        picture_->setVisible(!on);
+    }
+}
+
+bool Button::handleTouch(const TouchEvent& e) {
+    if (!enabled_) return false;
+    const Guard alive = guard();
+    // Copies: a handler may replace the handlers or remove the button.
+    auto call = [&](const Handler& handler) {
+        if (handler && alive.alive()) {
+            Handler copy = handler;
+            copy(e);
+        }
+    };
+    switch (e.phase) {
+        case TouchPhase::Began:
+            if (Stage* s = stage()) s->setFocus(this, e.id);
+            setPressed(true);
+            call(onPress);
+            call(onEvent);
+            break;
+        case TouchPhase::Moved:
+            setPressed(containsCanvasPoint(e.x, e.y));
+            call(onEvent);
+            break;
+        case TouchPhase::Ended: {
+            const bool inside = containsCanvasPoint(e.x, e.y);
+            setPressed(false);
+            call(onEvent);
+            if (inside) call(onRelease);
+            break;
+        }
+        case TouchPhase::Cancelled:
+            setPressed(false);
+            call(onEvent);
+            break;
+    }
+    return true;
+}
+
+// ---- TableView ----
+
+const char* toString(RowPhase phase) {
+    switch (phase) {
+        case RowPhase::Press: return "press";
+        case RowPhase::Release: return "release";
+        case RowPhase::Tap: return "tap";
+        case RowPhase::Cancelled: return "cancelled";
+    }
+    return "?";
+}
+
+TableView::TableView(double width, double height) : Container(width, height) {
+    background_ = add<Rectangle>(width, height);
+    background_->setFill(colors::white);
+    content_ = add<Group>();
+    tops_ = {0};
+    addTouchListener([this](const TouchEvent& e) { return handleTouch(e); });
+    placeContent();
+}
+
+void TableView::anchorChanged() { placeContent(); }
+
+void TableView::setBackground(Color color) { background_->setFill(color); }
+
+void TableView::placeContent() {
+    const Rect box = clipRect();
+    background_->setSize(box.width, box.height);
+    background_->setPosition(box.centerX(), box.centerY());
+    content_->setPosition(box.x, box.y - offset_);
+    updateRows();
+}
+
+double TableView::maxScrollOffset() const { return std::max(0.0, contentHeight() - height()); }
+
+void TableView::recomputeTops() {
+    tops_.assign(1, 0);
+    for (const auto& r : rows_) tops_.push_back(tops_.back() + std::max(0.0, r.height));
+}
+
+int TableView::rowAt(double contentY) const {
+    if (rows_.empty() || contentY < 0 || contentY >= contentHeight()) return -1;
+    auto it = std::upper_bound(tops_.begin(), tops_.end(), contentY);
+    return static_cast<int>(it - tops_.begin()) - 1;
+}
+
+int TableView::insertRow(RowOptions options) {
+    tops_.push_back(tops_.back() + std::max(0.0, options.height));
+    rows_.push_back(std::move(options));
+    updateRows();
+    return numRows() - 1;
+}
+
+void TableView::deleteRow(int index) {
+    if (index < 0 || index >= numRows()) return;
+    // Indexes after the deleted row move down by one: rebuild what is in view.
+    for (auto& [i, row] : built_) row->removeSelf();
+    built_.clear();
+    if (pressedRow_ >= 0) pressedRow_ = -1;
+    rows_.erase(rows_.begin() + index);
+    recomputeTops();
+    offset_ = std::clamp(offset_, 0.0, maxScrollOffset());
+    content_->setY(clipRect().y - offset_);
+    updateRows();
+}
+
+void TableView::deleteAllRows() {
+    for (auto& [i, row] : built_) row->removeSelf();
+    built_.clear();
+    rows_.clear();
+    recomputeTops();
+    pressedRow_ = -1;
+    offset_ = 0;
+    placeContent();
+}
+
+void TableView::reloadData() {
+    for (auto& [i, row] : built_) row->removeSelf();
+    built_.clear();
+    updateRows();
+}
+
+void TableView::updateRows() {
+    if (!content_) return;
+    const double top = offset_, bottom = offset_ + height();
+    // Drop rows that left the view.
+    for (auto it = built_.begin(); it != built_.end();) {
+        const int i = it->first;
+        if (i >= numRows() || tops_[static_cast<std::size_t>(i) + 1] <= top || tops_[static_cast<std::size_t>(i)] >= bottom) {
+            if (i == pressedRow_) pressedRow_ = -1;
+            it->second->removeSelf();
+            it = built_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (rows_.empty()) return;
+    int first = std::max(0, rowAt(std::max(0.0, top)));
+    for (int i = first; i < numRows() && tops_[static_cast<std::size_t>(i)] < bottom; ++i)
+        if (!built_.count(i) && rows_[static_cast<std::size_t>(i)].height > 0) buildRow(i);
+}
+
+void TableView::buildRow(int index) {
+    const RowOptions& options = rows_[static_cast<std::size_t>(index)];
+    const double w = width(), h = options.height;
+    Group* row = content_->add<Group>();
+    row->setName("row:" + std::to_string(index));
+    row->setPosition(0, tops_[static_cast<std::size_t>(index)]);
+    auto* bg = row->add<Rectangle>(w, h);
+    bg->setAnchor(0, 0);
+    bg->setFill(options.rowColor);
+    auto* line = row->add<Rectangle>(w, 1);
+    line->setAnchor(0, 1);
+    line->setPosition(0, h);
+    line->setFill(options.lineColor);
+    built_[index] = row;
+    if (onRowRender) {
+        const Guard alive = guard();
+        auto render = onRowRender;
+        render({this, row, index, w, h, &options.params});
+        (void)alive;
+    }
+}
+
+Group* TableView::rowGroup(int index) const {
+    auto found = built_.find(index);
+    return found == built_.end() ? nullptr : found->second;
+}
+
+std::vector<int> TableView::builtRows() const {
+    std::vector<int> out;
+    for (const auto& [i, row] : built_) out.push_back(i);
+    return out;
+}
+
+void TableView::scrollToY(double offset, Millis time) {
+    offset = std::clamp(offset, 0.0, maxScrollOffset());
+    Stage* s = stage();
+    Loop* loop = s ? s->loop() : nullptr;
+    if (loop) loop->cancel(scrollTimer_);
+    if (time <= 0 || !loop) {
+        offset_ = offset;
+        content_->setY(clipRect().y - offset_);
+        updateRows();
+        return;
+    }
+    const double from = offset_;
+    const int steps = std::max(1, static_cast<int>(std::ceil(static_cast<double>(time) / kFrameMillis)));
+    scrollTimer_ = loop->every(
+        static_cast<Millis>(std::max(1.0, std::floor(kFrameMillis))), steps,
+        [this, from, offset, steps](int i) {
+            const double p = static_cast<double>(i) / steps;
+            offset_ = from + (offset - from) * (1 - (1 - p) * (1 - p));
+            content_->setY(clipRect().y - offset_);
+            updateRows();
+        },
+        guard());
+}
+
+void TableView::scrollToIndex(int index, Millis time) {
+    if (index < 0 || index >= numRows()) return;
+    scrollToY(tops_[static_cast<std::size_t>(index)], time);
+}
+
+void TableView::setRowHighlight(int index, bool on) {
+    Group* row = rowGroup(index);
+    if (!row || index >= numRows()) return;
+    const RowOptions& options = rows_[static_cast<std::size_t>(index)];
+    static_cast<Rectangle*>(row->child(0))->setFill(on ? options.rowColorOver : options.rowColor);
+}
+
+void TableView::emitRow(RowPhase phase, int index) {
+    if (!onRowTouch || index < 0 || index >= numRows()) return;
+    auto handler = onRowTouch;  // the handler may delete rows or the table
+    handler({phase, this, rowGroup(index), index, &rows_[static_cast<std::size_t>(index)].params});
+}
+
+bool TableView::handleTouch(const TouchEvent& e) {
+    const Guard alive = guard();
+    const Matrix m = canvasTransform();
+    if (!m.invertible()) return false;
+    const Point local = m.inverted().apply({e.x, e.y});
+    const double contentY = local.y - clipRect().y + offset_;
+    switch (e.phase) {
+        case TouchPhase::Began: {
+            if (Stage* s = stage()) s->setFocus(this, e.id);
+            if (Loop* loop = stage() ? stage()->loop() : nullptr) loop->cancel(scrollTimer_);
+            dragging_ = false;
+            dragStartOffset_ = offset_;
+            const int index = rowAt(contentY);
+            pressedRow_ = -1;
+            if (index >= 0 && !rows_[static_cast<std::size_t>(index)].isCategory) {
+                pressedRow_ = index;
+                setRowHighlight(index, true);
+                emitRow(RowPhase::Press, index);
+            }
+            break;
+        }
+        case TouchPhase::Moved: {
+            const double dy = e.y - e.yStart;
+            if (!dragging_ && std::abs(dy) > kTapSlop) {
+                dragging_ = true;
+                if (pressedRow_ >= 0) {
+                    const int index = pressedRow_;
+                    pressedRow_ = -1;
+                    setRowHighlight(index, false);
+                    emitRow(RowPhase::Cancelled, index);
+                    if (!alive.alive()) return true;
+                }
+            }
+            if (dragging_) {
+                // The drag moves in canvas units; undo the table's own vertical scale.
+                const double scale = std::hypot(m.c, m.d);
+                scrollToY(dragStartOffset_ - dy / (scale > 0 ? scale : 1));
+            }
+            break;
+        }
+        case TouchPhase::Ended:
+        case TouchPhase::Cancelled: {
+            const int index = pressedRow_;
+            pressedRow_ = -1;
+            if (index < 0) break;
+            setRowHighlight(index, false);
+            if (e.phase == TouchPhase::Cancelled || dragging_) {
+                emitRow(RowPhase::Cancelled, index);
+                break;
+            }
+            emitRow(RowPhase::Release, index);
+            if (alive.alive() && index < numRows()) emitRow(RowPhase::Tap, index);
+            break;
+        }
+    }
+    return true;
+}
+
+// ---- ProgressBar ----
+
+ProgressBar::ProgressBar(double width, double height) : BoxGroup(width, height) {
+    track_ = add<RoundedRect>(width, height, height / 2);
+    track_->setFill(Color::gray(0.85));
+    fill_ = add<RoundedRect>(0, height, height / 2);
+    fill_->setFill(Color::rgb255(0, 122, 255));
+    fill_->setAnchor(0, 0.5);
+    layout();
+}
+
+void ProgressBar::setProgress(double progress) {
+    progress = std::isnan(progress) ? 0.0 : std::clamp(progress, 0.0, 1.0);
+    if (progress == progress_) return;
+    progress_ = progress;
+    layout();
+}
+
+void ProgressBar::setColors(Color track, Color fill) {
+    track_->setFill(track);
+    fill_->setFill(fill);
+}
+
+void ProgressBar::layout() {
+    const Point o = boxOrigin();
+    const double w = width(), h = height();
+    track_->setSize(w, h);
+    track_->setPosition(o.x + w / 2, o.y + h / 2);
+    fill_->setSize(w * progress_, h);
+    fill_->setPosition(o.x, o.y + h / 2);
+}
+
+}  // namespace eng

@@ -1,0 +1,155 @@
+// Widgets: the button's press/release rules, the table view's row events, drag scrolling
+// and lazy rows, and the progress bar.
+#include "engine/widget.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/stage.h"
+
+using namespace eng;
+using Log = std::vector<std::string>;
+
+namespace {
+struct WidgetFixture : ::testing::Test {
+    ManualClock clock;
+    Loop loop{clock};
+    Stage stage{&loop};
+    Log log;
+    void touch(TouchPhase phase, double x, double y, double x0, double y0) {
+        stage.touch({0, phase, x, y, x0, y0, nullptr});
+    }
+    void drag(double x0, double y0, double x1, double y1) {
+        touch(TouchPhase::Began, x0, y0, x0, y0);
+        touch(TouchPhase::Moved, (x0 + x1) / 2, (y0 + y1) / 2, x0, y0);
+        touch(TouchPhase::Moved, x1, y1, x0, y0);
+        touch(TouchPhase::Ended, x1, y1, x0, y0);
+    }
+};
+}  // namespace
+
+TEST_F(WidgetFixture, ButtonPressesOnDownAndReleasesOnlyWhenTheTouchEndsInside) {
+    ButtonStyle style;
+    style.width = 130;
+    style.height = 35;
+    style.cornerRadius = 17;
+    style.label = "ย้อนกลับ";
+    auto* button = stage.root().add<Button>(style);
+    button->setAnchor(0, 0.5);  // left edge at x
+    button->setPosition(20, 555);
+    button->onPress = [&](const TouchEvent&) { log.push_back("press"); };
+    button->onRelease = [&](const TouchEvent&) { log.push_back("release"); };
+    EXPECT_EQ(button->contentBounds(), (Rect{20, 537.5, 130, 35}));
+
+    touch(TouchPhase::Began, 30, 555, 30, 555);
+    EXPECT_TRUE(button->pressed());
+    touch(TouchPhase::Moved, 300, 300, 30, 555);
+    EXPECT_FALSE(button->pressed()) << "dragged off: the pressed look goes";
+    touch(TouchPhase::Ended, 300, 300, 30, 555);
+    EXPECT_EQ(log, (Log{"press"}));
+
+    drag(30, 555, 140, 560);  // ends inside after moving around in it
+    EXPECT_EQ(log, (Log{"press", "press", "release"}));
+
+    button->setEnabled(false);
+    drag(30, 555, 30, 555);
+    EXPECT_EQ(log.size(), 3u);
+}
+
+TEST_F(WidgetFixture, AButtonRemovingItsPageOnReleaseIsSafe) {
+    auto* page = stage.root().add<Group>();
+    ButtonStyle style;
+    style.width = 100;
+    style.height = 40;
+    style.label = "OK";
+    auto* button = page->add<Button>(style);
+    button->setPosition(160, 290);
+    button->onRelease = [&](const TouchEvent&) { page->removeSelf(); };
+    button->onEvent = [&](const TouchEvent& e) { log.push_back(toString(e.phase)); };
+    drag(160, 290, 160, 290);
+    loop.runOnce();
+    EXPECT_EQ(stage.root().numChildren(), 0);
+    EXPECT_EQ(log, (Log{"began", "moved", "moved", "ended"}));
+}
+
+TEST_F(WidgetFixture, TableRowsGetPressReleaseTapAndADragCancelsAndScrolls) {
+    auto* table = stage.root().add<TableView>(320, 200);
+    table->setAnchor(0, 0);
+    table->setPosition(0, 100);
+    table->onRowRender = [&](const RowRenderEvent& e) {
+        e.row->add<Text>(e.params->value("title", ""), "f", 17)->setPosition(20, e.height / 2);
+    };
+    table->onRowTouch = [&](const RowTouchEvent& e) {
+        log.push_back(std::string(toString(e.phase)) + ":" + std::to_string(e.index));
+    };
+    for (int i = 0; i < 10; ++i) {
+        RowOptions row;
+        row.height = 50;
+        row.params = {{"title", "row " + std::to_string(i)}};
+        row.isCategory = i == 0;
+        table->insertRow(row);
+    }
+    EXPECT_EQ(table->builtRows(), (std::vector<int>{0, 1, 2, 3})) << "only the rows in view exist";
+
+    drag(100, 175, 100, 178);  // row 1, a tap
+    drag(100, 120, 100, 120);  // the heading row: nothing
+    EXPECT_EQ(log, (Log{"press:1", "release:1", "tap:1"}));
+
+    log.clear();
+    drag(100, 275, 100, 125);  // row 3, dragged up by 150
+    EXPECT_EQ(log, (Log{"press:3", "cancelled:3"}));
+    EXPECT_EQ(table->scrollOffset(), 150);
+    EXPECT_EQ(table->builtRows(), (std::vector<int>{3, 4, 5, 6}));
+    const Rect row5 = table->rowGroup(5)->contentBounds();
+    EXPECT_NEAR(row5.y, 100 + 250 - 150, 1e-9);
+
+    drag(100, 150, 100, 1000);  // far past the top: clamped
+    EXPECT_EQ(table->scrollOffset(), 0);
+    drag(100, 290, 100, -2000);  // past the bottom
+    EXPECT_EQ(table->scrollOffset(), 300);
+    EXPECT_EQ(table->maxScrollOffset(), 300);
+
+    log.clear();
+    drag(100, 280, 100, 280);  // content y = 180 + 300 = 480: row 9
+    EXPECT_EQ(log, (Log{"press:9", "release:9", "tap:9"}));
+}
+
+TEST_F(WidgetFixture, ManyRowsStayLazyAndTheTableResetsCleanly) {
+    auto* table = stage.root().add<TableView>(320, 400);
+    int renders = 0;
+    table->onRowRender = [&](const RowRenderEvent&) { ++renders; };
+    for (int i = 0; i < 5000; ++i) table->insertRow({});
+    EXPECT_EQ(table->builtRows().size(), 10u);
+    EXPECT_EQ(table->contentHeight(), 200000);
+    table->scrollToIndex(4990);
+    EXPECT_EQ(table->scrollOffset(), table->maxScrollOffset());
+    EXPECT_EQ(table->builtRows().front(), 4990);
+
+    renders = 0;
+    table->reloadData();
+    EXPECT_EQ(renders, 10);
+    table->scrollToY(400, 300);  // animated
+    loop.advance(300);
+    EXPECT_EQ(table->scrollOffset(), 400);
+
+    table->deleteAllRows();
+    EXPECT_EQ(table->numRows(), 0);
+    EXPECT_TRUE(table->builtRows().empty());
+    EXPECT_EQ(table->scrollOffset(), 0);
+    table->insertRow({});
+    EXPECT_EQ(table->builtRows(), (std::vector<int>{0}));
+}
+
+TEST_F(WidgetFixture, ProgressBarClampsAndFillsItsShare) {
+    auto* bar = stage.root().add<ProgressBar>(200, 10);
+    bar->setPosition(160, 290);
+    bar->setProgress(0.25);
+    EXPECT_NEAR(bar->child(1)->contentBounds().width, 50, 1e-9);
+    bar->setProgress(7);
+    EXPECT_EQ(bar->progress(), 1);
+    bar->setProgress(-1);
+    EXPECT_EQ(bar->progress(), 0);
+    EXPECT_EQ(bar->contentBounds(), (Rect{60, 285, 200, 10}));
+}
