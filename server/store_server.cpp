@@ -56,6 +56,8 @@ StoreServer::StoreServer(ServerOptions options) : options_(std::move(options)) {
   }
   service_ = std::make_unique<WebService>(*pool_);
   http_.set_payload_max_length(WebService::kMaxBody);
+  http_.set_keep_alive_max_count(1000);
+  http_.set_tcp_nodelay(true);  // headers and body go out in separate writes
   install_routes();
   port_ = options_.port == 0 ? http_.bind_to_any_port(options_.host)
                              : (http_.bind_to_port(options_.host, options_.port) ? options_.port : -1);
