@@ -1,0 +1,23 @@
+#include "scenes/app_scene.h"
+
+namespace velora {
+
+void AppScene::onEvent(const eng::SceneEvent& event) {
+    switch (event.type) {
+        case eng::SceneEventType::WillShow:
+            view().clear();
+            build(event.params);
+            break;
+        case eng::SceneEventType::DidHide:
+            hidden();
+            if (whenHidden_ == WhenHidden::Remove) manager().removeScene(name());
+            break;
+        case eng::SceneEventType::Destroy:
+            destroyed();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace velora

@@ -1,0 +1,47 @@
+// The base of the app's own scenes: builds its content when it is about to be shown and,
+// unless told otherwise, removes itself from the scene manager once hidden, so every visit
+// builds it anew.
+#pragma once
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene.h"
+
+namespace velora {
+
+class MemberApp;
+
+class AppScene : public eng::Scene {
+public:
+    enum class WhenHidden { Remove, Keep };
+    explicit AppScene(MemberApp& app, WhenHidden whenHidden = WhenHidden::Remove)
+        : app_(app), whenHidden_(whenHidden) {}
+
+    void onEvent(const eng::SceneEvent& event) override;
+
+protected:
+    // Builds the content into view(); runs at "will show".
+    virtual void build(const nlohmann::json& params) = 0;
+    // Runs at "did hide", before the scene removes itself.
+    virtual void hidden() {}
+    // Runs at "destroy".
+    virtual void destroyed() {}
+
+    MemberApp& app_;
+
+private:
+    WhenHidden whenHidden_;
+};
+
+// Factories of the scenes this module family provides.
+std::unique_ptr<eng::Scene> makeTitleScene(MemberApp& app);
+std::unique_ptr<eng::Scene> makeVersionScene(MemberApp& app);
+std::unique_ptr<eng::Scene> makeOfflineScene(MemberApp& app);
+std::unique_ptr<eng::Scene> makeLogoutScene(MemberApp& app);
+std::unique_ptr<eng::Scene> makeLoginScene(MemberApp& app);
+std::unique_ptr<eng::Scene> makeRegisterScene(MemberApp& app);
+std::unique_ptr<eng::Scene> makeForgotPasswordScene(MemberApp& app);
+
+}  // namespace velora

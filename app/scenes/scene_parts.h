@@ -1,0 +1,26 @@
+// Small builders for what the app's scenes draw: pictures from the app's resources placed
+// by their centre, texts, and the full-screen backgrounds.
+#pragma once
+
+#include <string>
+
+#include "engine/basedir.h"
+#include "engine/color.h"
+#include "engine/display.h"
+
+namespace velora {
+
+// The app's dark red and the greys of its plain scenes.
+inline constexpr eng::Color kAppRed = eng::Color::rgb255(158, 29, 34);
+inline constexpr eng::Color kLightGrey = eng::Color::rgb255(238, 238, 238);
+inline constexpr eng::Color kDarkGrey = eng::Color::rgb255(70, 70, 70);
+
+eng::Image* addImage(eng::Group& parent, const std::string& file, double cx, double cy,
+                     double width, double height, eng::BaseDir dir = eng::BaseDir::Resource);
+eng::Image* addFullScreenImage(eng::Group& parent, const std::string& file,
+                               eng::BaseDir dir = eng::BaseDir::Resource);
+eng::Rectangle* addBackground(eng::Group& parent, eng::Color color);
+eng::Text* addText(eng::Group& parent, const std::string& text, const std::string& font,
+                   double size, double cx, double cy, eng::Color color);
+
+}  // namespace velora

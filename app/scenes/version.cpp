@@ -1,0 +1,60 @@
+// Scene `version`: the dead end shown when the web service refuses the installed version;
+// its store badge opens the app's page in this platform's store.
+#include "class/myapp.h"
+#include "engine/system.h"
+#include "member_app.h"
+#include "scenes/app_scene.h"
+#include "scenes/scene_parts.h"
+
+namespace velora {
+namespace {
+
+class VersionScene final : public AppScene {
+public:
+    using AppScene::AppScene;
+
+protected:
+    void build(const nlohmann::json&) override {
+        addBackground(view(), kLightGrey);
+        const double cx = conW / 2.0;
+        addText(view(), "กรุณาอัพเดทเวอร์ชั่นใหม่", myapp.mainFontBold, 40, cx, 150, kDarkGrey);
+        addText(view(), "เราไม่หยุดพัฒนา เพื่อนำสิ่งที่ดีที่สุดให้กับคุณ...", myapp.mainFontBold, 22, cx,
+                195, kDarkGrey);
+        addText(view(), "เวโลรา ห้างสรรพสินค้า ครบวงจร", myapp.mainFontBold, 25, cx, 225, kDarkGrey);
+
+        const bool android = app_.system().platformName() == "android";
+        auto* badge = addImage(view(), android ? "assets/en-play.png" : "assets/en-ios.png", cx,
+                               conH / 2.0, 450 / 2.0, 150 / 2.0);
+        badge->addTapListener([this, android](const eng::TapEvent&) {
+            const auto& cfg = app_.config();
+            app_.system().openURL(android ? cfg.store_page_android : cfg.store_page_ios);
+            return true;
+        });
+    }
+};
+
+// Scene `offline`: the dead end after a network failure; no control, no retry.
+class OfflineScene final : public AppScene {
+public:
+    using AppScene::AppScene;
+
+protected:
+    void build(const nlohmann::json&) override {
+        addBackground(view(), kLightGrey);
+        addText(view(), "ออฟไลน์เซอวิส", myapp.mainFontBold, 40, conW / 2.0, 200, kDarkGrey);
+        auto* logo = view().add<eng::Image>("logo.png", eng::BaseDir::Resource);
+        logo->setScale(0.5, 0.5);
+        logo->setPosition(conW / 2.0, 290);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<eng::Scene> makeVersionScene(MemberApp& app) {
+    return std::make_unique<VersionScene>(app);
+}
+std::unique_ptr<eng::Scene> makeOfflineScene(MemberApp& app) {
+    return std::make_unique<OfflineScene>(app);
+}
+
+}  // namespace velora
