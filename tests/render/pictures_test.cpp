@@ -65,7 +65,9 @@ TEST(Pictures, EveryPictureTheAppNamesIsShipped) {
             for (std::sregex_iterator m(code.begin(), code.end(), literal), end; m != end; ++m) used.insert((*m)[1]);
         }
     // The app names dozens of pictures; finding none means the pattern above went blind.
-    if (fs::exists(app)) EXPECT_FALSE(used.empty());
+    if (fs::exists(app)) {
+        EXPECT_FALSE(used.empty());
+    }
     for (const auto& name : used)
         EXPECT_TRUE(fs::is_regular_file(eng::defaultResourceDir() / name)) << name << " is used by the app but not shipped";
 }
