@@ -1,5 +1,6 @@
 #include "web_service.h"
 
+#include <cstdio>
 #include <exception>
 
 namespace store {
@@ -25,8 +26,10 @@ nlohmann::json WebService::handle(std::string_view body, const std::string& base
     OperationContext ctx{pool_, *lease, *fields, base_url};
     return op->second(ctx);
   } catch (const DbError& e) {
+    std::fprintf(stderr, "velora-store: %s: %s\n", service->second.c_str(), e.what());
     return fail_record("database error");
   } catch (const std::exception& e) {
+    std::fprintf(stderr, "velora-store: %s: %s\n", service->second.c_str(), e.what());
     return fail_record("internal error");
   }
 }
