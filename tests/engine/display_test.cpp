@@ -105,6 +105,7 @@ TEST(Display, RemovingASubtreeEndsGuardsDropsFocusAndFreesAfterThePass) {
 
     int late = 0;
     loop.after(10, [&] { ++late; }, guard);
+    loop.post([&] { ++late; }, guard);
     page->removeSelf();
     EXPECT_FALSE(guard.alive());
     EXPECT_EQ(stage.focus(3), nullptr);
