@@ -11,6 +11,7 @@
 #include "engine/http.h"
 #include "engine/native.h"
 #include "engine/stage.h"
+#include "engine/widget.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
 #include "lib/lib_language.h"
@@ -205,47 +206,40 @@ void HomeScene::showAvatar(eng::Group& under) {
 }
 
 void HomeScene::buildSideMenu(eng::Group& under) {
-    auto* list = under.add<eng::Container>(kHeaderWidth, conH - kSideMenuTop);
-    list->setName("sideMenu");
-    list->setAnchor(0, 0);
-    list->setPosition(0, kSideMenuTop);
-    const auto rows = sideMenuRows(myapp.MemberInfo.CusType);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const SideMenuRow row = rows[i];
-        const std::string title = row.phraseKey.empty() ? row.text : dict(row.phraseKey);
-        auto* item = list->add<eng::Group>();
-        item->setName("row:" + row.pageId);
-        item->setPosition(0, kRowHeight * static_cast<double>(i));
-        auto* bg = item->add<eng::Rectangle>(kHeaderWidth, kRowHeight);
-        bg->setAnchor(0, 0);
-        bg->setFill(eng::colors::white.withAlpha(0));
-        bg->setHitTestable(true);
-        auto* icon = item->add<eng::Image>(row.icon, eng::BaseDir::Resource, 18, 18);
-        icon->setPosition(22, kRowHeight / 2);
-        auto* text = item->add<eng::Text>(title, myapp.mainFontBold, 17);
+    auto* table = under.add<eng::TableView>(kHeaderWidth, conH - kSideMenuTop);
+    table->setName("sideMenu");
+    table->setAnchor(0, 0);
+    table->setPosition(0, kSideMenuTop);
+    table->setBackground(eng::Color::none());
+    menuRows_ = sideMenuRows(myapp.MemberInfo.CusType);
+    menuTitles_.clear();
+    for (const auto& row : menuRows_)
+        menuTitles_.push_back(row.phraseKey.empty() ? row.text : dict(row.phraseKey));
+    table->onRowRender = [this](const eng::RowRenderEvent& e) {
+        if (e.index < 0 || e.index >= static_cast<int>(menuRows_.size())) return;
+        const SideMenuRow& row = menuRows_[e.index];
+        e.row->setName("row:" + row.pageId);
+        auto* icon = e.row->add<eng::Image>(row.icon, eng::BaseDir::Resource, 18, 18);
+        icon->setPosition(22, e.height / 2);
+        auto* text = e.row->add<eng::Text>(menuTitles_[e.index], myapp.mainFontBold, 17);
         text->setColor(eng::colors::white);
         text->setAnchor(0, 0.5);
-        text->setPosition(42, kRowHeight / 2);
-        bg->addTouchListener([this, bg, row](const eng::TouchEvent& e) {
-            switch (e.phase) {
-                case eng::TouchPhase::Began:
-                    bg->setFill(eng::colors::white.withAlpha(0.1));
-                    if (auto* stage = bg->stage()) stage->setFocus(bg, e.id);
-                    break;
-                case eng::TouchPhase::Ended:
-                    bg->setFill(eng::colors::white.withAlpha(0));
-                    if (bg->contentBounds().contains(e.x, e.y)) onRowReleased(row.pageId);
-                    break;
-                case eng::TouchPhase::Cancelled:
-                    bg->setFill(eng::colors::white.withAlpha(0));
-                    break;
-                default:
-                    break;
-            }
-            return true;
-        });
-        rows_.push_back(item);
+        text->setPosition(42, e.height / 2);
+    };
+    table->onRowTouch = [this](const eng::RowTouchEvent& e) {
+        if (e.phase != eng::RowPhase::Release) return;
+        if (e.index >= 0 && e.index < static_cast<int>(menuRows_.size()))
+            onRowReleased(menuRows_[e.index].pageId);
+    };
+    for (std::size_t i = 0; i < menuRows_.size(); ++i) {
+        eng::RowOptions options;
+        options.height = kRowHeight;
+        options.rowColor = eng::Color::none();
+        options.rowColorOver = eng::colors::white.withAlpha(0.1);
+        options.lineColor = eng::Color::none();
+        table->insertRow(options);
     }
+    sideMenu_ = table;
 }
 
 void HomeScene::onRowReleased(const std::string& pageId) {
@@ -262,7 +256,7 @@ void HomeScene::hidden() {
     view().clear();
     under_ = nullptr;
     strip_ = nullptr;
-    rows_.clear();
+    sideMenu_ = nullptr;
 }
 
 void HomeScene::destroyed() {
@@ -270,7 +264,7 @@ void HomeScene::destroyed() {
     app_.runtime().currentPage = nullptr;
     under_ = nullptr;
     strip_ = nullptr;
-    rows_.clear();
+    sideMenu_ = nullptr;
 }
 
 std::unique_ptr<eng::Scene> makeHomeScene(MemberApp& app) { return std::make_unique<HomeScene>(app); }

@@ -7,6 +7,11 @@
 
 #include "class/arranger.h"
 #include "scenes/app_scene.h"
+#include "view/side_menu_rows.h"
+
+namespace eng {
+class TableView;
+}
 
 namespace velora {
 
@@ -18,8 +23,10 @@ public:
     void onEvent(const eng::SceneEvent& event) override;
 
     Arranger* arranger() const { return arranger_.get(); }
-    // The side menu's rows, top to bottom (each a group named "row:" + page id).
-    const std::vector<eng::Group*>& rows() const { return rows_; }
+    // The side menu (a table view of 44-unit rows; a built row's group is named "row:" +
+    // its page id) and the rows it lists, top to bottom.
+    eng::TableView* sideMenu() const { return sideMenu_; }
+    const std::vector<SideMenuRow>& menuRows() const { return menuRows_; }
     // Null until member_info has answered with the member's old card number known.
     eng::Group* barcodeStrip() const { return strip_; }
 
@@ -41,7 +48,9 @@ private:
     std::unique_ptr<Arranger> arranger_;
     eng::Group* under_ = nullptr;
     eng::Group* strip_ = nullptr;
-    std::vector<eng::Group*> rows_;
+    eng::TableView* sideMenu_ = nullptr;
+    std::vector<SideMenuRow> menuRows_;
+    std::vector<std::string> menuTitles_;
 };
 
 }  // namespace velora
