@@ -41,7 +41,7 @@ protected:
                                content_->guard());
     }
 
-    void hidden() override { stopSlideshow(); }
+    void leaving() override { stopSlideshow(); }
 
 private:
     // ---- background ----

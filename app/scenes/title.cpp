@@ -27,7 +27,7 @@ protected:
         auto& loop = app_.loop();
         switch (takeTitleRoad(app_.db())) {
             case TitleRoad::FirstStart:
-                loop.after(1300, [this] {
+                road_ = loop.after(1300, [this] {
                     app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideLeft, 1300);
                 }, guard());
                 break;
@@ -43,18 +43,27 @@ protected:
                                                                  ProfileCopy::WithLine);
                                        },
                                        app_.guard());
-                loop.after(300, [this] {
+                road_ = loop.after(300, [this] {
                     app_.gotoScene(scene::home, eng::SceneEffect::SlideLeft, 300);
                 }, guard());
                 break;
             }
             case TitleRoad::Login:
-                loop.after(1000, [this] {
+                road_ = loop.after(1000, [this] {
                     app_.gotoScene(scene::sclogin, eng::SceneEffect::CrossFade, 300);
                 }, guard());
                 break;
         }
     }
+
+    // When another change (the offline scene) takes the screen first, the road is not taken.
+    void leaving() override {
+        if (road_) app_.loop().cancel(road_);
+        road_ = {};
+    }
+
+private:
+    eng::TimerId road_;
 };
 
 }  // namespace

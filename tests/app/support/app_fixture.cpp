@@ -1,0 +1,196 @@
+#include "app_fixture.h"
+
+#include <unistd.h>
+
+#include <atomic>
+
+namespace velora::testing {
+
+std::filesystem::path freshDataFolder(const std::string& tag) {
+    static std::atomic<int> counter{0};
+    auto dir = std::filesystem::temp_directory_path() /
+               ("velora-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+namespace {
+std::unique_ptr<eng::UrlOpener> recordingOpener(eng::RecordingUrlOpener*& out) {
+    auto opener = std::make_unique<eng::RecordingUrlOpener>();
+    out = opener.get();
+    return opener;
+}
+}  // namespace
+
+AppFixture::AppFixture(std::string platform, std::filesystem::path folder)
+    : dataFolder(folder.empty() ? freshDataFolder("app") : folder),
+      ownsFolder(folder.empty()),
+      loop(clock),
+      stage(&loop),
+      transitions(loop),
+      files(dataFolder),
+      http(loop, &files),
+      scenes(loop, stage),
+      native(loop, stage),
+      system(std::move(platform), recordingOpener(opened)),
+      push(loop) {
+    runtime.loop = &loop;
+    runtime.stage = &stage;
+    runtime.transitions = &transitions;
+    runtime.scenes = &scenes;
+    runtime.native = &native;
+    runtime.http = &http;
+    runtime.files = &files;
+    runtime.push = &push;
+    runtime.system = &system;
+    config.service_url = "http://service.test";
+    config.store_url = "http://store.test";
+    config.qr_url = "http://qr.test";
+}
+
+AppFixture::~AppFixture() {
+    app.reset();
+    stage.root().clear();
+    loop.advance(1);
+    if (ownsFolder) {
+        std::error_code ec;
+        std::filesystem::remove_all(dataFolder, ec);
+    }
+}
+
+void AppFixture::launch() {
+    app = std::make_shared<MemberApp>(runtime, config);
+    app->start();
+}
+
+void AppFixture::launchToTitle() {
+    launch();
+    reply("GetImageUrl", nlohmann::json::array());
+    reply("CheckVersion", {{"status", "success"}, {"Staus", 1}});
+}
+
+void AppFixture::launchToLogin(const nlohmann::json& introReply) {
+    launchToTitle();
+    advance(1300 + 1300);
+    reply("GetImageUrl", introReply);
+    advance(1);
+}
+
+const eng::FakeRequest* AppFixture::pending(const std::string& service) const {
+    for (const auto* r : http.pendingRequests())
+        if (!r->isDownload && r->field("service") == service) return r;
+    return nullptr;
+}
+
+bool AppFixture::reply(const std::string& service, const nlohmann::json& value) {
+    const auto* r = pending(service);
+    return r && http.answerJson(r->id, value);
+}
+
+bool AppFixture::replyText(const std::string& service, const std::string& body, int status) {
+    const auto* r = pending(service);
+    return r && http.answer(r->id, body, status);
+}
+
+bool AppFixture::failNetwork(const std::string& service) {
+    const auto* r = pending(service);
+    return r && http.fail(r->id);
+}
+
+void AppFixture::store(const std::string& key, const std::string& value) {
+    Db db;
+    db.connect(files.directory(eng::BaseDir::Documents) / "data.db");
+    db.SET_DATA(key, value);
+    db.closeDB();
+}
+
+std::vector<std::string> AppFixture::visibleTexts() const {
+    std::vector<std::string> out;
+    stage.forEachVisible([&](const eng::VisibleNode& v) {
+        if (v.node->kind() == eng::NodeKind::Text && !v.bounds.empty())
+            out.push_back(static_cast<const eng::Text*>(v.node)->text());
+    });
+    return out;
+}
+
+bool AppFixture::showsText(const std::string& text) const {
+    for (const auto& t : visibleTexts())
+        if (t == text) return true;
+    return false;
+}
+
+std::vector<const eng::Image*> AppFixture::visibleImages(const std::string& name) const {
+    std::vector<const eng::Image*> out;
+    stage.forEachVisible([&](const eng::VisibleNode& v) {
+        if (v.node->kind() != eng::NodeKind::Image || v.bounds.empty()) return;
+        const auto* image = static_cast<const eng::Image*>(v.node);
+        const std::string& f = image->file();
+        if (f.size() >= name.size() && f.compare(f.size() - name.size(), name.size(), name) == 0)
+            out.push_back(image);
+    });
+    return out;
+}
+
+eng::TextField* AppFixture::field(const std::string& placeholder) const {
+    const eng::Node* found = nullptr;
+    stage.forEachVisible([&](const eng::VisibleNode& v) {
+        if (v.node->kind() == eng::NodeKind::TextField &&
+            static_cast<const eng::TextField*>(v.node)->placeholder() == placeholder)
+            found = v.node;
+    });
+    return const_cast<eng::TextField*>(static_cast<const eng::TextField*>(found));
+}
+
+bool AppFixture::tap(const std::string& label) {
+    std::optional<eng::Rect> box;
+    stage.forEachVisible([&](const eng::VisibleNode& v) {
+        if (v.bounds.empty()) return;
+        if (v.node->kind() == eng::NodeKind::Text &&
+            static_cast<const eng::Text*>(v.node)->text() == label)
+            box = v.bounds;
+        if (v.node->kind() == eng::NodeKind::TextField) {
+            const auto* f = static_cast<const eng::TextField*>(v.node);
+            if (f->placeholder() == label || (!f->text().empty() && f->text() == label)) box = v.bounds;
+        }
+    });
+    if (!box) return false;
+    tapAt(box->centerX(), box->centerY());
+    return true;
+}
+
+void AppFixture::swipe(double x, double y, double x2, double y2) {
+    int id = nextTouch_++;
+    eng::TouchEvent e;
+    e.id = id;
+    e.xStart = x;
+    e.yStart = y;
+    e.phase = eng::TouchPhase::Began;
+    e.x = x;
+    e.y = y;
+    stage.touch(e);
+    if (x2 != x || y2 != y) {
+        e.phase = eng::TouchPhase::Moved;
+        e.x = (x + x2) / 2;
+        e.y = (y + y2) / 2;
+        stage.touch(e);
+    }
+    e.phase = eng::TouchPhase::Ended;
+    e.x = x2;
+    e.y = y2;
+    stage.touch(e);
+    loop.advance(1);
+}
+
+bool AppFixture::typeInto(const std::string& placeholder, const std::string& text) {
+    eng::TextField* f = field(placeholder);
+    if (!f) return false;
+    native.setKeyboardFocus(f);
+    return text.empty() || native.typeText(text);
+}
+
+void AppFixture::putPicture(const std::string& name) {
+    files.write(name, eng::BaseDir::Temporary, "\x89PNG picture bytes");
+}
+
+}  // namespace velora::testing

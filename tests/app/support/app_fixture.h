@@ -1,0 +1,112 @@
+// The whole member app on a manual clock, for tests that drive it as a member would: the
+// real scenes on a headless stage and native layer, the fake HTTP client, a fresh data
+// folder, a recording system (back key, exit, opened addresses) and the local push service.
+// Actions find things the way a member sees them: tap by label, type into a field by its
+// placeholder, press an alert button by its text, answer a service call by service name.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "config.h"
+#include "engine/console.h"
+#include "engine/fake_http.h"
+#include "engine/files.h"
+#include "engine/loop.h"
+#include "engine/native.h"
+#include "engine/push.h"
+#include "engine/runtime.h"
+#include "engine/scene.h"
+#include "engine/stage.h"
+#include "engine/system.h"
+#include "engine/transition.h"
+#include "member_app.h"
+
+namespace velora::testing {
+
+class AppFixture {
+public:
+    // A fresh, empty data folder unless `dataFolder` is given (a "restart" reuses one).
+    explicit AppFixture(std::string platform = "android", std::filesystem::path dataFolder = {});
+    ~AppFixture();
+    AppFixture(const AppFixture&) = delete;
+    AppFixture& operator=(const AppFixture&) = delete;
+
+    // Runs the start-up sequence.
+    void launch();
+    // Launch, an empty picture list and a passing version check: the app is going to
+    // `title` (its change of 1000 ms has begun, the splash's own wait too).
+    void launchToTitle();
+    // ... and on to the login scene with its form (the "intro" list answered as given).
+    void launchToLogin(const nlohmann::json& introReply = nlohmann::json{{"status", "fail"}});
+
+    // ---- time ----
+    void advance(eng::Millis ms) { loop.advance(ms); }
+    std::string scene() const { return scenes.currentName(); }
+
+    // ---- the web service ----
+    // The oldest pending call of `service` (null when there is none).
+    const eng::FakeRequest* pending(const std::string& service) const;
+    // Each answers the oldest pending call of `service`, as a server answering in order
+    // would; false when there is none.
+    bool reply(const std::string& service, const nlohmann::json& value);
+    bool replyText(const std::string& service, const std::string& body, int status = 200);
+    bool failNetwork(const std::string& service);
+    std::size_t sent(const std::string& service) const { return http.countService(service); }
+    // Sets a value in the app's database, as a previous run would have left it.
+    void store(const std::string& key, const std::string& value);
+
+    // ---- the screen ----
+    std::vector<std::string> visibleTexts() const;
+    bool showsText(const std::string& text) const;
+    // Visible images whose file name ends with `name`.
+    std::vector<const eng::Image*> visibleImages(const std::string& name) const;
+    bool showsImage(const std::string& name) const { return !visibleImages(name).empty(); }
+    // The topmost visible text field with this placeholder.
+    eng::TextField* field(const std::string& placeholder) const;
+
+    // A touch that begins and ends at the centre of the topmost visible text (or field
+    // placeholder) showing `label`; false when nothing shows it.
+    bool tap(const std::string& label);
+    void tapAt(double x, double y) { swipe(x, y, x, y); }
+    void swipe(double x, double y, double x2, double y2);
+    // Gives the field the keyboard focus and types `text` into it, as a member would.
+    bool typeInto(const std::string& placeholder, const std::string& text);
+
+    std::optional<eng::AlertInfo> alert() const { return native.topAlert(); }
+    bool pressAlert(const std::string& label) { return native.pressAlertButton(label); }
+
+    // Puts a picture file into the picture cache (the temporary directory).
+    void putPicture(const std::string& name);
+
+    std::filesystem::path dataFolder;
+    bool ownsFolder = true;
+    eng::console::Capture console;
+    eng::ManualClock clock;
+    eng::Loop loop;
+    eng::Stage stage;
+    eng::Transitions transitions;
+    eng::Files files;
+    eng::FakeHttpClient http;
+    eng::SceneManager scenes;
+    eng::Native native;
+    eng::RecordingUrlOpener* opened = nullptr;  // owned by `system`
+    eng::System system;
+    eng::LocalPushService push;
+    eng::Runtime runtime;
+    Config config;
+    std::shared_ptr<MemberApp> app;
+
+private:
+    int nextTouch_ = 1;
+};
+
+// A new empty folder under the system's temporary directory.
+std::filesystem::path freshDataFolder(const std::string& tag);
+
+}  // namespace velora::testing
