@@ -26,8 +26,14 @@ MemberApp::MemberApp(eng::Runtime& runtime, Config config)
     : runtime_(runtime), config_(std::move(config)) {}
 
 MemberApp::~MemberApp() {
-    // Scenes hold a reference to the app: they go first.
-    if (runtime_.scenes) runtime_.scenes->removeAll();
+    // Scenes hold a reference to the app: they go first. Each name is passed as its own
+    // string, never as a reference into the manager's table that the removal frees.
+    if (runtime_.scenes) {
+        for (const char* name : {scene::title, scene::version, scene::offline, scene::logout,
+                                 scene::sclogin, scene::home, scene::register_,
+                                 scene::forgot_password})
+            runtime_.scenes->removeScene(std::string(name));
+    }
     runtime_.currentPage = nullptr;
 }
 

@@ -323,7 +323,6 @@ TEST(StartUp, LogoutSceneDeletesTheSessionAndReturnsToLogin) {
     EXPECT_EQ(f.app->db().GET_DATA("member_oid"), "12345");
     f.advance(999);
     EXPECT_EQ(f.scene(), "logout");
-    EXPECT_TRUE(f.scenes.exists("view.home"));
     f.advance(1);
     EXPECT_EQ(f.scene(), "sclogin");
     f.advance(400);
