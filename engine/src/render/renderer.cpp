@@ -320,7 +320,11 @@ bool Renderer::drawLayer(Group& group, double alpha, Frame& frame) {
             return false;
         }
         const Rect bounds = group.localBounds();
-        const Rect region = bounds.intersected(Rect{0, 0, stage_.canvasWidth(), stage_.canvasHeight()});
+        // The layer holds what can come into view while the group slides by up to half a
+        // screen beyond the canvas (a label that sticks out of its page, say); a group
+        // reaching further than that is drawn directly at the offsets that show it.
+        const double cw = stage_.canvasWidth(), ch = stage_.canvasHeight();
+        const Rect region = bounds.intersected(Rect{-cw / 2, -ch / 2, 2 * cw, 2 * ch});
         if (region.empty()) return false;
         const int x0 = static_cast<int>(std::floor(region.x * sx)), y0 = static_cast<int>(std::floor(region.y * sy));
         const int x1 = static_cast<int>(std::ceil(region.right() * sx)), y1 = static_cast<int>(std::ceil(region.bottom() * sy));
@@ -351,11 +355,7 @@ bool Renderer::drawLayer(Group& group, double alpha, Frame& frame) {
     }
     // What the layer left out must not be on screen at the group's present place.
     const Rect visible{-m.tx / sx, -m.ty / sy, stage_.canvasWidth(), stage_.canvasHeight()};
-    if (!contains(entry.region, entry.bounds.intersected(visible))) {
-        entry.surface.reset();
-        entry.builtRevision = 0;
-        return false;
-    }
+    if (!contains(entry.region, entry.bounds.intersected(visible))) return false;
     cairo_save(cr);
     cairo_identity_matrix(cr);
     const double ox = std::round(m.tx) + entry.box.x, oy = std::round(m.ty) + entry.box.y;
@@ -375,7 +375,9 @@ void Renderer::drawLeaf(Node& node, double alpha, Frame& frame) {
     cairo_t* cr = frame.cr;
     Rect box = node.localBounds();
     Rect reach = box;
-    if (node.kind() == NodeKind::Text) reach = box.inflated(static_cast<Text&>(node).fontSize() * 0.25);
+    // The faces keep their ink inside the logical box (tone marks included); a little slack
+    // covers anti-aliasing.
+    if (node.kind() == NodeKind::Text) reach = box.inflated(1);
     if (node.kind() == NodeKind::Rect || node.kind() == NodeKind::RoundedRect || node.kind() == NodeKind::Circle)
         reach = box.inflated(static_cast<Shape&>(node).strokeWidth());
     if (box.width < 0 || box.height < 0 || !frame.shows(reach)) return;
