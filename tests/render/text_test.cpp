@@ -2,6 +2,8 @@
 // (the dirty areas are built from it), alignment in a box.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "engine/display.h"
@@ -120,6 +122,28 @@ TEST(Text, AlignsInsideItsBox) {
             EXPECT_NEAR(edge, expected, 6) << static_cast<int>(align);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Fonts, AppFontNamesMapToThaiFacesOrShippedFiles) {
+    EXPECT_EQ(eng::TextEngine::faceFor(eng::kRegularFont).family, "Umpush");
+    EXPECT_EQ(eng::TextEngine::faceFor(eng::kLightFont).weight, PANGO_WEIGHT_LIGHT);
+    EXPECT_EQ(eng::TextEngine::faceFor("Sans").family, "Sans");
+
+    // A font file shipped with the app is found by its own name.
+    const auto dir = std::filesystem::temp_directory_path() / "velora-fonts-test";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file("/usr/share/fonts/truetype/tlwg/Loma.ttf", dir / "Loma.ttf",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(dir / "notes.txt") << "not a font";
+    EXPECT_EQ(eng::TextEngine::addFontDirectory(dir), 1);
+    EXPECT_EQ(eng::TextEngine::faceFor("Loma-Regular").family, "Loma");
+    EXPECT_EQ(eng::TextEngine::faceFor("Loma").family, "Loma");
+    EXPECT_EQ(eng::TextEngine::addFontDirectory(dir / "absent"), 0);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

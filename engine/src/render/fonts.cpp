@@ -9,6 +9,10 @@
 #include "engine/code39.h"
 #include "engine/console.h"
 
+#ifndef VELORA_DEFAULT_RESOURCE_DIR
+#define VELORA_DEFAULT_RESOURCE_DIR "resources"
+#endif
+
 namespace eng {
 namespace {
 
@@ -55,8 +59,15 @@ void rememberFace(const std::filesystem::path& file) {
 
 bool isBarcodeFont(std::string_view font) { return font == kBarcodeFont; }
 
-TextEngine::TextEngine()
-    : context_(pango_font_map_create_context(pango_cairo_font_map_get_default())) {
+// The app's own font files (resources/fonts of the build) join the system faces once,
+// before the first context is made from the font map.
+static PangoFontMap* appFontMap() {
+    static const int registered = TextEngine::addFontDirectory(std::filesystem::path(VELORA_DEFAULT_RESOURCE_DIR) / "fonts");
+    (void)registered;
+    return pango_cairo_font_map_get_default();
+}
+
+TextEngine::TextEngine() : context_(pango_font_map_create_context(appFontMap())) {
     // Layouts are measured once in canvas units and drawn at any device scale: glyph
     // positions must not depend on hinting at one particular size.
     cairo_font_options_t* options = cairo_font_options_create();
