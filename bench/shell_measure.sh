@@ -1,0 +1,98 @@
+#!/bin/sh
+# Measures the program as a member's desktop would run it:
+#   idle CPU with a still page (30 s, /usr/bin/time), frames drawn while idle,
+#   cold start to the first presented frame (median of 20 runs, also with the web service
+#   unreachable), and peak resident memory headless and in a 1080x1920 window (Xvfb).
+# Usage: bench/shell_measure.sh [BUILD_DIR]   (default build/)
+set -eu
+cd "$(dirname "$0")/.."
+build=${1:-build}
+velora="$build/app/velora"
+store="$build/server/velora-store"
+work=$(mktemp -d)
+port=$((20000 + $$ % 20000))
+unreachable="http://127.0.0.1:9"
+server_pid=""; xvfb_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$store" --port "$port" --db "$work/store.db" --reset >"$work/store.log" 2>&1 &
+server_pid=$!
+i=0; until grep -q listening "$work/store.log" 2>/dev/null; do i=$((i + 1)); [ $i -gt 100 ] && exit 1; sleep 0.1; done
+reachable="http://127.0.0.1:$port"
+
+display=""
+if command -v Xvfb >/dev/null 2>&1; then
+  Xvfb :77 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  sleep 1
+  display=":77"
+fi
+
+# run SERVICE MODE SCRIPT -> "wall_s user_s sys_s maxrss_kb" on stdout, stats in $work/stats
+run() {
+  service=$1; mode=$2; script=$3
+  printf '%s\n' "$script" >"$work/script.velora"
+  if [ "$mode" = headless ]; then set -- --headless; else set -- ; fi
+  env VELORA_SERVICE_URL="$service" VELORA_STORE_URL="$service" VELORA_QR_URL="$service" \
+      VELORA_STATS=1 DISPLAY="$display" \
+      /usr/bin/time -f "%e %U %S %M" -o "$work/time" \
+      "$velora" "$@" --data-dir "$work/data-$mode" --script "$work/script.velora" >/dev/null 2>"$work/stats" || true
+  cat "$work/time"
+}
+median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+frames() { sed -n 's/.*frames=\([0-9]*\).*/\1/p' "$work/stats"; }
+
+idle() {
+  mode=$1
+  settle='wait 3000'
+  base=$(run "$unreachable" "$mode" "$settle
+quit"); base_frames=$(frames)
+  long=$(run "$unreachable" "$mode" "$settle
+wait 30000
+quit"); long_frames=$(frames)
+  echo "$base $long" | awk -v m="$mode" -v f=$((long_frames - base_frames)) \
+    '{cpu = ($6 + $7 - $2 - $3) * 1000 / 30; printf "idle %-8s %.2f ms CPU per second over 30 s, %d frames drawn\n", m, cpu, f}'
+}
+
+cold() {
+  mode=$1; service=$2; label=$3
+  : >"$work/cold"
+  for _ in $(seq 20); do
+    VELORA_EXIT_AFTER_FIRST_FRAME=1 run "$service" "$mode" "wait 60000" >>"$work/cold"
+  done
+  wall=$(awk '{print $1 * 1000}' "$work/cold" | median)
+  cpu=$(awk '{print ($2 + $3) * 1000}' "$work/cold" | median)
+  echo "cold start $mode ($label): median wall ${wall} ms, median CPU ${cpu} ms (20 runs, to the first frame, process exit included)"
+}
+
+peak() {
+  mode=$1
+  out=$(run "$reachable" "$mode" 'waitfor "เข้าสู่ระบบ" 15000
+focus "ชื่อผู้ใช้"
+type somchai
+focus "รหัสผ่าน"
+type velora123
+wait 500
+tap "เข้าสู่ระบบ"
+waitgone "ชื่อผู้ใช้" 10000
+wait 3000
+quit')
+  echo "$out" | awk -v m="$mode" '{printf "peak RSS %-8s %.1f MB (login to the dashboard at 1080x1920)\n", m, $4 / 1024}'
+}
+
+idle headless
+[ -n "$display" ] && idle window
+cold headless "$reachable" "service up"
+cold headless "$unreachable" "service unreachable"
+if [ -n "$display" ]; then
+  cold window "$reachable" "service up"
+  cold window "$unreachable" "service unreachable"
+fi
+peak headless
+[ -n "$display" ] && peak window
+exit 0
