@@ -6,6 +6,7 @@
 #include "class/pages/page_table.h"
 #include "class/pages/motion.h"
 #include "class/pages/pages.h"
+#include "class/pages/stamp_pages.h"
 #include "engine/console.h"
 #include "engine/loop.h"
 #include "engine/stage.h"
@@ -29,6 +30,7 @@ Arranger::~Arranger() {
 PageFactory Arranger::factoryFor(std::string_view pageId) {
     if (pageId == "dashboard") return pages::newHome;
     if (pageId == "promotion_diary") return pages::newPromotionDiary;
+    if (auto stampPage = pages::stampPageFactory(pageId)) return stampPage;
     std::string id(pageId);
     return [id](PageContext& context) {
         return pages::newPlaceholder(context, context.arranger.titleOf(id));

@@ -5,6 +5,7 @@
 #include "class/arranger.h"
 #include "class/myapp.h"
 #include "class/pages/page_table.h"
+#include "class/pages/stamp_pages.h"
 #include "lib/lib_language.h"
 #include "main_scene_page_rig.h"
 
@@ -80,6 +81,7 @@ TEST_F(ArrangerTest, EveryPageIdOpensUnderTheTitleOfTheTable) {
             row.title.phraseKey.empty() ? row.title.text : dict(row.title.phraseKey);
         EXPECT_EQ(arranger->aui().title()->text(), expected) << row.id;
         EXPECT_EQ(arranger->currentPageId(), row.id);
+        if (pages::stampPageFactory(row.id)) continue;  // a page of its own, no placeholder
         // The placeholder of a feature to come shows its title on the page itself.
         auto texts = rig.visibleTexts();
         EXPECT_EQ(std::count(texts.begin(), texts.end(), expected), 2) << row.id;

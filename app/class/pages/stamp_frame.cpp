@@ -1,0 +1,223 @@
+#include "class/pages/stamp_frame.h"
+
+#include "class/myapp.h"
+#include "engine/console.h"
+#include "engine/files.h"
+#include "engine/stage.h"
+#include "lib/json_read.h"
+#include "member_app.h"
+
+namespace velora::stamps {
+
+namespace {
+
+const std::string& regularFont() { return myapp.mainFont; }
+const std::string& boldFont() { return myapp.mainFontBold; }
+
+}  // namespace
+
+eng::Rectangle* addPageBackground(eng::Group& page, double top, eng::Color color) {
+    auto* bg = page.add<eng::Rectangle>(conW, conH - top);
+    bg->setName("pageBackground");
+    bg->setAnchor(0, 0);
+    bg->setPosition(0, top);
+    bg->setFill(color);
+    bg->setHitTestable(true);
+    return bg;
+}
+
+eng::Text* addHeaderStrip(eng::Group& page, double top, double height, eng::Color fill,
+                          const std::string& text, bool bold) {
+    auto* strip = page.add<eng::Rectangle>(conW, height);
+    strip->setName("headerStrip");
+    strip->setAnchor(0, 0);
+    strip->setPosition(0, top);
+    strip->setFill(fill);
+    strip->setHitTestable(true);
+    auto* line = page.add<eng::Text>(text, bold ? boldFont() : regularFont(), 18);
+    line->setName("headerText");
+    line->setColor(eng::colors::white);
+    line->setAlign(eng::TextAlign::Center);
+    line->setPosition(conW / 2.0, top + height / 2);
+    return line;
+}
+
+eng::Text* addLabel(eng::Group& parent, const std::string& text, double x, double y, double size,
+                    eng::Color color, bool bold, eng::TextAlign align) {
+    auto* label = parent.add<eng::Text>(text, bold ? boldFont() : regularFont(), size);
+    label->setColor(color);
+    label->setAlign(align);
+    label->setAnchor(align == eng::TextAlign::Left ? 0 : align == eng::TextAlign::Right ? 1 : 0.5,
+                     0.5);
+    label->setPosition(x, y);
+    return label;
+}
+
+eng::Button* addButton(eng::Group& parent, const std::string& label, double cx, double cy,
+                       double width, double height, eng::Color fill,
+                       std::function<void()> onRelease, double cornerRadius, double fontSize) {
+    eng::ButtonStyle style;
+    style.width = width;
+    style.height = height;
+    style.cornerRadius = cornerRadius;
+    style.fill = fill;
+    style.fillOver = fill.withAlpha(0.7);
+    style.label = label;
+    style.font = regularFont().empty() ? style.font : regularFont();
+    style.fontSize = fontSize;
+    style.labelColor = eng::colors::white;
+    style.labelColorOver = eng::Color::gray(0.9);
+    auto* button = parent.add<eng::Button>(style);
+    button->setName("button:" + label);
+    button->setPosition(cx, cy);
+    button->onRelease = [onRelease = std::move(onRelease)](const eng::TouchEvent&) {
+        if (onRelease) onRelease();
+    };
+    return button;
+}
+
+eng::Group* addBottomBar(eng::Group& page, PageContext& context, const std::string& backPage,
+                         double height, double buttonWidth, double buttonHeight) {
+    auto* bar = page.add<eng::Group>();
+    bar->setName("bottomBar");
+    auto* fill = bar->add<eng::Rectangle>(conW, height);
+    fill->setAnchor(0, 0);
+    fill->setPosition(0, conH - height);
+    fill->setFill(kDarkRed);
+    fill->setHitTestable(true);
+    Arranger* arranger = &context.arranger;
+    const eng::Guard guard = arranger->guard();
+    addButton(*bar, "ย้อนกลับ", 5 + buttonWidth / 2, conH - height / 2, buttonWidth, buttonHeight,
+              eng::Color::rgb255(110, 15, 20),
+              [arranger, guard, backPage] {
+                  if (guard.alive()) arranger->gotoPage(backPage);
+              },
+              4, buttonHeight >= 35 ? 20 : 16);
+    return bar;
+}
+
+eng::Image* addStampPicture(eng::Group& parent, eng::Runtime& runtime, const std::string& stampId,
+                            double cx, double cy, double scale, double fallbackScale) {
+    const std::string file = stampId + ".png";
+    eng::Image* picture = nullptr;
+    if (runtime.files && eng::Files::isPlainName(file) &&
+        runtime.files->exists(file, eng::BaseDir::Temporary)) {
+        picture = parent.add<eng::Image>(file, eng::BaseDir::Temporary, kCachedPictureSize,
+                                         kCachedPictureSize);
+        picture->setScale(scale, scale);
+    } else {
+        picture = parent.add<eng::Image>("assets/noStamp.jpg", eng::BaseDir::Resource,
+                                         kNoStampSize, kNoStampSize);
+        picture->setScale(fallbackScale, fallbackScale);
+    }
+    picture->setName("stampPicture");
+    picture->setPosition(cx, cy);
+    return picture;
+}
+
+eng::TableView* addStampBalanceList(eng::Group& page, eng::Runtime& runtime,
+                                    const nlohmann::json& records, double top, double bottom,
+                                    std::function<void(const nlohmann::json& record)> onRelease,
+                                    eng::Guard guard) {
+    auto* table = page.add<eng::TableView>(conW, bottom - top);
+    table->setName("stampList");
+    table->setAnchor(0, 0);
+    table->setPosition(0, top);
+    eng::Runtime* rt = &runtime;
+    table->onRowRender = [rt](const eng::RowRenderEvent& e) {
+        const nlohmann::json& record = *e.params;
+        const std::string stampId = jr::asText(record, "StampID").value_or("");
+        addStampPicture(*e.row, *rt, stampId, 45, e.height / 2, 0.6, 0.33);
+        addLabel(*e.row, jr::asText(record, "StampName").value_or(""), 90, e.height / 2, 20,
+                 eng::colors::black);
+        auto* remain = addLabel(*e.row, jr::asText(record, "Remain").value_or(""), e.width - 15,
+                                e.height / 2, 26, kDarkRed, true, eng::TextAlign::Right);
+        remain->setName("remain");
+    };
+    table->onRowTouch = [onRelease = std::move(onRelease), guard](const eng::RowTouchEvent& e) {
+        if (e.phase != eng::RowPhase::Release || !guard.alive() || !onRelease) return;
+        onRelease(*e.params);
+    };
+    if (records.is_array()) {
+        for (const auto& record : records) {
+            eng::RowOptions row;
+            row.height = 85;
+            row.params = record;
+            table->insertRow(std::move(row));
+        }
+    }
+    return table;
+}
+
+void openScanner(eng::Runtime& runtime, std::function<void(const std::string& text)> onText,
+                 std::function<void(const eng::ScanError& error)> onError, eng::Guard guard) {
+    if (!runtime.scanner) {
+        eng::ScanError error{"unavailable", "no scanner"};
+        if (onError) onError(error);
+        return;
+    }
+    runtime.scanner->open(
+        {},
+        [onText = std::move(onText), onError = std::move(onError)](const eng::ScanResult& result) {
+            if (result.ok()) {
+                if (onText) onText(*result.text);
+            } else if (onError) {
+                onError(result.error);
+            }
+        },
+        guard);
+}
+
+// ---- keyboard lift ----
+
+KeyboardLift::KeyboardLift(eng::Runtime& runtime, MemberApp& app, double distance, eng::Guard guard)
+    : runtime_(runtime), app_(app), distance_(distance), guard_(std::move(guard)) {}
+
+void KeyboardLift::slide(double y) {
+    if (!page_ || !pageGuard_.alive() || !runtime_.transitions) return;
+    runtime_.transitions->cancelAll(*page_);
+    runtime_.transitions->to(*page_, eng::Tween().y(y).time(200).delay(100).guard(guard_));
+}
+
+void KeyboardLift::watch(eng::TextField& field, std::function<void(const eng::EditEvent&)> onEdit) {
+    field.setListener([this, guard = guard_, onEdit = std::move(onEdit)](const eng::EditEvent& e) {
+        if (!guard.alive()) return;
+        if (e.phase == eng::EditPhase::Began && !lifted_) {
+            lifted_ = true;
+            slide(-distance_);
+        } else if ((e.phase == eng::EditPhase::Ended || e.phase == eng::EditPhase::Submitted) &&
+                   lifted_) {
+            lifted_ = false;
+            slide(0);
+        }
+        if (onEdit) onEdit(e);
+    });
+}
+
+void KeyboardLift::catchTouches(eng::Node& node) {
+    node.setHitTestable(true);
+    node.addTouchListener([this, guard = guard_](const eng::TouchEvent& e) {
+        if (!guard.alive()) return false;
+        if (e.phase == eng::TouchPhase::Began) {
+            app_.clearKeyboardFocus();
+        } else if (e.phase == eng::TouchPhase::Ended && lifted_) {
+            lifted_ = false;
+            slide(0);
+        }
+        return true;
+    });
+}
+
+eng::TextField* addNumberField(eng::Group& parent, const std::string& placeholder, double cx,
+                               double cy, double width, double height) {
+    auto* field = parent.add<eng::TextField>(width, height);
+    field->setName("field:" + placeholder);
+    field->setPlaceholder(placeholder);
+    field->setKeyboard(eng::KeyboardType::Number);
+    field->setAlign(eng::TextAlign::Center);
+    if (!myapp.mainFont.empty()) field->setFont(myapp.mainFont, 20);
+    field->setPosition(cx, cy);
+    return field;
+}
+
+}  // namespace velora::stamps

@@ -1,0 +1,110 @@
+// The pieces every stamp page is built from: the plain background, the header strip, the
+// dark red bottom bar with its back button, buttons, texts, the stamp picture with its
+// fallback, the list of stamp balances, the keyboard lift and the scanner call.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "class/arranger.h"
+#include "engine/color.h"
+#include "engine/display.h"
+#include "engine/lifetime.h"
+#include "engine/runtime.h"
+#include "engine/scanner.h"
+#include "engine/transition.h"
+#include "engine/widget.h"
+
+namespace velora::stamps {
+
+inline constexpr eng::Color kDarkRed = eng::Color::rgb255(158, 29, 34);
+inline constexpr eng::Color kHeaderGrey = eng::Color::rgb255(70, 70, 70);
+inline constexpr eng::Color kPageGrey = eng::Color::rgb255(238, 238, 238);
+inline constexpr eng::Color kPanelGrey = eng::Color::rgb255(225, 225, 225);
+inline constexpr eng::Color kBlue = eng::Color::rgb255(30, 110, 200);
+inline constexpr eng::Color kRed = eng::Color::rgb255(210, 30, 30);
+inline constexpr eng::Color kOrange = eng::Color::rgb255(240, 140, 20);
+inline constexpr eng::Color kMagenta = eng::Color::rgb255(200, 30, 150);
+inline constexpr eng::Color kTextGrey = eng::Color::rgb255(90, 90, 90);
+
+inline constexpr double kBottomBarHeight = 30;
+inline constexpr double kStripHeight = 35;
+// Unscaled sizes of a stamp or promotion picture of the cache and of "assets/noStamp.jpg".
+inline constexpr double kCachedPictureSize = 120;
+inline constexpr double kNoStampSize = 110;
+
+// A full-width rectangle from `top` to the bottom of the screen that takes touches.
+eng::Rectangle* addPageBackground(eng::Group& page, double top, eng::Color color);
+
+// The strip right under the navigation bar with one line of white text (returned).
+eng::Text* addHeaderStrip(eng::Group& page, double top, double height, eng::Color fill,
+                          const std::string& text, bool bold = false);
+
+// A text placed by its anchor (left-aligned texts anchor at their left edge).
+eng::Text* addLabel(eng::Group& parent, const std::string& text, double x, double y,
+                    double size, eng::Color color, bool bold = false,
+                    eng::TextAlign align = eng::TextAlign::Left);
+
+// A shape button with a label; `onRelease` runs when a touch ends inside it.
+eng::Button* addButton(eng::Group& parent, const std::string& label, double cx, double cy,
+                       double width, double height, eng::Color fill,
+                       std::function<void()> onRelease, double cornerRadius = 4,
+                       double fontSize = 18);
+
+// The dark red bar along the bottom edge (`height` high) with a back button at its left
+// end that goes to `backPage` on release. Returns the bar's group.
+eng::Group* addBottomBar(eng::Group& page, PageContext& context, const std::string& backPage,
+                         double height = kBottomBarHeight, double buttonWidth = 90,
+                         double buttonHeight = 25);
+
+// The stamp picture "<StampID>.png" of the picture cache at `scale`, or "assets/noStamp.jpg"
+// at `fallbackScale` when it is not there (or the id is not a plain file name).
+eng::Image* addStampPicture(eng::Group& parent, eng::Runtime& runtime, const std::string& stampId,
+                            double cx, double cy, double scale, double fallbackScale);
+
+// The stamp book's list: one 85-unit row per stamp balance record (picture, StampName,
+// Remain); `onRelease` gets the tapped record. The table fills top..bottom.
+eng::TableView* addStampBalanceList(eng::Group& page, eng::Runtime& runtime,
+                                    const nlohmann::json& records, double top, double bottom,
+                                    std::function<void(const nlohmann::json& record)> onRelease,
+                                    eng::Guard guard);
+
+// Opens the scanner with only a listener. A read code goes to `onText`; an error (a cancel
+// included) to `onError`. Nothing runs once `guard`'s owner is gone.
+void openScanner(eng::Runtime& runtime, std::function<void(const std::string& text)> onText,
+                 std::function<void(const eng::ScanError& error)> onError, eng::Guard guard);
+
+// The keyboard lift of a form: while one of its fields is edited the page slides up by
+// `distance` (200 ms after a delay of 100 ms) and back when editing ends or is submitted;
+// a touch on one of the caught nodes takes the keyboard away on touch-down and lowers the
+// page on release. Touches on the caught nodes are consumed.
+class KeyboardLift {
+public:
+    KeyboardLift(eng::Runtime& runtime, MemberApp& app, double distance, eng::Guard guard);
+
+    void setPage(eng::Group& page) { page_ = &page; pageGuard_ = page.guard(); }
+    // Makes `field` lift the page; `onEdit` also hears every editing event.
+    void watch(eng::TextField& field, std::function<void(const eng::EditEvent&)> onEdit = {});
+    void catchTouches(eng::Node& node);
+    bool lifted() const { return lifted_; }
+
+private:
+    void slide(double y);
+
+    eng::Runtime& runtime_;
+    MemberApp& app_;
+    double distance_;
+    eng::Guard guard_;
+    eng::Group* page_ = nullptr;
+    eng::Guard pageGuard_;
+    bool lifted_ = false;
+};
+
+// A centred number field with a placeholder.
+eng::TextField* addNumberField(eng::Group& parent, const std::string& placeholder, double cx,
+                               double cy, double width, double height);
+
+}  // namespace velora::stamps

@@ -1,0 +1,20 @@
+#include "class/pages/stamp_pages.h"
+
+namespace velora::pages {
+
+PageFactory stampPageFactory(std::string_view pageId) {
+    struct Row {
+        std::string_view id;
+        std::unique_ptr<Page> (*make)(PageContext&);
+    };
+    static constexpr Row rows[] = {
+        {"A_Stamp", newAStamp},
+        {"stampbook", newStampbook},
+        {"stampbook_detail", newStampbookDetail},
+    };
+    for (const auto& row : rows)
+        if (row.id == pageId) return row.make;
+    return {};
+}
+
+}  // namespace velora::pages
