@@ -158,6 +158,33 @@ TEST(Scene, BrokenCustomDrawingDoesNotStopLaterFrames) {
     EXPECT_TRUE(console.contains("drawing failed"));
 }
 
+TEST(Scene, DegenerateNodesDrawNothingAndBreakNothing) {
+    Scene scene;
+    eng::console::Capture console;
+    auto& root = scene.stage.root();
+    root.add<eng::Text>("ศูนย์", std::string(eng::kRegularFont), 0)->setPosition(100, 100);
+    root.add<eng::Text>("", std::string(eng::kRegularFont), 20)->setPosition(100, 100);
+    root.add<eng::Text>("*0*", std::string(eng::kBarcodeFont), 0)->setPosition(100, 100);
+    auto* flat = root.add<eng::Group>();
+    flat->setScale(0, 1);
+    box(*flat, 0, 0, 100, 100, blue());
+    root.add<eng::RoundedRect>(10, 10, 50)->setPosition(200, 200);  // radius larger than the box
+    root.add<eng::Circle>(0)->setPosition(50, 50);
+    root.add<eng::Image>("none.png", eng::BaseDir::Resource, 0, 0)->setPosition(10, 10);
+    auto* field = root.add<eng::TextField>(100, 30);
+    field->setFont(std::string(eng::kRegularFont), 0);
+    field->setPosition(160, 400);
+    auto* masked = box(root, 250, 250, 20, 20, blue());
+    masked->setCircleMask(0);
+    scene.renderer.renderFrame();
+    box(root, 0, 500, 40, 40, red());
+    scene.renderer.renderFrame();
+    EXPECT_EQ(scene.at(20, 520), kRed);
+    EXPECT_EQ(scene.at(50, 50), kBlack);
+    EXPECT_EQ(scene.at(260, 260), kBlack);
+    EXPECT_FALSE(console.contains("drawing failed"));
+}
+
 TEST(Scene, TextFieldShowsPlaceholderSecureDotsAndCaret) {
     // Inside the outline only.
     auto inkIn = [](Scene& s, eng::TextField* f, Rgb colour) { return s.count(f->contentBounds().inflated(-3), colour, 30); };

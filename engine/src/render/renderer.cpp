@@ -463,7 +463,8 @@ Size Renderer::measureText(Node& node) {
 
 void Renderer::drawText(Node& node, double alpha, Frame& frame) {
     auto& text = static_cast<Text&>(node);
-    if (text.text().empty() || text.color().transparent()) return;
+    // A zero font size would give Cairo a singular font matrix and break the context.
+    if (text.text().empty() || text.color().transparent() || !(text.fontSize() > 0)) return;
     cairo_t* cr = frame.cr;
     const Rect box = node.localBounds();
     cairo_save(cr);
@@ -582,6 +583,7 @@ void Renderer::drawField(Node& node, double alpha, Frame& frame) {
     setColor(cr, Color::gray(0.72), alpha);
     cairo_stroke(cr);
 
+    if (!(field.fontSize() > 0)) return;
     const std::string shown = field.displayText();
     const bool placeholder = shown.empty();
     auto& entry = cacheOf<FieldEntry>(node);
