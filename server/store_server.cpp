@@ -58,6 +58,12 @@ StoreServer::StoreServer(ServerOptions options) : options_(std::move(options)) {
   http_.set_payload_max_length(WebService::kMaxBody);
   http_.set_keep_alive_max_count(1000);
   http_.set_tcp_nodelay(true);  // headers and body go out in separate writes
+  // SO_REUSEADDR only: the library's default also sets SO_REUSEPORT, which would let a
+  // second store silently share a port that is already taken.
+  http_.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   install_routes();
   port_ = options_.port == 0 ? http_.bind_to_any_port(options_.host)
                              : (http_.bind_to_port(options_.host, options_.port) ? options_.port : -1);

@@ -167,6 +167,14 @@ TEST(StoreRestartTest, DataSurvivesARestartAndResetRestoresTheDemo) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(StoreTest, ASecondStoreCannotTakeAPortInUse) {
+  store::ServerOptions options;
+  options.db_path = (store.db_path().parent_path() / "second.db").string();
+  options.port = store.port();
+  EXPECT_THROW(store::StoreServer second(options), std::runtime_error);
+  EXPECT_TRUE(store.call("GetStampSum", {{"memberid", "6100001"}}).is_array());
+}
+
 TEST(StoreRestartTest, ACorruptDatabaseFileIsReportedNotOverwritten) {
   auto dir = std::filesystem::temp_directory_path() / ("velora-store-corrupt-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
