@@ -11,6 +11,7 @@ PageFactory stampPageFactory(std::string_view pageId) {
         {"A_Stamp", newAStamp},
         {"stampbook", newStampbook},
         {"stampbook_detail", newStampbookDetail},
+        {"stampchange", newStampchange},
     };
     for (const auto& row : rows)
         if (row.id == pageId) return row.make;

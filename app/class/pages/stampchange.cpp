@@ -1,0 +1,136 @@
+// class.stampchange, the page "stampchange": the stamp promotions the member can pay for
+// with stamps. A tap hands the promotion to the stamp use page; the bottom bar also
+// offers the logout.
+#include <ctime>
+
+#include "class/myapp.h"
+#include "class/pages/stamp_frame.h"
+#include "class/pages/stamp_pages.h"
+#include "class/pages/stamp_rules.h"
+#include "engine/files.h"
+#include "lib/json_read.h"
+#include "lib/jvar.h"
+#include "lib/lib_api.h"
+#include "member_app.h"
+#include "view/logout_steps.h"
+
+namespace velora::pages {
+
+namespace {
+
+using namespace stamps;
+
+constexpr double kRowHeight = 100;
+
+// The redemption hand-over: the tapped record, field by field, for the stamp use page.
+void handOver(const nlohmann::json& record) {
+    jvar.promotion_id = jr::asText(record, "id");
+    jvar.promotion_name = jr::asText(record, "name");
+    jvar.promotion_discount = jr::asText(record, "discount");
+    jvar.promotion_disstamp = jr::asText(record, "disstamp");
+    jvar.promotion_detail = jr::asText(record, "detail");
+    jvar.promotion_StampID = jr::asText(record, "StampID");
+    jvar.promotion_Exchange = jr::asText(record, "Exchange");
+    jvar.promotion_DiscountStampType = jr::asText(record, "DiscountStampType");
+    jvar.promotion_DiscountByShopEvery = jr::asText(record, "DiscountByShopEvery");
+    jvar.promotion_Cash = jr::asText(record, "Cash");
+    jvar.promotion_CashFix = jr::asText(record, "CashFix");
+}
+
+void renderPromotionRow(const eng::RowRenderEvent& e, eng::Runtime& runtime) {
+    const nlohmann::json& record = *e.params;
+    eng::Group& g = *e.row;
+    addStampPicture(g, runtime, jr::asText(record, "StampID").value_or(""), 17, 17, 0.2, 0.2);
+
+    addLabel(g, jr::asText(record, "name").value_or(""), 35, 14, 18, eng::colors::black, true)
+        ->setName("promotionName");
+    auto* detail = g.add<eng::Text>(jr::asText(record, "detail").value_or(""), myapp.mainFont, 14);
+    detail->setColor(kDarkRed);
+    detail->setBox(220, 55);
+    detail->setAnchor(0, 0);
+    detail->setPosition(35, 26);
+
+    const ValidityLines lines = validityLines(jr::dateText(record, "stop"), std::time(nullptr));
+    auto* until = addLabel(g, lines.until, 35, 89, 14, kTextGrey);
+    addLabel(g, lines.left, 35 + until->width() + 8, 89, 14, kTextGrey)->setName("daysLeft");
+
+    // The promotion picture, or the fallback at half its scale.
+    const std::string id = jr::asText(record, "id").value_or("");
+    const std::string file = id + "-proimg.png";
+    eng::Image* picture = nullptr;
+    if (runtime.files && eng::Files::isPlainName(file) &&
+        runtime.files->exists(file, eng::BaseDir::Temporary)) {
+        picture = g.add<eng::Image>(file, eng::BaseDir::Temporary, kCachedPictureSize,
+                                    kCachedPictureSize);
+        picture->setScale(0.5, 0.5);
+    } else {
+        picture = g.add<eng::Image>("assets/noStamp.jpg", eng::BaseDir::Resource, kNoStampSize,
+                                    kNoStampSize);
+        picture->setScale(0.25, 0.25);
+    }
+    picture->setName("promotionPicture");
+    picture->setPosition(e.width - 32, kRowHeight / 2);
+}
+
+class StampchangePage final : public Page {
+public:
+    using Page::Page;
+
+    std::unique_ptr<eng::Group> create(double x, double top) override {
+        app().clearKeyboardFocus();
+        auto group = std::make_unique<eng::Group>();
+        group->setPosition(x, 0);
+        top_ = top;
+        addPageBackground(*group, top, kPageGrey);
+        header_ = addHeaderStrip(*group, top, kStripHeight, kDarkRed,
+                                 "เกิดปัญหาด้านเวลา กรุณาลองใหม่ในภายหลัง");
+        content_ = group->add<eng::Group>();
+
+        eng::Group* bar = addBottomBar(*group, context(), "A_Stamp");
+        addButton(*bar, "ออกจากระบบ", conW - 5 - 45, conH - kBottomBarHeight / 2, 90, 25,
+                  eng::Color::rgb255(110, 15, 20),
+                  [this, guard = guard()] {
+                      if (guard.alive()) confirmLogout(app(), LogoutRoute::StampRedemption);
+                  },
+                  4, 16);
+
+        api().list_promotion_uses({{"memberid", myapp.MemberInfo.id}, {"remark", "test"}},
+                                  [this](const ApiReply& reply) { onPromotions(reply); }, guard());
+        return group;
+    }
+
+private:
+    void onPromotions(const ApiReply& reply) {
+        header_->setText("รายการแสตมป์พร้อมใช้งาน");
+        if (!reply || !reply->is_array()) return;
+        auto* table = content_->add<eng::TableView>(conW, conH - kBottomBarHeight - top_ - kStripHeight);
+        table->setName("promotionList");
+        table->setAnchor(0, 0);
+        table->setPosition(0, top_ + kStripHeight);
+        eng::Runtime* rt = &runtime();
+        table->onRowRender = [rt](const eng::RowRenderEvent& e) { renderPromotionRow(e, *rt); };
+        table->onRowTouch = [this, guard = guard()](const eng::RowTouchEvent& e) {
+            if (e.phase != eng::RowPhase::Release || !guard.alive()) return;
+            handOver(*e.params);
+            arranger().gotoPage("stampchange_by");
+        };
+        for (const auto& record : *reply) {
+            eng::RowOptions row;
+            row.height = kRowHeight;
+            row.params = record;
+            table->insertRow(std::move(row));
+        }
+    }
+
+    eng::Text* header_ = nullptr;
+    eng::Group* content_ = nullptr;
+    double top_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Page> newStampchange(PageContext& context) {
+    return std::make_unique<StampchangePage>(context);
+}
+
+}  // namespace velora::pages
