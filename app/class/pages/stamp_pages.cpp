@@ -12,6 +12,7 @@ PageFactory stampPageFactory(std::string_view pageId) {
         {"stampbook", newStampbook},
         {"stampbook_detail", newStampbookDetail},
         {"stampchange", newStampchange},
+        {"stampchange_by", newStampchangeBy},
     };
     for (const auto& row : rows)
         if (row.id == pageId) return row.make;

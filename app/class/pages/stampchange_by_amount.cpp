@@ -1,0 +1,126 @@
+// The percent-discount and full-step flows of the stamp use page: scan the staff QR code,
+// type the purchase amount, see the discount (and cash, and stamps) computed live, and
+// send the discount exactly as shown.
+#include "class/myapp.h"
+#include "class/pages/stampchange_by.h"
+#include "lib/jvar.h"
+
+namespace velora::pages::stamp_use {
+
+namespace {
+
+using namespace stamps;
+
+// What both flows show before the scan: the detail, the larger stamp picture and the
+// stamps line.
+eng::Text* addPromotionHead(StampUse& use, const std::string& stampsLine) {
+    eng::Group& g = use.content;
+    auto* detail = addLabel(g, jvar.promotion_detail.value_or(""), conW / 2.0, use.body + 25, 17,
+                            kTextGrey, true, eng::TextAlign::Center);
+    detail->setBox(300, 0);
+    addStampPicture(g, use.runtime, jvar.promotion_StampID.value_or(""), conW / 2.0,
+                    use.body + 100, 0.65, 0.5);
+    auto* line = addLabel(g, stampsLine, conW / 2.0, use.body + 160, 22, kRed, true,
+                          eng::TextAlign::Center);
+    line->setName("stampsLine");
+    return line;
+}
+
+// A value column: caption, large value, "บาท".
+eng::Text* addValueColumn(eng::Group& g, const std::string& caption, const std::string& value,
+                          eng::Color color, double cx, double y, const std::string& name) {
+    addLabel(g, caption, cx, y, 18, kTextGrey, false, eng::TextAlign::Center);
+    auto* text = addLabel(g, value, cx, y + 38, 40, color, true, eng::TextAlign::Center);
+    text->setName(name);
+    addLabel(g, "บาท", cx, y + 75, 16, kTextGrey, false, eng::TextAlign::Center);
+    return text;
+}
+
+// After the scan: the staff code, the amount field and the corner "แลกซื้อ".
+eng::TextField* addAmountStage(StampUse& use, std::function<void(const std::string&)> onInput,
+                               std::function<void()> onSubmit) {
+    eng::Group& g = use.content;
+    addLabel(g, "รหัสพนักงาน : " + use.staffQr, conW / 2.0, use.body + 300, 18, kRed, true,
+             eng::TextAlign::Center);
+    auto* field = use.addAmountField(g, "ยอดซื้อสินค้า", conW / 2.0, use.body + 345, 220, 35,
+                                     std::move(onInput));
+    addButton(use.overlay, "แลกซื้อ", conW - 70, conH - kBottomBarHeight - 25, 130, 35, kOrange,
+              std::move(onSubmit));
+    return field;
+}
+
+class PercentFlow final : public UseFlow {
+public:
+    using UseFlow::UseFlow;
+
+    void build() override {
+        stamps_ = addPromotionHead(use_, kPlaceholder);
+        discount_ = addValueColumn(use_.content, "ส่วนลด", kPlaceholder, kBlue, conW / 2.0,
+                                   use_.body + 190, "discount");
+        use_.addScanButton(use_.content, conW / 2.0, use_.body + 320, 200, 40, 20, [this] {
+            field_ = addAmountStage(
+                use_, [this](const std::string& text) { onInput(text); },
+                [this] { use_.submitUse(discount_->text(), field_->text(), use_.staffQr); });
+        });
+    }
+
+private:
+    void onInput(const std::string& text) {
+        const LiveUpdate u = percentDiscount(text, jvar.promotion_discount, jvar.promotion_disstamp);
+        if (u.discount) discount_->setText(*u.discount);
+        if (u.stamps) stamps_->setText(*u.stamps);
+    }
+
+    eng::Text* stamps_ = nullptr;
+    eng::Text* discount_ = nullptr;
+    eng::TextField* field_ = nullptr;
+};
+
+class FullStepFlow final : public UseFlow {
+public:
+    using UseFlow::UseFlow;
+
+    void build() override {
+        // Without a purchase step nothing can be computed: the values say so and no use
+        // can be started.
+        const bool computable = fullStepComputable(jvar.promotion_DiscountByShopEvery);
+        stamps_ = addPromotionHead(use_, computable ? "0 ดวง" : kPlaceholder);
+        discount_ = addValueColumn(use_.content, "ส่วนลด", computable ? " 0 " : kPlaceholder, kBlue,
+                                   conW * 0.3, use_.body + 190, "discount");
+        cash_ = addValueColumn(use_.content, "เงินสด", computable ? "0" : kPlaceholder, kMagenta,
+                               conW * 0.7, use_.body + 190, "cash");
+        if (!computable) {
+            auto* note = addLabel(use_.content, "โปรโมชั่นนี้ยังไม่ได้กำหนดยอดซื้อต่อรอบ ใช้งานไม่ได้",
+                                  conW / 2.0, use_.body + 320, 17, kRed, true, eng::TextAlign::Center);
+            note->setName("noStepNote");
+            note->setBox(280, 0);
+            return;
+        }
+        use_.addScanButton(use_.content, conW / 2.0, use_.body + 320, 200, 40, 20, [this] {
+            field_ = addAmountStage(
+                use_, [this](const std::string& text) { onInput(text); },
+                [this] { use_.submitUse(discount_->text(), field_->text(), use_.staffQr); });
+        });
+    }
+
+private:
+    void onInput(const std::string& text) {
+        const LiveUpdate u = fullStep(text, jvar.promotion_discount, jvar.promotion_Cash,
+                                      jvar.promotion_disstamp, jvar.promotion_DiscountByShopEvery);
+        if (u.discount) discount_->setText(*u.discount);
+        if (u.cash) cash_->setText(*u.cash);
+        if (u.stamps) stamps_->setText(*u.stamps);
+    }
+
+    eng::Text* stamps_ = nullptr;
+    eng::Text* discount_ = nullptr;
+    eng::Text* cash_ = nullptr;
+    eng::TextField* field_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<UseFlow> makePercentFlow(StampUse& use) { return std::make_unique<PercentFlow>(use); }
+std::unique_ptr<UseFlow> makeFullStepFlow(StampUse& use) { return std::make_unique<FullStepFlow>(use); }
+
+}  // namespace velora::pages::stamp_use

@@ -1,0 +1,206 @@
+// The two fixed-deduction flows of the stamp use page: the in-app redemption, confirmed
+// with a typed-back confirmation number, and the counter use with a staff QR code, a cash
+// top-up and the purchase amount.
+#include "class/myapp.h"
+#include "class/pages/stampchange_by.h"
+#include "lib/json_read.h"
+#include "lib/jvar.h"
+#include "lib/lib_api.h"
+#include "lib/lib_language.h"
+#include "member_app.h"
+
+namespace velora::pages::stamp_use {
+
+namespace {
+
+using namespace stamps;
+
+// The promotion's upper part, shared by both flows: detail, stamp picture, cost and
+// discount lines.
+void addUpperPart(StampUse& use) {
+    eng::Group& g = use.content;
+    auto* detail = addLabel(g, jvar.promotion_detail.value_or(""), conW / 2.0, use.body + 25, 17,
+                            eng::colors::black, true, eng::TextAlign::Center);
+    detail->setBox(300, 0);
+    addStampPicture(g, use.runtime, jvar.promotion_StampID.value_or(""), 55, use.body + 85, 0.6,
+                    0.33);
+    addLabel(g, "จำนวนที่ใช้แลกโปรโมชั่น : " + jvar.promotion_disstamp.value_or("") + " ดวง", 105,
+             use.body + 72, 17, kTextGrey);
+    addLabel(g, "แลกรับส่วนลด : " + jvar.promotion_discount.value_or("") + "บาท", 105,
+             use.body + 97, 17, kTextGrey);
+}
+
+// The three columns of the details panel; returns the balance and remainder texts.
+struct Columns {
+    eng::Text* balance;
+    eng::Text* cost;
+    eng::Text* remainder;
+};
+Columns addColumns(eng::Group& g, double headY, double valueY) {
+    const double xs[] = {conW * 0.18, conW * 0.5, conW * 0.82};
+    const char* heads[] = {"แสตมป์ของท่าน", "จำนวนที่ใช้", "คงเหลือ"};
+    for (int i = 0; i < 3; ++i)
+        addLabel(g, heads[i], xs[i], headY, 16, kTextGrey, false, eng::TextAlign::Center);
+    Columns c;
+    c.balance = addLabel(g, "", xs[0], valueY, 26, eng::colors::black, true, eng::TextAlign::Center);
+    c.balance->setName("balance");
+    c.cost = addLabel(g, showNumber(wholePart(readNumber(jvar.promotion_disstamp).value_or(0))),
+                      xs[1], valueY, 32, kDarkRed, true, eng::TextAlign::Center);
+    c.cost->setName("cost");
+    if (!readNumber(jvar.promotion_disstamp)) c.cost->setText(kPlaceholder);
+    c.remainder = addLabel(g, "", xs[2], valueY, 32, kBlue, true, eng::TextAlign::Center);
+    c.remainder->setName("remainder");
+    return c;
+}
+
+void showDeduction(const Columns& columns, const FixedDeduction& d) {
+    columns.balance->setText(d.balance);
+    columns.remainder->setText(d.remainder);
+    columns.remainder->setFontSize(d.shortOfStamps ? 20 : 32);
+}
+
+class InAppFlow final : public UseFlow {
+public:
+    using UseFlow::UseFlow;
+
+    void build() override {
+        StampUse& use = use_;
+        eng::Group& g = use.content;
+        addUpperPart(use);
+        const double panelY = use.body + 185;
+        use.addPanel(g, conW / 2.0, panelY, 300, 110);
+        addLabel(g, "รายละเอียดการใช้แสตมป์", conW / 2.0, panelY - 40, 18, eng::colors::black, true,
+                 eng::TextAlign::Center);
+        columns_ = addColumns(g, panelY - 12, panelY + 25);
+        use.addHelpNote(g, conW - 25, panelY - 40,
+                        "หากกดแลกซื้อ แสตมป์จะโดนหักทันที กรุณาทำรายการนี้กับพนักงาน ", panelY - 85);
+
+        controls_ = g.add<eng::Group>();
+        controls_->setName("confirmControls");
+        controls_->setVisible(false);
+        auto* box = controls_->add<eng::RoundedRect>(150, 48, 6);
+        box->setFill(kBlue);
+        box->setPosition(conW / 2.0, panelY + 90);
+        auto* number = addLabel(*controls_, use.confirmation.text(), conW / 2.0, panelY + 90, 36,
+                                eng::colors::white, true, eng::TextAlign::Center);
+        number->setName("confirmationNumber");
+        field_ = use.addAmountField(*controls_, "กรอกหมายเลขยืนยัน", conW / 2.0, panelY + 140, 180, 35);
+        addButton(*controls_, "แลกซื้อ", conW / 2.0, panelY + 188, 130, 35, kDarkRed,
+                  [this] { redeem(); });
+
+        use.lookUpBalance(jvar.promotion_StampID.value_or(""),
+                          [this](const std::optional<Balance>& balance) {
+                              const FixedDeduction d = fixedDeduction(balance, jvar.promotion_disstamp);
+                              showDeduction(columns_, d);
+                              controls_->setVisible(d.enough);
+                          });
+    }
+
+private:
+    void redeem() {
+        StampUse& use = use_;
+        if (!use.confirmation.matches(field_->text())) {
+            use.alert("หมายเลขยืนยันไม่ถูกต้อง", "กรุณากรอกเลขยืนยันให้ถูกต้อง ", dict("ok"));
+            return;
+        }
+        if (*use.sending) return;
+        *use.sending = true;
+        const std::string cost = showNumber(wholePart(readNumber(jvar.promotion_disstamp).value_or(0)));
+        Fields fields{{"memberid", myapp.MemberInfo.id},
+                      {"stamp", jvar.promotion_StampID},
+                      {"promusesid", jvar.promotion_id},
+                      {"discount", cost},
+                      {"price", 0},
+                      {"personid", "user" + myapp.MemberInfo.id.value_or("") +
+                                       use.confirmation.text()}};
+        MemberApp* app = &use.app;
+        Arranger* arranger = &use.arranger;
+        const eng::Guard managerGuard = arranger->guard();
+        use.api.UsesStamp(std::move(fields), [app, arranger, managerGuard,
+                                              sending = use.sending](const ApiReply& reply) {
+            *sending = false;
+            if (!reply) return;  // undecodable: the web-service client has said so already
+            if (jr::statusIs(*reply, "success")) {
+                app->alert("สำเร็จ", "ท่านทำรายการ", {dict("ok")});
+                if (managerGuard.alive()) arranger->gotoPage("stampchange");
+                return;
+            }
+            app->alert(dict("wrong_personID"), dict("wrong_personID_detail"), {dict("ok")});
+        });
+    }
+
+    Columns columns_{};
+    eng::Group* controls_ = nullptr;
+    eng::TextField* field_ = nullptr;
+};
+
+class CounterFixedFlow final : public UseFlow {
+public:
+    using UseFlow::UseFlow;
+
+    void build() override {
+        StampUse& use = use_;
+        eng::Group& g = use.content;
+        addUpperPart(use);
+
+        details_ = g.add<eng::Group>();
+        details_->setName("details");
+        const double panelY = use.body + 210;
+        use.addPanel(*details_, conW / 2.0, panelY, 300, 160);
+        addLabel(*details_, "รายละเอียดการใช้แสตมป์", conW / 2.0, panelY - 65, 18,
+                 eng::colors::black, true, eng::TextAlign::Center);
+        columns_ = addColumns(*details_, panelY - 38, panelY - 2);
+        addLabel(*details_, "เพิ่มเงิน", conW * 0.18, panelY + 45, 18, kTextGrey, false,
+                 eng::TextAlign::Center);
+        addLabel(*details_, cashShown(jvar.promotion_Cash), conW * 0.5, panelY + 45, 32, kBlue, true,
+                 eng::TextAlign::Center)
+            ->setName("cash");
+        addLabel(*details_, "บาท", conW * 0.82, panelY + 45, 18, kTextGrey, false,
+                 eng::TextAlign::Center);
+        use.addHelpNote(*details_, conW - 25, panelY - 65,
+                        "โปรดสำรวจจำนวนแสตมป์ของท่านว่าเพียงพอหรือไม่ ", panelY - 110);
+
+        scan_ = use.addScanButton(g, conW / 2.0, panelY + 115, 130, 35, 4, [this] { amountStage(); });
+        scan_->setVisible(false);
+        const eng::Guard scanGuard = scan_->guard();
+
+        // This flow always spends stamp type 12, whatever the promotion's own type.
+        use.lookUpBalance(kCounterStampType, [this, scanGuard](const std::optional<Balance>& balance) {
+            const FixedDeduction d = fixedDeduction(balance, jvar.promotion_disstamp);
+            showDeduction(columns_, d);
+            if (scanGuard.alive()) scan_->setVisible(d.enough);
+        });
+    }
+
+private:
+    void amountStage() {
+        StampUse& use = use_;
+        details_->setVisible(false);
+        eng::Group& g = use.content;
+        addLabel(g, "กรุณาใส่ยอดซื้อสินค้า", conW / 2.0, use.body + 165, 20, eng::colors::black,
+                 true, eng::TextAlign::Center);
+        field_ = use.addAmountField(g, "ยอดซื้อสินค้า", conW / 2.0, use.body + 205, 220, 35);
+        addButton(use.overlay, "แลกซื้อ", conW - 50, conH - kBottomBarHeight / 2, 90, 25, kOrange,
+                  [this] {
+                      // The amount is the server's to check; an empty field sends "".
+                      use_.submitUse(
+                          showNumber(wholePart(readNumber(jvar.promotion_disstamp).value_or(0))),
+                          field_->text(), use_.staffQr);
+                  },
+                  4, 16);
+    }
+
+    Columns columns_{};
+    eng::Group* details_ = nullptr;
+    eng::Button* scan_ = nullptr;
+    eng::TextField* field_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<UseFlow> makeInAppFlow(StampUse& use) { return std::make_unique<InAppFlow>(use); }
+std::unique_ptr<UseFlow> makeCounterFixedFlow(StampUse& use) {
+    return std::make_unique<CounterFixedFlow>(use);
+}
+
+}  // namespace velora::pages::stamp_use

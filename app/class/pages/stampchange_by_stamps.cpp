@@ -1,0 +1,144 @@
+// The stamps-by-amount flow of the stamp use page: the stamps to use follow the purchase
+// amount, typed or carried by the staff QR text; the use is refused unless some stamps
+// remain.
+#include "class/myapp.h"
+#include "class/pages/stampchange_by.h"
+#include "lib/jvar.h"
+
+namespace velora::pages::stamp_use {
+
+namespace {
+
+using namespace stamps;
+
+class StampsByAmountFlow final : public UseFlow {
+public:
+    using UseFlow::UseFlow;
+
+    void build() override {
+        StampUse& use = use_;
+        before_ = use.content.add<eng::Group>();
+        before_->setName("beforeScan");
+        eng::Group& g = *before_;
+        addStampPicture(g, use.runtime, jvar.promotion_StampID.value_or(""), 55, use.body + 60, 0.5,
+                        0.33);
+        auto* detail = addLabel(g, jvar.promotion_detail.value_or(""), 105, use.body + 45, 17,
+                                eng::colors::black, true);
+        detail->setBox(205, 0);
+        auto fix = readNumber(jvar.promotion_CashFix);
+        if (fix && *fix == 1)
+            addLabel(g, "แลกเงินสด : 0 บาท", 105, use.body + 95, 17, kTextGrey)->setName("cashLine");
+
+        const double panelY = use.body + 195;
+        use.addPanel(g, conW / 2.0, panelY, 300, 120);
+        use.addHelpNote(g, conW - 25, panelY - 45, "หากแสตมป์ไม่พอ จะไม่มีปุ่มทำรายการแสกน",
+                        panelY - 90);
+        addLabel(g, "รายละเอียดการใช้แสตมป์", conW / 2.0, panelY - 45, 18, eng::colors::black, true,
+                 eng::TextAlign::Center);
+        addLabel(g, "แสตมป์ของคุณ", conW * 0.28, panelY - 12, 16, kTextGrey, false,
+                 eng::TextAlign::Center);
+        balanceText_ = addLabel(g, "", conW * 0.28, panelY + 25, 32, eng::colors::black, true,
+                                eng::TextAlign::Center);
+        balanceText_->setName("balance");
+        addLabel(g, "จำนวนที่ใช้", conW * 0.72, panelY - 12, 16, kTextGrey, false,
+                 eng::TextAlign::Center);
+        auto cost = readNumber(jvar.promotion_disstamp);
+        addLabel(g, cost ? showNumber(wholePart(*cost)) : std::string(kPlaceholder), conW * 0.72,
+                 panelY + 25, 32, kDarkRed, true, eng::TextAlign::Center)
+            ->setName("cost");
+
+        scan_ = use.addScanButton(use.content, conW / 2.0, panelY + 100, 130, 35, 4,
+                                  [this] { afterScan(); });
+        scan_->setVisible(false);
+        const eng::Guard scanGuard = scan_->guard();
+
+        use.lookUpBalance(jvar.promotion_StampID.value_or(""),
+                          [this, scanGuard](const std::optional<Balance>& balance) {
+                              use_.balance = balance && balance->value ? *balance->value : 0;
+                              balanceText_->setText(showNumber(use_.balance));
+                              // A balance equal to the cost is not enough.
+                              if (scanGuard.alive())
+                                  scan_->setVisible(byAmountCanScan(use_.balance, jvar.promotion_disstamp));
+                          });
+    }
+
+private:
+    void afterScan() {
+        StampUse& use = use_;
+        before_->removeSelf();
+        before_ = nullptr;
+        eng::Group& g = use.content;
+
+        const StaffQr qr = checkQR(use.staffQr);
+        if (!qr.valid()) {
+            // The visit's flow ends here: the member leaves and scans again.
+            addLabel(g, "ไม่มีรหัสโปรโมชั่นนี้ ในรายการ", conW / 2.0, use.top + (conH - use.top) / 2,
+                     22, eng::colors::black, true, eng::TextAlign::Center);
+            return;
+        }
+
+        addStampPicture(g, use.runtime, jvar.promotion_StampID.value_or(""), 45, use.body + 40, 0.5,
+                        0.33);
+        addLabel(g, "แลกรับส่วนลด : " + jvar.promotion_discount.value_or(""), 90, use.body + 40, 18,
+                 kDarkRed, true);
+        addLabel(g, "กรุณาระบุยอดซื้อสินค้า", conW / 2.0, use.body + 95, 19, eng::colors::black,
+                 false, eng::TextAlign::Center);
+        field_ = use.addAmountField(g, "ระบุยอดซื้อ", conW / 2.0, use.body + 135, 100, 35,
+                                    [this](const std::string& text) { onInput(text); });
+        addLabel(g, "รหัสพนักงาน : " + qr.staffCode, 15, use.body + 178, 17, kTextGrey);
+        addLabel(g, "หมายเลขกำกับเอกสาร : " + qr.document, 15, use.body + 202, 17, kTextGrey);
+
+        const double panelY = use.body + 275;
+        use.addPanel(g, 110, panelY, 200, 110);
+        addLabel(g, "คุณมีแสตมป์ : " + showNumber(use.balance), 20, panelY - 35, 18,
+                 eng::colors::black);
+        ByAmount start = byAmountInitial(use.balance, jvar.promotion_disstamp);
+        if (qr.amount) {
+            // The staff QR text carries the amount: it is the purchase, shown as plain text.
+            field_->setText(*qr.amount);
+            field_->setVisible(false);
+            addLabel(g, *qr.amount, conW / 2.0, use.body + 135, 24, eng::colors::black, true,
+                     eng::TextAlign::Center)
+                ->setName("qrAmount");
+            start = byAmountFromQr(use.balance, *qr.amount);
+        }
+        stamps_ = addLabel(g, "จำนวนใช้งาน : " + start.stamps, 20, panelY - 5, 18, eng::colors::black);
+        remainder_ = addLabel(g, "คงเหลือ : " + start.remainder, 20, panelY + 30, 24, kDarkRed, true);
+        shown_ = start;
+
+        addButton(g, "แลกซื้อ", 265, panelY, 90, 100, kOrange, [this] { submit(); });
+    }
+
+    void onInput(const std::string& text) {
+        auto typed = byAmountTyped(use_.balance, text, jvar.promotion_CashFix, jvar.promotion_Cash);
+        if (!typed) return;
+        shown_ = *typed;
+        stamps_->setText("จำนวนใช้งาน : " + shown_.stamps);
+        remainder_->setText("คงเหลือ : " + shown_.remainder);
+    }
+
+    void submit() {
+        // Using up the whole balance (or more) is refused.
+        if (!byAmountCanSubmit(shown_.remainder)) {
+            use_.alert("ขอมูลไม่ถูกต้อง : ", "ตรวจสอบจำนวนแสตมป์", "OK");
+            return;
+        }
+        use_.submitUse(shown_.stamps, field_->text(), use_.staffQr);
+    }
+
+    eng::Group* before_ = nullptr;
+    eng::Text* balanceText_ = nullptr;
+    eng::Button* scan_ = nullptr;
+    eng::TextField* field_ = nullptr;
+    eng::Text* stamps_ = nullptr;
+    eng::Text* remainder_ = nullptr;
+    ByAmount shown_;
+};
+
+}  // namespace
+
+std::unique_ptr<UseFlow> makeStampsByAmountFlow(StampUse& use) {
+    return std::make_unique<StampsByAmountFlow>(use);
+}
+
+}  // namespace velora::pages::stamp_use
