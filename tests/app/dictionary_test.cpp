@@ -1,11 +1,15 @@
 // The phrase table and the lookup rule of `dict`.
+#include <iostream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "class/myapp.h"
 #include "engine/console.h"
+#include "launch.h"
 #include "lib/lib_language.h"
 
 namespace velora {
@@ -76,6 +80,30 @@ TEST(Dictionary, CurrentLanguageComesFromMyapp) {
     myapp.lang = "th";
     EXPECT_EQ(dict("btn_login"), "เข้าสู่ระบบ");
     myapp = saved;
+}
+
+TEST(Dictionary, PrintDictionaryWritesEveryRowInOrderAsOneJsonObjectALine) {
+    std::ostringstream out;
+    auto* previous = std::cout.rdbuf(out.rdbuf());
+    printDictionary();
+    std::cout.rdbuf(previous);
+
+    std::istringstream lines(out.str());
+    std::string line;
+    std::size_t n = 0;
+    auto table = phraseTable();
+    while (std::getline(lines, line)) {
+        ASSERT_LT(n, table.size());
+        auto row = nlohmann::ordered_json::parse(line);
+        std::vector<std::string> keys;
+        for (auto it = row.begin(); it != row.end(); ++it) keys.push_back(it.key());
+        EXPECT_EQ(keys, (std::vector<std::string>{"phase", "en", "th"}));
+        EXPECT_EQ(row["phase"], table[n].phase);  // byte for byte, the zero-width space too
+        EXPECT_EQ(row["en"], table[n].en);
+        EXPECT_EQ(row["th"], table[n].th);
+        ++n;
+    }
+    EXPECT_EQ(n, table.size());
 }
 
 }  // namespace

@@ -245,6 +245,8 @@ TEST(Login, FailedLoginsShowTheAlertAndStoreNothing) {
         {"fail", json{{"status", "fail"}}},
         {"no status", json::object()},
         {"success without member", json{{"status", "success"}}},
+        {"memberinfo not a record", json{{"status", "success"}, {"memberinfo", "6100001"}}},
+        {"status not a text", json{{"status", true}, {"memberinfo", {{"id", "1"}}}}},
         {"network failure", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -266,6 +268,17 @@ TEST(Login, FailedLoginsShowTheAlertAndStoreNothing) {
         EXPECT_EQ(f.field("ชื่อผู้ใช้")->text(), "somchai");  // the typed texts stay
         EXPECT_EQ(f.scene(), c.reply ? "sclogin" : "offline");
     }
+}
+
+TEST(Login, NumericFieldsFromTheServerAreStoredAsText) {
+    AppFixture f;
+    f.launchToLogin();
+    logIn(f, "somchai", "velora123");
+    f.reply("login", {{"status", "success"}, {"memberinfo", {{"id", 6100001}, {"name", 42}}}});
+    EXPECT_EQ(f.scene(), "view.home");
+    EXPECT_EQ(f.app->db().GET_DATA("member_id"), "6100001");
+    EXPECT_EQ(f.app->db().GET_DATA("member_name"), "42");
+    EXPECT_FALSE(f.app->db().GET_DATA("member_CusType"));
 }
 
 TEST(Login, UndecodableReplyStoresNothing) {
