@@ -5,6 +5,7 @@
 #include "class/arranger.h"
 #include "class/myapp.h"
 #include "class/pages/page_table.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_pages.h"
 #include "lib/lib_language.h"
 #include "main_scene_page_rig.h"
@@ -75,18 +76,23 @@ TEST_F(ArrangerTest, OpensTheDashboardUnderItsThaiTitle) {
 
 TEST_F(ArrangerTest, EveryPageIdOpensUnderTheTitleOfTheTable) {
     for (const auto& row : pageTable()) {
-        if (row.id == "dashboard" || row.id == "promotion_diary") continue;  // real pages
         ASSERT_TRUE(arranger->gotoPage(row.id)) << row.id;
         const std::string expected =
             row.title.phraseKey.empty() ? row.title.text : dict(row.title.phraseKey);
         EXPECT_EQ(arranger->aui().title()->text(), expected) << row.id;
         EXPECT_EQ(arranger->currentPageId(), row.id);
-        if (pages::stampPageFactory(row.id)) continue;  // a page of its own, no placeholder
-        // The placeholder of a feature to come shows its title on the page itself.
-        auto texts = rig.visibleTexts();
-        EXPECT_EQ(std::count(texts.begin(), texts.end(), expected), 2) << row.id;
+        EXPECT_NE(arranger->currentPageGroup(), nullptr) << row.id;
     }
     EXPECT_EQ(pageTable().size(), 42u);
+}
+
+TEST_F(ArrangerTest, AFeatureStillToComeShowsItsTitleOnThePage) {
+    arranger->overrideFactory("coupon_his", [](PageContext& c) {
+        return pages::newPlaceholder(c, c.arranger.titleOf("coupon_his"));
+    });
+    ASSERT_TRUE(arranger->gotoPage("coupon_his"));
+    auto texts = rig.visibleTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "ประวัติการใช้คูปอง"), 2);  // bar and page
 }
 
 TEST_F(ArrangerTest, SameIdRebuildsAndTheLeftPageEndsWithEverythingItOwns) {

@@ -87,3 +87,97 @@ TEST_F(RemoveFileInDirFolder, DeletesOnlyMatchingFilesDirectlyInTheFolder) {
 }
 
 }  // namespace
+
+// ---- with the app's directories and the display tree ----
+
+#include "engine/display.h"
+#include "main_scene_page_rig.h"
+
+namespace {
+
+using velora::testing::MainScenePageRig;
+
+std::vector<std::string> imageFiles(const eng::Group& group) {
+    std::vector<std::string> files;
+    for (const auto& child : group.children())
+        if (child->kind() == eng::NodeKind::Image)
+            files.push_back(static_cast<const eng::Image*>(child.get())->file());
+    return files;
+}
+
+TEST(RemoveFileInDirFiles, WorksInTheDocumentsDirectoryAndLeavesThePictureCache) {
+    MainScenePageRig rig;
+    rig.putPicture("a.png", eng::BaseDir::Documents);
+    rig.putPicture("b.png", eng::BaseDir::Temporary);
+    velora::removeFileInDir(rig.files, "png", "");
+    EXPECT_FALSE(rig.files.exists("a.png", eng::BaseDir::Documents));
+    EXPECT_TRUE(rig.files.exists("b.png", eng::BaseDir::Temporary));
+    EXPECT_TRUE(rig.console.contains("Doc path = " + rig.files.directory(eng::BaseDir::Documents).string()));
+
+    rig.putPicture("c.png", eng::BaseDir::Documents);
+    velora::removeFileInDir(rig.files, "png", "../tmp");  // a folder outside: refused
+    EXPECT_TRUE(rig.files.exists("b.png", eng::BaseDir::Temporary));
+    EXPECT_TRUE(rig.files.exists("c.png", eng::BaseDir::Documents));
+}
+
+TEST(FileExists, NeedsANameAndAReadableFile) {
+    MainScenePageRig rig;
+    EXPECT_FALSE(velora::fileExists(rig.files, ""));
+    EXPECT_TRUE(rig.console.contains("fileName is missing"));
+    rig.putPicture("q.png", eng::BaseDir::Temporary);
+    EXPECT_TRUE(velora::fileExists(rig.files, "q.png", eng::BaseDir::Temporary));
+    EXPECT_FALSE(velora::fileExists(rig.files, "q.png", eng::BaseDir::Documents));
+    EXPECT_FALSE(velora::fileExists(rig.files, "../tmp/q.png", eng::BaseDir::Documents));
+}
+
+TEST(CreateAvatar, ShowsTheRoundPlaceholderOrTheMembersPicture) {
+    MainScenePageRig rig;
+    auto placeholderOnly = velora::createAvatar(rig.runtime, "", "avatar.jpg", 85, 85);
+    EXPECT_EQ(placeholderOnly->x(), 85);
+    for (const auto& f : imageFiles(*placeholderOnly)) EXPECT_EQ(f, "assets/avatar-sample.jpg");
+    for (const auto& child : placeholderOnly->children()) {
+        ASSERT_TRUE(child->circleMask());
+        EXPECT_DOUBLE_EQ(*child->circleMask(), 50);
+    }
+    EXPECT_TRUE(rig.http.requests().empty() || !rig.http.requests().back().isDownload);
+
+    rig.putPicture("avatar.jpg", eng::BaseDir::Documents);
+    auto own = velora::createAvatar(rig.runtime, "", "avatar.jpg", 0, 0);
+    const auto files = imageFiles(*own);
+    ASSERT_FALSE(files.empty());
+    EXPECT_EQ(files.back(), "avatar.jpg") << "the member's picture lies above the placeholder";
+    EXPECT_TRUE(own->children().back()->circleMask());
+}
+
+TEST(CreateAvatar, ADownloadedPictureFadesInOnARingAndAFailureOnlyLogs) {
+    MainScenePageRig rig;
+    auto avatar = velora::createAvatar(rig.runtime, "http://pics.test/me.jpg", "me.jpg", 0, 0);
+    EXPECT_TRUE(rig.console.contains("Downloading image:http://pics.test/me.jpg"));
+    const eng::FakeRequest* download = rig.http.findByUrl("pics.test/me.jpg", true);
+    ASSERT_NE(download, nullptr);
+    EXPECT_EQ(download->dir, eng::BaseDir::Documents);
+    ASSERT_TRUE(rig.http.answerDownload(download->id, "jpeg bytes"));
+    rig.advance(0);
+    EXPECT_EQ(imageFiles(*avatar),
+              (std::vector<std::string>{"assets/avatar-sample.jpg", "assets/ring.png", "me.jpg"}));
+    EXPECT_LT(avatar->children().back()->alpha(), 0.01);
+    rig.advance(1000);
+    EXPECT_DOUBLE_EQ(avatar->children().back()->alpha(), 1);
+
+    auto failing = velora::createAvatar(rig.runtime, "http://pics.test/x.jpg", "x.jpg", 0, 0);
+    rig.http.fail(rig.http.findByUrl("pics.test/x.jpg", true)->id);
+    rig.advance(0);
+    EXPECT_TRUE(rig.console.contains("Network error - download failed"));
+    EXPECT_EQ(imageFiles(*failing), std::vector<std::string>{"assets/avatar-sample.jpg"});
+}
+
+TEST(FitImage, LogsTheBoxAndSizesAPictureWithoutKnownSizeToIt) {
+    eng::console::Capture console;
+    eng::Image picture("unknown.png", eng::BaseDir::Temporary);
+    EXPECT_TRUE(velora::fitImage(100, 80, picture));
+    EXPECT_TRUE(console.contains("Width Height to fit WxH = 100 : 80"));
+    EXPECT_DOUBLE_EQ(picture.width(), 100);
+    EXPECT_DOUBLE_EQ(picture.height(), 80);
+}
+
+}  // namespace
