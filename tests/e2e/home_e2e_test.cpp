@@ -237,7 +237,8 @@ TEST_F(HomeEndToEnd, FromLoginThroughTheMemberHeaderToLogout) {
     const fs::path open = dir_ / "menu-open.png";
     const fs::path wide = dir_ / "menu-wide.png";
     const std::string script =
-        "waitfor \"ชื่อผู้ใช้\" 8000\n"
+        "waitfor \"เข้าสู่ระบบ\" 8000\n"
+        "wait 1500\n"  // the login scene slides in over 1300 ms
         "focus \"ชื่อผู้ใช้\"\n"
         "type somchai\n"
         "focus \"รหัสผ่าน\"\n"
