@@ -27,7 +27,9 @@ std::optional<AlertSpec> pushAlert(const std::string& message,
     if (!data) return AlertSpec{std::string(kPushServiceName) + " Message", message, "OK"};
     if (jr::has(*data, "discount")) return AlertSpec{"Discount!", message, "OK"};
     if (const auto* action = jr::field(*data, "actionSelected")) {
-        std::string id = action->is_string() ? action->get<std::string>() : action->dump();
+        std::string id = action->is_string()
+                             ? action->get<std::string>()
+                             : action->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         return AlertSpec{"Button Pressed!", "ButtonID:" + id, "OK"};
     }
     return std::nullopt;
