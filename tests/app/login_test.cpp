@@ -157,7 +157,9 @@ TEST(Login, LinksToRecoveryAndRegistration) {
     f.launchToLogin();
     ASSERT_TRUE(f.tap("ลืมรหัสผ่าน?"));
     EXPECT_EQ(f.scene(), "forgot_password");
-    f.advance(300);
+    f.advance(150);  // a slide to the left of 300 ms
+    EXPECT_LT(f.sceneView("sclogin")->x(), 0);
+    f.advance(150);
     EXPECT_FALSE(f.scenes.exists("sclogin"));  // removed once hidden, built anew next time
 
     AppFixture g;
@@ -177,6 +179,11 @@ TEST(Login, NewSessionIsStoredAndTheMainSceneOpensWithoutWaiting) {
 
     ASSERT_TRUE(f.reply("login", loginSuccess("6100001", "สมชาย ใจดี", "ServicePoint")));
     EXPECT_EQ(f.scene(), "view.home");
+    EXPECT_FALSE(f.field("ชื่อผู้ใช้"));  // the login content goes at once
+    f.advance(200);  // from the right, 400 ms
+    EXPECT_GT(f.sceneView("view.home")->x(), 0);
+    EXPECT_LT(f.sceneView("view.home")->x(), 320);
+    f.advance(200);
     Db& db = f.app->db();
     EXPECT_EQ(db.GET_DATA("member_id"), "6100001");
     EXPECT_EQ(db.GET_DATA("member_name"), "สมชาย ใจดี");

@@ -99,7 +99,9 @@ TEST(StartUp, VersionSceneBadgeOpensThisPlatformsStorePage) {
         AppFixture f(platform);
         f.launch();
         f.reply("CheckVersion", {{"status", "success"}, {"Staus", 0}});
-        f.advance(800);
+        f.advance(799);  // no effect: the scene appears when its 800 ms are over
+        EXPECT_FALSE(f.showsText("กรุณาอัพเดทเวอร์ชั่นใหม่"));
+        f.advance(1);
         EXPECT_TRUE(f.showsText("กรุณาอัพเดทเวอร์ชั่นใหม่"));
         const char* badge = platform == "android" ? "assets/en-play.png" : "assets/en-ios.png";
         auto images = f.visibleImages(badge);
@@ -177,7 +179,12 @@ TEST(StartUp, TitleFirstStartGoesToLoginAfter1300ms) {
     f.advance(1);
     EXPECT_EQ(f.scene(), "sclogin");
     EXPECT_EQ(f.sent("member_info"), 0u);
-    f.advance(1300);
+    f.advance(650);  // halfway through a slide to the left
+    ASSERT_TRUE(f.sceneView("sclogin"));
+    EXPECT_GT(f.sceneView("sclogin")->x(), 0);
+    EXPECT_LT(f.sceneView("sclogin")->x(), 320);
+    EXPECT_LT(f.sceneView("title")->x(), 0);
+    f.advance(650);
     EXPECT_FALSE(f.scenes.exists("title"));  // removed once hidden
 }
 
@@ -189,6 +196,10 @@ TEST(StartUp, TitleWithoutSessionGoesToLoginAfter1000ms) {
     EXPECT_EQ(f.scene(), "title");
     f.advance(1);
     EXPECT_EQ(f.scene(), "sclogin");
+    f.advance(150);  // a cross-fade of 300 ms
+    EXPECT_GT(f.sceneView("sclogin")->alpha(), 0);
+    EXPECT_LT(f.sceneView("sclogin")->alpha(), 1);
+    EXPECT_DOUBLE_EQ(f.sceneView("sclogin")->x(), 0);
 }
 
 TEST(StartUp, TitleRestoresAStoredSessionWithoutWaitingForMemberInfo) {
@@ -207,6 +218,9 @@ TEST(StartUp, TitleRestoresAStoredSessionWithoutWaitingForMemberInfo) {
     EXPECT_EQ(f.pending("member_info")->field("memberid"), "6100001");
     f.advance(300);
     EXPECT_EQ(f.scene(), "view.home");
+    f.advance(150);  // a slide to the left of 300 ms
+    EXPECT_GT(f.sceneView("view.home")->x(), 0);
+    EXPECT_LT(f.sceneView("view.home")->x(), 320);
     // The reply arrives after the main scene is up and still fills `member`, Line too.
     f.reply("member_info", {{"status", "success"},
                             {"memberinfo",
@@ -325,7 +339,11 @@ TEST(StartUp, LogoutSceneDeletesTheSessionAndReturnsToLogin) {
     EXPECT_EQ(f.scene(), "logout");
     f.advance(1);
     EXPECT_EQ(f.scene(), "sclogin");
-    f.advance(400);
+    f.advance(200);  // from the right, over the logout scene
+    EXPECT_GT(f.sceneView("sclogin")->x(), 0);
+    EXPECT_LT(f.sceneView("sclogin")->x(), 320);
+    EXPECT_DOUBLE_EQ(f.sceneView("logout")->x(), 0);
+    f.advance(200);
     EXPECT_FALSE(f.scenes.exists("view.home"));  // destroyed once logout was hidden
 }
 

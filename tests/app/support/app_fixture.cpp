@@ -77,6 +77,11 @@ void AppFixture::launchToLogin(const nlohmann::json& introReply) {
     advance(1);
 }
 
+eng::Group* AppFixture::sceneView(const std::string& name) {
+    eng::Scene* s = scenes.find(name);
+    return s ? &s->view() : nullptr;
+}
+
 const eng::FakeRequest* AppFixture::pending(const std::string& service) const {
     for (const auto* r : http.pendingRequests())
         if (!r->isDownload && r->field("service") == service) return r;

@@ -48,6 +48,9 @@ public:
     // ---- time ----
     void advance(eng::Millis ms) { loop.advance(ms); }
     std::string scene() const { return scenes.currentName(); }
+    // The display group of a scene that exists (null otherwise): how far a change has
+    // moved or faded it.
+    eng::Group* sceneView(const std::string& name);
 
     // ---- the web service ----
     // The oldest pending call of `service` (null when there is none).
