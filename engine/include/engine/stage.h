@@ -109,7 +109,9 @@ private:
     static Rect paintBounds(const Node& node);
     void hitCollect(Node& node, const Matrix& parent, Point p, std::vector<Node*>& out,
                     bool& blocked) const;
-    bool deliverTap(const TapEvent& tap);
+    // `beganOn`: the nodes under the touch when it began; a node that came later (an alert
+    // opened by the touch's own release) does not get its tap. Null: no such limit.
+    bool deliverTap(const TapEvent& tap, const std::vector<Focus>* beganOn = nullptr);
 
     Loop* loop_;
     Size canvas_;
@@ -119,6 +121,7 @@ private:
     std::vector<Rect> dirty_;
     std::vector<Pending> pending_;
     std::map<int, Focus> focus_;
+    std::map<int, std::vector<Focus>> beganOn_;  // per touch id
     std::function<void(TextField&)> fieldTap_;
     std::map<int, std::function<void()>> removalHooks_;
     int nextRemovalHook_ = 1;

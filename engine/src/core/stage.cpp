@@ -168,7 +168,12 @@ Node* Stage::focus(int touchId) const {
 bool Stage::touch(TouchEvent event) {
     bool handled = false;
     Node* focused = event.phase == TouchPhase::Began ? nullptr : focus(event.id);
-    if (event.phase == TouchPhase::Began) focus_.erase(event.id);
+    if (event.phase == TouchPhase::Began) {
+        focus_.erase(event.id);
+        std::vector<Focus>& began = beganOn_[event.id];
+        began.clear();
+        for (Node* n : hitTest(event.x, event.y)) began.push_back({n, n->guard()});
+    }
     if (focused) {
         handled = focused->dispatchTouch(event);
     } else {
@@ -184,18 +189,29 @@ bool Stage::touch(TouchEvent event) {
     }
     if (event.phase == TouchPhase::Ended || event.phase == TouchPhase::Cancelled) focus_.erase(event.id);
     if (event.phase == TouchPhase::Ended &&
-        std::hypot(event.x - event.xStart, event.y - event.yStart) <= kTapSlop)
-        handled = deliverTap({event.x, event.y, 1, nullptr}) || handled;
+        std::hypot(event.x - event.xStart, event.y - event.yStart) <= kTapSlop) {
+        auto began = beganOn_.find(event.id);
+        const std::vector<Focus>* limit = began == beganOn_.end() ? nullptr : &began->second;
+        handled = deliverTap({event.x, event.y, 1, nullptr}, limit) || handled;
+    }
+    if (event.phase == TouchPhase::Ended || event.phase == TouchPhase::Cancelled)
+        beganOn_.erase(event.id);
     return handled;
 }
 
 bool Stage::tap(double x, double y) { return deliverTap({x, y, 1, nullptr}); }
 
-bool Stage::deliverTap(const TapEvent& tap) {
+bool Stage::deliverTap(const TapEvent& tap, const std::vector<Focus>* beganOn) {
     std::vector<std::pair<Node*, Guard>> hits;
     for (Node* n : hitTest(tap.x, tap.y)) hits.emplace_back(n, n->guard());
+    auto wasThere = [beganOn](const Node* node) {
+        if (!beganOn) return true;
+        for (const Focus& f : *beganOn)
+            if (f.node == node && f.guard.alive()) return true;
+        return false;
+    };
     for (auto& [node, guard] : hits) {
-        if (!guard.alive() || !node->hasTapListeners()) continue;
+        if (!guard.alive() || !node->hasTapListeners() || !wasThere(node)) continue;
         if (node->dispatchTap(tap)) return true;
     }
     return false;
