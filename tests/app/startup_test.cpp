@@ -322,13 +322,7 @@ TEST(StartUp, CorruptDatabaseIsSetAsideAndTheAppStillStarts) {
 
 TEST(StartUp, LogoutSceneDeletesTheSessionAndReturnsToLogin) {
     AppFixture f;
-    f.store("first_load", "true");
-    f.store("member_id", "6100001");
-    f.store("member_name", "A");
-    f.store("member_token", "42");
-    f.store("member_oid", "12345");
-    f.launchToTitle();
-    f.advance(300 + 300);
+    f.launchWithSession();
     ASSERT_EQ(f.scene(), "view.home");
     f.app->gotoScene("logout", eng::SceneEffect::FromRight, 400);
     EXPECT_FALSE(f.app->db().GET_DATA("member_id"));

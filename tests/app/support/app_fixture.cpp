@@ -82,6 +82,18 @@ eng::Group* AppFixture::sceneView(const std::string& name) {
     return s ? &s->view() : nullptr;
 }
 
+void AppFixture::launchWithSession(const std::string& memberId, const std::string& name,
+                                   const std::string& cusType, const std::string& oldId) {
+    store("first_load", "true");
+    store("member_id", memberId);
+    store("member_name", name);
+    store("member_CusType", cusType);
+    store("member_oid", oldId);
+    store("member_token", "123456");
+    launchToTitle();
+    advance(300 + 300);
+}
+
 const eng::FakeRequest* AppFixture::pending(const std::string& service) const {
     for (const auto* r : http.pendingRequests())
         if (!r->isDownload && r->field("service") == service) return r;

@@ -44,6 +44,11 @@ public:
     void launchToTitle();
     // ... and on to the login scene with its form (the "intro" list answered as given).
     void launchToLogin(const nlohmann::json& introReply = nlohmann::json{{"status", "fail"}});
+    // A later start with a stored session: straight on to the main scene (its change
+    // finished; the main scene's own calls are left pending for the test to answer).
+    void launchWithSession(const std::string& memberId = "6100001",
+                           const std::string& name = "สมชาย ใจดี",
+                           const std::string& cusType = "Member", const std::string& oldId = "12345");
 
     // ---- time ----
     void advance(eng::Millis ms) { loop.advance(ms); }
