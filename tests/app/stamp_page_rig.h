@@ -47,10 +47,10 @@ protected:
         const auto* r = fx.http.findService(service);
         return r ? r->field(name).value_or("(absent)") : "(not sent)";
     }
-    // Types into a field (by placeholder) and lets the keyboard lift run.
+    // Types into a field (by placeholder) and lets the keyboard lift run its course.
     void type(const std::string& placeholder, const std::string& text) {
         ASSERT_TRUE(fx.typeInto(placeholder, text)) << placeholder;
-        fx.advance(1);
+        fx.advance(300);
     }
     void endEditing() {
         fx.native.setKeyboardFocus(nullptr);
