@@ -106,8 +106,23 @@ TEST_F(HomeViewTest, BarcodeButtonUncoversTheStripAndGoesBack) {
     enter();
     ASSERT_TRUE(answerService("member_info", json{{"status", "success"}, {"memberinfo", {{"OldID", "A1234567"}}}}));
     ASSERT_NE(home->barcodeStrip(), nullptr);
-    auto texts = rig.visibleTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "*A1234567*"), texts.end());
+    const eng::Text* bars = nullptr;
+    const eng::Node* white = nullptr;
+    for (const auto& child : home->barcodeStrip()->children()) {
+        if (child->kind() == eng::NodeKind::Text) bars = static_cast<const eng::Text*>(child.get());
+        if (child->kind() == eng::NodeKind::Rect) white = child.get();
+    }
+    ASSERT_NE(white, nullptr);
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->text(), "*A1234567*");
+    EXPECT_EQ(bars->font(), "fre3of9x");
+    EXPECT_DOUBLE_EQ(bars->fontSize(), 80);
+    EXPECT_DOUBLE_EQ(bars->rotation(), -90);
+    const eng::Rect strip = white->contentBounds();
+    EXPECT_NEAR(bars->contentBounds().centerX(), 205, 0.01);
+    EXPECT_DOUBLE_EQ(strip.x, 170);
+    EXPECT_DOUBLE_EQ(strip.right(), 240);
+    EXPECT_DOUBLE_EQ(strip.bottom(), 580);
 
     rig.tap(85, 160);  // "Barcode" with the menu closed: covered by the page, nothing moves
     rig.advance(300);
