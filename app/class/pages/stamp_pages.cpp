@@ -13,6 +13,7 @@ PageFactory stampPageFactory(std::string_view pageId) {
         {"stampbook_detail", newStampbookDetail},
         {"stampchange", newStampchange},
         {"stampchange_by", newStampchangeBy},
+        {"stampchange_confirm_barcode", newStampchangeConfirmBarcode},
     };
     for (const auto& row : rows)
         if (row.id == pageId) return row.make;
