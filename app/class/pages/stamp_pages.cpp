@@ -14,6 +14,9 @@ PageFactory stampPageFactory(std::string_view pageId) {
         {"stampchange", newStampchange},
         {"stampchange_by", newStampchangeBy},
         {"stampchange_confirm_barcode", newStampchangeConfirmBarcode},
+        {"stampchange_transfer", newStampchangeTransfer},
+        {"stampchange_transfer_accept", newStampchangeTransferAccept},
+        {"create_qr_cut_stamp", newCreateQrCutStamp},
     };
     for (const auto& row : rows)
         if (row.id == pageId) return row.make;

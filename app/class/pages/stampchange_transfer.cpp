@@ -1,0 +1,73 @@
+// class.stampchange_transfer, the page "stampchange_transfer": the member picks the stamp
+// type to give and scans the recipient's member QR code.
+#include "class/myapp.h"
+#include "class/pages/stamp_frame.h"
+#include "class/pages/stamp_pages.h"
+#include "lib/json_read.h"
+#include "lib/jvar.h"
+#include "lib/lib_api.h"
+#include "member_app.h"
+
+namespace velora::pages {
+
+namespace {
+
+using namespace stamps;
+
+class StampchangeTransferPage final : public Page {
+public:
+    using Page::Page;
+
+    std::unique_ptr<eng::Group> create(double x, double top) override {
+        jvar.transfer_select_stamp.reset();
+        app().clearKeyboardFocus();
+        auto group = std::make_unique<eng::Group>();
+        group->setPosition(x, 0);
+        top_ = top;
+        addPageBackground(*group, top, kPageGrey);
+        header_ = addHeaderStrip(*group, top, kStripHeight, kDarkRed,
+                                 "เกิดปัญหาด้านเวลา กรุณาลองใหม่ในภายหลัง");
+        content_ = group->add<eng::Group>();
+        addBottomBar(*group, context(), "A_Stamp", kBottomBarHeight, 80, 25);
+        api().GetStampSum({{"memberid", myapp.MemberInfo.id}},
+                          [this](const ApiReply& reply) { onBalances(reply); }, guard());
+        return group;
+    }
+
+private:
+    void onBalances(const ApiReply& reply) {
+        header_->setText("เลือกชนิดแสตมป์ แล้วแสกน QR CODE ของผู้รับ");
+        if (!reply || !reply->is_array()) {
+            addLabel(*content_, "คุณยังไม่มีแสตมป์", conW / 2.0, top_ + (conH - top_) / 2, 24,
+                     kTextGrey, true, eng::TextAlign::Center);
+            return;
+        }
+        addStampBalanceList(*content_, runtime(), *reply, top_ + kStripHeight,
+                            conH - kBottomBarHeight,
+                            [this](const nlohmann::json& record) { pick(record); }, guard());
+    }
+
+    void pick(const nlohmann::json& record) {
+        jvar.transfer_select_stamp = jr::asText(record, "StampID");
+        openScanner(
+            runtime(),
+            [this](const std::string& text) {
+                jvar.get_qr_stamp = text;
+                arranger().gotoPage("stampchange_transfer_accept");
+            },
+            [this](const eng::ScanError&) { app().alert("ยกเลิก", "ยกเลิกโดยผู้ใช้", {"OK"}); },
+            guard());
+    }
+
+    eng::Text* header_ = nullptr;
+    eng::Group* content_ = nullptr;
+    double top_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Page> newStampchangeTransfer(PageContext& context) {
+    return std::make_unique<StampchangeTransferPage>(context);
+}
+
+}  // namespace velora::pages

@@ -1,0 +1,94 @@
+// class.stampchange_transfer_accept, the page "stampchange_transfer_accept": how many stamps
+// to give the scanned member, confirmed with a typed-back number, sent as StampTransfer.
+#include "class/myapp.h"
+#include "class/pages/stamp_frame.h"
+#include "class/pages/stamp_pages.h"
+#include "lib/confirmation_number.h"
+#include "lib/json_read.h"
+#include "lib/jvar.h"
+#include "lib/lib_api.h"
+#include "lib/lib_language.h"
+#include "member_app.h"
+
+namespace velora::pages {
+
+namespace {
+
+using namespace stamps;
+
+class TransferAcceptPage final : public Page {
+public:
+    explicit TransferAcceptPage(PageContext& context)
+        : Page(context), lift_(runtime(), app(), 150, guard()) {}
+
+    std::unique_ptr<eng::Group> create(double x, double top) override {
+        app().clearKeyboardFocus();
+        auto group = std::make_unique<eng::Group>();
+        group->setPosition(x, 0);
+        lift_.setPage(*group);
+        lift_.catchTouches(*addPageBackground(*group, top, eng::colors::white));
+        addHeaderStrip(*group, top, 40, kDarkRed, "2. กรอกจำนวน และ หมายเลขยืนยัน ให้ถูกต้อง", true);
+        lift_.catchTouches(*group->child(group->numChildren() - 2));  // the strip itself
+
+        const double body = top + 40;
+        addLabel(*group, "โอนเลขบัญชี : " + jvar.get_qr_stamp.value_or(""), conW / 2.0, body + 35,
+                 20, eng::colors::black, true, eng::TextAlign::Center);
+        addLabel(*group, "จำนวนสแตมป์ที่โอน", conW / 2.0, body + 85, 19, kTextGrey, false,
+                 eng::TextAlign::Center);
+        amount_ = addNumberField(*group, "จำนวนที่ต้องการโอน", conW / 2.0, body + 122, 180, 35);
+        lift_.watch(*amount_);
+        addLabel(*group, "หมายเลขยืนยัน : " + number_.text(), conW / 2.0, body + 175, 19, kTextGrey,
+                 false, eng::TextAlign::Center)
+            ->setName("confirmationLine");
+        confirm_ = addNumberField(*group, "ใส่หมายเลขยืนยัน", conW / 2.0, body + 212, 180, 35);
+        lift_.watch(*confirm_);
+        addButton(*group, "ตกลง", conW / 2.0, body + 275, 160, 40, kDarkRed, [this] { send(); });
+
+        addBottomBar(*group, context(), "A_Stamp", 50, 130, 35);
+        return group;
+    }
+
+private:
+    void send() {
+        if (!number_.matches(confirm_->text())) {
+            app().alert("หมายเลขยืนยันไม่ถูกต้อง", "กรุณากรอกเลขยืนยันให้ถูกต้อง ", {dict("ok")});
+            return;
+        }
+        if (*sending_) return;  // one transfer at a time
+        *sending_ = true;
+        // The amount goes as typed and the recipient as scanned: the server decides.
+        Fields fields{{"memberid", myapp.MemberInfo.id},
+                      {"to_memberid", jvar.get_qr_stamp},
+                      {"stampid", jvar.transfer_select_stamp},
+                      {"amount", amount_->text()}};
+        MemberApp* app = &this->app();
+        Arranger* arranger = &this->arranger();
+        const eng::Guard managerGuard = arranger->guard();
+        api().StampTransfer(std::move(fields), [app, arranger, managerGuard,
+                                                sending = sending_](const ApiReply& reply) {
+            *sending = false;
+            if (!reply) return;  // undecodable: the web-service client has said so already
+            if (jr::statusIs(*reply, "success")) {
+                app->alert("โอนแสตมป์สำเร็จ", "ท่านโอนแสตมป์สำเร็จแล้ว", {dict("ok")});
+                if (managerGuard.alive()) arranger->gotoPage("stampchange_transfer");
+                return;
+            }
+            app->alert("จำนวนแสตมป์ไม่ถูกต้อง",
+                       "ตรวจสอบแสตมป์ของท่าน หากพบปัญหา ติดต่อฝ่ายประชาสัมพันธ์", {dict("ok")});
+        });
+    }
+
+    KeyboardLift lift_;
+    const ConfirmationNumber number_ = ConfirmationNumber::draw();
+    std::shared_ptr<bool> sending_ = std::make_shared<bool>(false);
+    eng::TextField* amount_ = nullptr;
+    eng::TextField* confirm_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Page> newStampchangeTransferAccept(PageContext& context) {
+    return std::make_unique<TransferAcceptPage>(context);
+}
+
+}  // namespace velora::pages
