@@ -192,9 +192,6 @@ private:
     eng::TextField* addField(double cy, const char* icon, const std::string& placeholder,
                              bool secure) {
         addImage(view(), icon, 22, cy, 24, 24);
-        auto* box = view().add<eng::RoundedRect>(200, 34, 4);
-        box->setPosition(40 + 100, cy);
-        box->setFill(eng::Color::gray(1, 0.95));
         auto* field = view().add<eng::TextField>(192, 30);
         field->setPosition(40 + 100, cy);
         field->setPlaceholder(placeholder);
