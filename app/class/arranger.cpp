@@ -53,10 +53,14 @@ std::unique_ptr<eng::Group> Arranger::create(std::optional<std::string> startPag
     layer_ = layer.get();
     layerGuard_ = layer->guard();
 
-    // Centred on the layer's left edge and under everything else in the layer: the page
-    // hides its right half, the left half shows only while the layer is slid aside.
-    auto* shadow = layer->add<eng::Image>("assets/shadow.png", eng::BaseDir::Resource, 35, conH);
-    shadow->setName("edgeShadow");
+    // Centred on the layer's left edge; only its left half, outside the layer, is ever
+    // drawn, so it shows only while the layer is slid aside (and never over the status bar
+    // strip above the navigation bar while the layer is closed).
+    auto* shadowClip = layer->add<eng::Container>(35 / 2.0, conH);
+    shadowClip->setName("edgeShadow");
+    shadowClip->setAnchor(1, 0);
+    shadowClip->setPosition(0, 0);
+    auto* shadow = shadowClip->add<eng::Image>("assets/shadow.png", eng::BaseDir::Resource, 35, conH);
     shadow->setPosition(0, conH / 2.0);
 
     // A new layer starts closed, whatever the last main scene left in the shared record.

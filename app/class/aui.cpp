@@ -48,9 +48,12 @@ eng::Group* Aui::newNavigationBar(eng::Group& parent, const NavBarOptions& o) {
     // 50 high plus 9, centred 50 below the top: the status bar sits above it.
     const double barHeight = o.height + 9;
     const double centreY = 50;
-    auto* rect = group->add<eng::Rectangle>(width, barHeight);
+    // The grey reaches 2 units under the page below it, so that no seam of what lies
+    // under the layer shows between the two edges.
+    auto* rect = group->add<eng::Rectangle>(width, barHeight + 2);
     rect->setFill(eng::Color::gray(0.93));
-    rect->setPosition(width / 2, centreY);
+    rect->setAnchor(0.5, 0);
+    rect->setPosition(width / 2, centreY - barHeight / 2);
 
     title_ = group->add<eng::Text>(o.title, myapp.mainFontBold, 20);
     title_->setName("navigationTitle");
