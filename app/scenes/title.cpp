@@ -22,7 +22,7 @@ protected:
         addFullScreenImage(view(), "assets/bg_main.png");
         addImage(view(), "logo.png", conW / 2.0, conH / 2.0 - 60, 100, 100);
         addText(view(), "VELORA APPLICATION", myapp.mainFont, 25, conW / 2.0, conH / 2.0 + 20,
-                eng::colors::black);
+                eng::colors::white);
 
         auto& loop = app_.loop();
         switch (takeTitleRoad(app_.db())) {
