@@ -1,6 +1,8 @@
 // Pictures for the renderer: PNG and JPEG files decoded into Cairo image surfaces, the
 // "@2x"/"@3x"/"@4x" variant chosen for the device, decoded once and shared (keyed by file
-// and modification time). A missing or broken file gives no picture and one console line.
+// and modification time) while anyone draws from it; the most recently used stay decoded
+// within a byte budget, and picture sizes are remembered without keeping the pixels.
+// A missing or broken file gives no picture and one console line.
 #pragma once
 
 #include <cairo.h>
@@ -8,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -77,25 +80,45 @@ public:
     // exists, else the plain file. Null when there is none or it cannot be decoded; the
     // console hears about each such file once.
     std::shared_ptr<Picture> load(std::string_view name, BaseDir dir);
-    // The picture's size on the canvas, if it can be loaded.
+    // The picture's size on the canvas, if it can be loaded (decoded once, then known).
     std::optional<Size> naturalSize(std::string_view name, BaseDir dir);
+
+    // Bytes of decoded pictures kept for reuse when no one holds them (default 4 MiB).
+    void setRetainedBytes(std::size_t bytes);
+    std::size_t retainedBytes() const { return retainedBytes_; }
 
     // Forgets every decoded picture (those still in use stay alive with their users).
     void clear();
+    // Files known (decoded at least once, pixels kept or not).
     std::size_t size() const { return entries_.size(); }
     // Files decoded so far (a cache hit does not count).
     std::uint64_t decodes() const { return decodes_; }
 
 private:
+    using Retained = std::list<std::shared_ptr<Picture>>;
     struct Entry {
         std::filesystem::file_time_type mtime;
         std::uintmax_t bytes = 0;
-        std::shared_ptr<Picture> picture;
+        Size natural;
+        std::weak_ptr<Picture> picture;
+        std::optional<Retained::iterator> retained;
     };
+    enum class Want { Pixels, Size };
+    struct Found {
+        std::shared_ptr<Picture> picture;
+        std::optional<Size> size;
+    };
+    Found find(std::string_view name, BaseDir dir, Want want);
+    void retain(Entry& entry, std::shared_ptr<Picture> picture);
+    void forgetRetained(Entry& entry);
+    void trimRetained();
 
     PathResolver resolver_;
     int factor_ = 1;
     std::map<std::filesystem::path, Entry> entries_;
+    Retained retained_;  // least recently used first
+    std::size_t retainedBudget_ = 4u << 20;
+    std::size_t retainedBytes_ = 0;
     std::set<std::string> reported_;  // problems already written to the console
     std::uint64_t decodes_ = 0;
 };

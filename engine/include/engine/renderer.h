@@ -4,6 +4,8 @@
 // a frame clips to the stage's dirty areas and reports the device rectangles it touched,
 // an unchanged frame draws nothing. Text layouts, scaled pictures and moving layers are
 // cached per node (keyed on the node's revisions), so animation does not re-shape text.
+// Kept pixels are bounded: resampled pictures stay within a byte budget (the least
+// recently drawn are let go first) and a layer lives only while its group is drawn as one.
 #pragma once
 
 #include <cairo.h>
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/color.h"
@@ -42,6 +45,10 @@ struct RenderStats {
     std::uint64_t pictureScales = 0; // pictures resampled to a device size
 };
 
+namespace render_detail {
+class PixelLedger;
+}
+
 class Renderer {
 public:
     // `resolver` finds picture files (default: the build's resource directory only). The
@@ -72,6 +79,18 @@ public:
     // Painted where nothing else is (default black, as on a phone).
     void setBackground(Color color);
 
+    // Bytes of resampled pictures kept for frames to come beyond those drawn in the last
+    // frame (default: a quarter of the screen's own bytes, set with the device size).
+    void setPictureBudget(std::size_t bytes) { pictureBudget_ = bytes; }
+    std::size_t pictureBudget() const { return pictureBudget_ ? *pictureBudget_ : defaultPictureBudget(); }
+    // Bytes all layer surfaces together may hold (default: a screen and a quarter); a group
+    // whose layer would not fit is drawn directly, which costs about as much per frame.
+    void setLayerBudget(std::size_t bytes) { layerBudget_ = bytes; }
+    std::size_t layerBudget() const { return layerBudget_ ? *layerBudget_ : defaultPictureBudget() * 5; }
+    // Device pixels kept now for pictures and for layers (diagnostics and tests).
+    std::size_t keptPictureBytes() const;
+    std::size_t keptLayerBytes() const;
+
     ImageCache& images() { return images_; }
     TextEngine& text() { return text_; }
     const RenderStats& stats() const { return stats_; }
@@ -90,6 +109,8 @@ private:
     void drawField(Node& node, double alpha, Frame& frame);
     Size measureText(Node& node);
     void installHooks();
+    void trimKept();
+    std::size_t defaultPictureBudget() const { return static_cast<std::size_t>(width_) * height_; }
 
     Stage& stage_;
     ImageCache images_;
@@ -101,6 +122,10 @@ private:
     bool fullPending_ = true;
     Color background_ = colors::black;
     RenderStats stats_;
+    std::optional<std::size_t> pictureBudget_;
+    std::optional<std::size_t> layerBudget_;
+    std::shared_ptr<render_detail::PixelLedger> pictures_;
+    std::shared_ptr<render_detail::PixelLedger> layers_;
 };
 
 }  // namespace eng

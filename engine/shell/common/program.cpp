@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include "engine/console.h"
@@ -39,8 +40,21 @@ RunSwitches RunSwitches::fromEnvironment() {
     return {envOn("VELORA_STATS"), envOn("VELORA_EXIT_AFTER_FIRST_FRAME")};
 }
 
+namespace {
+// Frame-sized surfaces (layers, resampled pictures, Cairo's groups) come and go: with a fixed
+// threshold each comes from its own mapping and goes back to the system when freed, where
+// glibc's sliding one would soon serve them from the heap and keep the peak for good.
+void tuneAllocator() {
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+    // The few helper threads (name lookups) need no arena of their own.
+    mallopt(M_ARENA_MAX, 2);
+}
+}  // namespace
+
 int runProgram(int argc, char** argv, const AppEntry& app) {
     const auto started = std::chrono::steady_clock::now();
+    tuneAllocator();
     auto parsed = parseOptions(argc, argv);
     if (!parsed.ok()) {
         complain(parsed.error);

@@ -233,11 +233,26 @@ std::string variantName(std::string_view name, int factor) {
 ImageCache::ImageCache(PathResolver resolver)
     : resolver_(resolver ? std::move(resolver) : directoryResolver(defaultResourceDir())) {}
 
+namespace {
+std::size_t pictureBytes(const Picture& picture) {
+    return static_cast<std::size_t>(cairo_image_surface_get_stride(picture.surface())) *
+           static_cast<std::size_t>(picture.pixelHeight());
+}
+}  // namespace
+
 std::shared_ptr<Picture> ImageCache::load(std::string_view name, BaseDir dir) {
+    return find(name, dir, Want::Pixels).picture;
+}
+
+std::optional<Size> ImageCache::naturalSize(std::string_view name, BaseDir dir) {
+    return find(name, dir, Want::Size).size;
+}
+
+ImageCache::Found ImageCache::find(std::string_view name, BaseDir dir, Want want) {
     auto problem = [&](const std::string& what) {
         std::string line = "Image " + what;
         if (reported_.insert(line).second) console::print(line);
-        return nullptr;
+        return Found{};
     };
     std::optional<fs::path> plain = resolver_(name, dir);
     if (!plain) return problem("name refused: " + std::string(name));
@@ -252,31 +267,80 @@ std::shared_ptr<Picture> ImageCache::load(std::string_view name, BaseDir dir) {
         auto bytes = fs::file_size(*path, ec);
         if (ec) continue;
         auto it = entries_.find(*path);
-        if (it != entries_.end() && it->second.mtime == mtime && it->second.bytes == bytes) return it->second.picture;
+        if (it != entries_.end() && it->second.mtime == mtime && it->second.bytes == bytes) {
+            Entry& known = it->second;
+            if (want == Want::Size) return Found{nullptr, known.natural};
+            if (auto alive = known.picture.lock()) {
+                retain(known, alive);
+                return Found{alive, known.natural};
+            }
+        }
         std::string error;
         auto picture = decodePictureFile(*path, &error);
         ++decodes_;
         if (!picture) {
             // A broken variant gives way to the next one down.
-            entries_.erase(*path);
+            if (it != entries_.end()) {
+                forgetRetained(it->second);
+                entries_.erase(it);
+            }
             problem("unreadable: " + path->string() + " (" + error + ")");
             continue;
         }
         picture->setDensity(factor);
-        entries_[*path] = Entry{mtime, bytes, picture};
-        return picture;
+        Entry& entry = entries_[*path];
+        forgetRetained(entry);
+        entry.mtime = mtime;
+        entry.bytes = bytes;
+        entry.natural = picture->naturalSize();
+        entry.picture = picture;
+        retain(entry, picture);
+        return Found{picture, entry.natural};
     }
     std::error_code ec;
-    if (fs::exists(*plain, ec)) return nullptr;  // there, but broken: already reported
+    if (fs::exists(*plain, ec)) return Found{};  // there, but broken: already reported
     return problem("not found: " + plain->string());
 }
 
-std::optional<Size> ImageCache::naturalSize(std::string_view name, BaseDir dir) {
-    auto picture = load(name, dir);
-    if (!picture) return std::nullopt;
-    return picture->naturalSize();
+void ImageCache::retain(Entry& entry, std::shared_ptr<Picture> picture) {
+    if (entry.retained) {
+        retained_.splice(retained_.end(), retained_, *entry.retained);
+        return;
+    }
+    retainedBytes_ += pictureBytes(*picture);
+    entry.retained = retained_.insert(retained_.end(), std::move(picture));
+    trimRetained();
 }
 
-void ImageCache::clear() { entries_.clear(); }
+void ImageCache::forgetRetained(Entry& entry) {
+    if (!entry.retained) return;
+    const std::shared_ptr<Picture>& held = **entry.retained;
+    retainedBytes_ -= pictureBytes(*held);
+    retained_.erase(*entry.retained);
+    entry.retained.reset();
+}
+
+void ImageCache::trimRetained() {
+    // The newest stays even when it alone is over the budget: it was asked for just now.
+    while (retainedBytes_ > retainedBudget_ && retained_.size() > 1) {
+        const Picture* oldest = retained_.front().get();
+        for (auto& [path, entry] : entries_)
+            if (entry.retained && (*entry.retained)->get() == oldest) {
+                forgetRetained(entry);
+                break;
+            }
+    }
+}
+
+void ImageCache::setRetainedBytes(std::size_t bytes) {
+    retainedBudget_ = bytes;
+    trimRetained();
+}
+
+void ImageCache::clear() {
+    entries_.clear();
+    retained_.clear();
+    retainedBytes_ = 0;
+}
 
 }  // namespace eng

@@ -8,11 +8,14 @@
 #include "engine/console.h"
 #include "engine/display.h"
 #include "engine/stage.h"
+#include "pixel_ledger.h"
 
 namespace eng {
 namespace {
 
 constexpr double kEpsilon = 1e-9;
+// Resampled copies from this size up are not kept when they would be larger than the file.
+constexpr std::size_t kBigCopyBytes = 256 * 1024;
 
 cairo_matrix_t toCairo(const Matrix& m) {
     cairo_matrix_t c;
@@ -72,13 +75,30 @@ struct SurfaceHolder {
     }
 };
 
-struct ImageEntry {
+std::size_t surfaceBytes(cairo_surface_t* surface) {
+    if (!surface) return 0;
+    return static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
+           static_cast<std::size_t>(cairo_image_surface_get_height(surface));
+}
+
+struct ImageEntry : render_detail::KeptPixels {
     std::uint64_t revision = 0;
+    bool found = false;  // the file gave a picture when the node last changed
+    // The decoded file, held only while frames draw from it (as it is, or turned); once a
+    // resampled copy stands in for it the image cache decides how long it stays.
     std::shared_ptr<Picture> picture;
+    int pixelWidth = 0, pixelHeight = 0;
     // The picture resampled to the box's device size and orientation.
     SurfaceHolder scaled;
     double linear[4] = {0, 0, 0, 0};
     int width = 0, height = 0;
+
+    void release() override {
+        picture.reset();
+        scaled.reset();
+        width = height = 0;
+    }
+    std::size_t bytes() const { return surfaceBytes(scaled.surface) + (picture ? surfaceBytes(picture->surface()) : 0); }
 };
 
 struct FieldEntry {
@@ -87,7 +107,7 @@ struct FieldEntry {
     bool placeholder = false;
 };
 
-struct LayerEntry {
+struct LayerEntry : render_detail::KeptPixels {
     std::uint64_t builtRevision = 0;  // tree revision the surface holds (0: none)
     std::uint64_t seenRevision = 0;   // tree revision last drawn directly
     SurfaceHolder surface;
@@ -95,6 +115,11 @@ struct LayerEntry {
     Rect region;    // the part of the group (local units) it holds
     Rect bounds;    // the group's whole local box when built
     double sx = 0, sy = 0;
+
+    void release() override {
+        surface.reset();
+        builtRevision = 0;
+    }
 };
 
 bool near(double a, double b) { return std::fabs(a - b) <= kEpsilon * (1 + std::fabs(a) + std::fabs(b)); }
@@ -121,7 +146,11 @@ struct Renderer::Frame {
     }
 };
 
-Renderer::Renderer(Stage& stage, PathResolver resolver) : stage_(stage), images_(std::move(resolver)) {
+Renderer::Renderer(Stage& stage, PathResolver resolver)
+    : stage_(stage),
+      images_(std::move(resolver)),
+      pictures_(std::make_shared<render_detail::PixelLedger>()),
+      layers_(std::make_shared<render_detail::PixelLedger>()) {
     installHooks();
     ensureSurface();
 }
@@ -153,6 +182,8 @@ void Renderer::ensureSurface() {
     int w = std::max(1, static_cast<int>(std::lround(device.width)));
     int h = std::max(1, static_cast<int>(std::lround(device.height)));
     images_.setDeviceScale(w / std::max(1.0, stage_.canvasWidth()));
+    // Decoded files kept for reuse beyond the nodes drawing from them: a quarter screen.
+    images_.setRetainedBytes(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     if (surface_ && w == width_ && h == height_ && cairo_status(cr_) == CAIRO_STATUS_SUCCESS) return;
     if (cr_) cairo_destroy(cr_);
     if (surface_ && (w != width_ || h != height_)) {
@@ -224,8 +255,20 @@ std::vector<PixelRect> Renderer::renderAll() {
     return draw({PixelRect{0, 0, width_, height_}});
 }
 
+std::size_t Renderer::keptPictureBytes() const { return pictures_->bytes(); }
+std::size_t Renderer::keptLayerBytes() const { return layers_->bytes(); }
+
+void Renderer::trimKept() {
+    // A layer only pays while its group moves as one: any not drawn as a layer in this frame
+    // (the slide ended, the group changed or left the screen) gives its surface back.
+    layers_->trim(0);
+    pictures_->trim(pictureBudget());
+}
+
 std::vector<PixelRect> Renderer::draw(std::vector<PixelRect> areas) {
     ++stats_.framesDrawn;
+    pictures_->beginFrame();
+    layers_->beginFrame();
     cairo_t* cr = cr_;
     cairo_save(cr);
     cairo_identity_matrix(cr);
@@ -249,6 +292,7 @@ std::vector<PixelRect> Renderer::draw(std::vector<PixelRect> areas) {
         cr_ = cairo_create(surface_);
         fullPending_ = true;
     }
+    trimKept();
     return areas;
 }
 
@@ -320,15 +364,21 @@ bool Renderer::drawLayer(Group& group, double alpha, Frame& frame) {
             return false;
         }
         const Rect bounds = group.localBounds();
-        // The layer holds what can come into view while the group slides by up to half a
-        // screen beyond the canvas (a label that sticks out of its page, say); a group
-        // reaching further than that is drawn directly at the offsets that show it.
+        // The layer holds what can come into view while the group slides sideways by up to
+        // half a screen beyond the canvas (a label that sticks out of its page, say), in the
+        // rows shown now: slides are sideways. A group reaching further than that, or moved
+        // up or down, is drawn directly at the offsets that show it.
         const double cw = stage_.canvasWidth(), ch = stage_.canvasHeight();
-        const Rect region = bounds.intersected(Rect{-cw / 2, -ch / 2, 2 * cw, 2 * ch});
+        const double top = std::floor(-m.ty / sy) - 1;
+        const Rect region = bounds.intersected(Rect{-cw / 2, top, 2 * cw, ch + 2});
         if (region.empty()) return false;
         const int x0 = static_cast<int>(std::floor(region.x * sx)), y0 = static_cast<int>(std::floor(region.y * sy));
         const int x1 = static_cast<int>(std::ceil(region.right() * sx)), y1 = static_cast<int>(std::ceil(region.bottom() * sy));
         if (x1 <= x0 || y1 <= y0) return false;
+        const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(y1 - y0) * 4;
+        entry.release();
+        entry.leave();
+        if (layers_->bytes() + bytes > layerBudget()) return false;  // over budget: drawn directly
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0);
         cairo_t* layer = cairo_create(surface);
         cairo_translate(layer, -x0, -y0);
@@ -368,6 +418,7 @@ bool Renderer::drawLayer(Group& group, double alpha, Frame& frame) {
         cairo_paint(cr);
     cairo_restore(cr);
     ++stats_.layerBlits;
+    entry.keep(layers_, surfaceBytes(entry.surface.surface));
     return true;
 }
 
@@ -494,23 +545,39 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
     if (entry.revision != node.revision()) {
         entry.picture = images_.load(image.file(), image.baseDir());
         entry.scaled.reset();
+        entry.found = entry.picture != nullptr;
         if (!entry.picture) {
             if (image.state() != Image::State::Failed) image.reportFailed();
-        } else if (image.state() != Image::State::Loaded || image.naturalSize() != entry.picture->naturalSize()) {
-            image.reportLoaded(entry.picture->naturalSize());
+        } else {
+            entry.pixelWidth = entry.picture->pixelWidth();
+            entry.pixelHeight = entry.picture->pixelHeight();
+            if (image.state() != Image::State::Loaded || image.naturalSize() != entry.picture->naturalSize())
+                image.reportLoaded(entry.picture->naturalSize());
         }
         entry.revision = node.revision();
     }
-    if (!entry.picture) return;
+    if (!entry.found) return;
     const Rect box = node.localBounds();
     if (box.empty()) return;
+    // The decoded file, fetched again from the image cache when it was let go.
+    auto original = [&]() -> cairo_surface_t* {
+        if (!entry.picture) {
+            entry.picture = images_.load(image.file(), image.baseDir());
+            if (!entry.picture) return nullptr;  // gone from its folder since
+            entry.pixelWidth = entry.picture->pixelWidth();
+            entry.pixelHeight = entry.picture->pixelHeight();
+        }
+        return entry.picture->surface();
+    };
     cairo_t* cr = frame.cr;
-    cairo_surface_t* picture = entry.picture->surface();
-    const int pw = entry.picture->pixelWidth(), ph = entry.picture->pixelHeight();
     const Matrix m = currentMatrix(cr);
     const bool axisAligned = (near(m.b, 0) && near(m.c, 0)) || (near(m.a, 0) && near(m.d, 0));
     if (!axisAligned) {
         // Turned at an odd angle (an animation): resample while drawing.
+        cairo_surface_t* picture = original();
+        if (!picture) return;
+        const int pw = entry.pixelWidth, ph = entry.pixelHeight;
+        entry.scaled.reset();
         cairo_save(cr);
         cairo_translate(cr, box.x, box.y);
         cairo_scale(cr, box.width / pw, box.height / ph);
@@ -521,21 +588,62 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
         cairo_clip(cr);
         cairo_paint_with_alpha(cr, alpha);
         cairo_restore(cr);
+        entry.keep(pictures_, entry.bytes());
         return;
     }
     const Rect device = m.mapRect(box);
     const int x0 = static_cast<int>(std::lround(device.x)), y0 = static_cast<int>(std::lround(device.y));
-    const int tw = static_cast<int>(std::lround(device.right())) - x0;
-    const int th = static_cast<int>(std::lround(device.bottom())) - y0;
+    // The size from the box's own extent, not from its rounded edges: a picture sliding by
+    // fractions of a pixel keeps one size and its resampled copy.
+    const int tw = static_cast<int>(std::lround(device.width));
+    const int th = static_cast<int>(std::lround(device.height));
     if (tw <= 0 || th <= 0) return;
-    cairo_surface_t* source = picture;
-    const bool asIs = m.a > 0 && m.d > 0 && near(m.b, 0) && near(m.c, 0) && tw == pw && th == ph;
-    if (!asIs) {
+    cairo_surface_t* source = nullptr;
+    const bool asIs = m.a > 0 && m.d > 0 && near(m.b, 0) && near(m.c, 0) && tw == entry.pixelWidth &&
+                      th == entry.pixelHeight;
+    // A copy enlarged to the box would hold more pixels than the file (a background drawn
+    // over the whole screen: three times as many): a big one is resampled from the file
+    // where it is drawn instead, which touches only the pixels of the area being drawn.
+    const std::size_t copyBytes = static_cast<std::size_t>(tw) * static_cast<std::size_t>(th) * 4;
+    const bool enlargedBig = !asIs && copyBytes >= kBigCopyBytes &&
+                             static_cast<std::size_t>(tw) * th >
+                                 static_cast<std::size_t>(entry.pixelWidth) * static_cast<std::size_t>(entry.pixelHeight);
+    if (enlargedBig) {
+        cairo_surface_t* picture = original();
+        if (!picture) return;
+        const int pw = entry.pixelWidth, ph = entry.pixelHeight;
+        entry.scaled.reset();
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, x0, y0, tw, th);
+        cairo_clip(cr);
+        cairo_matrix_t place = toCairo(m);
+        cairo_set_matrix(cr, &place);
+        cairo_translate(cr, box.x, box.y);
+        cairo_scale(cr, box.width / pw, box.height / ph);
+        cairo_set_source_surface(cr, picture, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_rectangle(cr, 0, 0, pw, ph);
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, alpha);
+        cairo_restore(cr);
+        entry.keep(pictures_, entry.bytes());
+        return;
+    }
+    if (asIs) {
+        source = original();
+        entry.scaled.reset();
+    } else {
         const double linear[4] = {m.a, m.b, m.c, m.d};
         bool reuse = entry.scaled.surface && entry.width == tw && entry.height == th;
         for (int i = 0; i < 4 && reuse; ++i) reuse = near(entry.linear[i], linear[i]);
         if (!reuse) {
+            cairo_surface_t* picture = original();
+            if (!picture) return;
+            const int pw = entry.pixelWidth, ph = entry.pixelHeight;
             // Resample once at the box's device size; later frames only copy pixels.
+            entry.scaled.reset();
             cairo_surface_t* scaled = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tw, th);
             cairo_t* s = cairo_create(scaled);
             cairo_matrix_t place = toCairo(Matrix{m.a, m.b, m.c, m.d, m.tx - x0, m.ty - y0});
@@ -554,9 +662,13 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
             entry.width = tw;
             entry.height = th;
             ++stats_.pictureScales;
+            // The copy stands in for the file from now on: holding both would keep the
+            // picture twice.
+            entry.picture.reset();
         }
         source = entry.scaled.surface;
     }
+    if (!source) return;
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_rectangle(cr, x0, y0, tw, th);
@@ -567,6 +679,7 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
     else
         cairo_paint(cr);
     cairo_restore(cr);
+    entry.keep(pictures_, entry.bytes());
 }
 
 void Renderer::drawField(Node& node, double alpha, Frame& frame) {
