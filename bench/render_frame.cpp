@@ -53,6 +53,24 @@ void BM_FullPage(benchmark::State& state) {
 }
 BENCHMARK(BM_FullPage)->Unit(benchmark::kMillisecond);
 
+// The same page over a full-screen background picture enlarged from 640 x 1160 (as the
+// app's scenes have): the background is resampled from the file where it is drawn.
+void BM_FullPageOverBackground(benchmark::State& state) {
+    Device d;
+    auto* background = d.stage.root().add<eng::Image>("assets/bg_main.png", eng::BaseDir::Resource, 320, 580);
+    background->setPosition(160, 290);
+    benchpage::buildPage(d.stage.root());
+    d.renderer.renderFrame();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        d.stage.invalidateAll();
+        ms.push_back(timed([&] { d.renderer.renderFrame(); }));
+    }
+    report(state, ms);
+    state.counters["kept_picture_mb"] = double(d.renderer.keptPictureBytes()) / (1 << 20);
+}
+BENCHMARK(BM_FullPageOverBackground)->Unit(benchmark::kMillisecond);
+
 // The content layer slides right over the side menu and back, one frame per step
 // (18 frames each way: 300 ms at 60 frames per second).
 void BM_SideMenuSlide(benchmark::State& state) {
@@ -100,6 +118,34 @@ void BM_SceneSlide(benchmark::State& state) {
     state.counters["layouts_made"] = double(eng::TextEngine::layoutsMade() - layoutsBefore);
 }
 BENCHMARK(BM_SceneSlide)->Unit(benchmark::kMillisecond);
+
+// The same slide with a full-screen background picture in each scene, as the app's
+// scenes have: one scene fits the layer budget, the other is drawn directly.
+void BM_SceneSlideOverBackgrounds(benchmark::State& state) {
+    Device d;
+    auto* outgoing = d.stage.root().add<eng::Group>();
+    auto* incoming = d.stage.root().add<eng::Group>();
+    for (auto* scene : {outgoing, incoming}) {
+        scene->setCacheAsLayer(true);
+        auto* background = scene->add<eng::Image>("assets/bg_main.png", eng::BaseDir::Resource, 320, 580);
+        background->setPosition(160, 290);
+    }
+    benchpage::buildPage(*outgoing);
+    benchpage::buildSideMenu(*incoming);
+    incoming->setX(320);
+    d.renderer.renderFrame();
+    std::vector<double> ms;
+    int step = 0;
+    for (auto _ : state) {
+        const double t = (step++ % 18 + 1) / 18.0;
+        outgoing->setX(-320 * t);
+        incoming->setX(320 * (1 - t));
+        ms.push_back(timed([&] { d.renderer.renderFrame(); }));
+    }
+    report(state, ms, &d.renderer);
+    state.counters["kept_mb"] = double(d.renderer.keptPictureBytes() + d.renderer.keptLayerBytes()) / (1 << 20);
+}
+BENCHMARK(BM_SceneSlideOverBackgrounds)->Unit(benchmark::kMillisecond);
 
 void BM_UnchangedFrame(benchmark::State& state) {
     Device d;
