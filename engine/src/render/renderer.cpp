@@ -182,15 +182,17 @@ void Renderer::ensureSurface() {
     int w = std::max(1, static_cast<int>(std::lround(device.width)));
     int h = std::max(1, static_cast<int>(std::lround(device.height)));
     images_.setDeviceScale(w / std::max(1.0, stage_.canvasWidth()));
-    // Decoded files kept for reuse beyond the nodes drawing from them: a quarter screen.
-    images_.setRetainedBytes(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     if (surface_ && w == width_ && h == height_ && cairo_status(cr_) == CAIRO_STATUS_SUCCESS) return;
     if (cr_) cairo_destroy(cr_);
     if (surface_ && (w != width_ || h != height_)) {
         cairo_surface_destroy(surface_);
         surface_ = nullptr;
     }
-    if (!surface_) surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (!surface_) {
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        // Decoded files kept for reuse beyond the nodes drawing from them: a quarter screen.
+        images_.setRetainedBytes(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    }
     cr_ = cairo_create(surface_);
     width_ = w;
     height_ = h;

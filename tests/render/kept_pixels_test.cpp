@@ -1,0 +1,124 @@
+// What the renderer and the image cache keep between frames: resampled pictures within a
+// byte budget (the least recently drawn let go first, made again when drawn again), no
+// copy of a big enlargement, layers only while their group moves as one, decoded files
+// within a budget while their sizes stay known.
+#include <gtest/gtest.h>
+
+#include "engine/display.h"
+#include "engine/image_cache.h"
+#include "render_fixture.h"
+
+namespace {
+
+using namespace rendertest;
+using eng::Color;
+
+constexpr std::size_t kCopyBytes = 100 * 100 * 4;  // a 50-unit square on the 640-pixel device
+
+TEST(KeptPixels, ResampledPicturesBeyondTheBudgetAreLetGoOldestFirstAndComeBack) {
+    Scene scene(640, 1160);
+    const Color colors[] = {red(), blue(), Color::rgb(0, 1, 0)};
+    eng::Image* pictures[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".png";
+        scene.writePng(name, 200, 200, colors[i]);  // shrunk to 100 × 100 device pixels
+        pictures[i] = scene.stage.root().add<eng::Image>(name, eng::BaseDir::Temporary, 50, 50);
+        pictures[i]->setPosition(-100, 100);  // off screen: not drawn
+    }
+    scene.renderer.setPictureBudget(kCopyBytes);
+    scene.renderer.renderFrame();
+    auto show = [&](int i) { pictures[i]->setX(40 + 100 * i); };
+    for (int i = 0; i < 3; ++i) {  // brought in one after another, as a carousel would
+        show(i);
+        scene.renderer.renderFrame();
+        pictures[i]->setX(-100);
+        scene.renderer.renderFrame();
+    }
+    // Only the budget's worth stays: the copy drawn last.
+    EXPECT_EQ(scene.renderer.keptPictureBytes(), kCopyBytes);
+    const auto scales = scene.renderer.stats().pictureScales;
+
+    for (int i = 0; i < 3; ++i) show(i);
+    scene.renderer.renderFrame();  // all three in one frame: none is let go mid-frame
+    EXPECT_EQ(scene.renderer.keptPictureBytes(), 3 * kCopyBytes);
+    EXPECT_EQ(scene.renderer.stats().pictureScales, scales + 2);  // the two let go, made again
+    EXPECT_EQ(scene.at(40, 100), kRed);
+    EXPECT_EQ(scene.at(140, 100), kBlue);
+    EXPECT_EQ(scene.at(240, 100), (Rgb{0, 255, 0}));
+
+    pictures[0]->setX(45);  // one frame drawing only the first: the others are now oldest
+    scene.renderer.renderFrame();
+    EXPECT_LE(scene.renderer.keptPictureBytes(), 2 * kCopyBytes);
+}
+
+TEST(KeptPixels, BigEnlargementIsDrawnFromTheFileWithoutACopy) {
+    Scene scene(640, 1160);
+    scene.writePng("bg.png", 160, 290, blue());  // a quarter of the device's pixels
+    auto* bg = scene.stage.root().add<eng::Image>("bg.png", eng::BaseDir::Temporary, 320, 580);
+    bg->setPosition(160, 290);
+    auto* marker = box(scene.stage.root(), 10, 10, 20, 20, red());
+    scene.renderer.renderFrame();
+    marker->setX(100);  // a partial frame over the background
+    scene.renderer.renderFrame();
+    EXPECT_EQ(scene.renderer.stats().pictureScales, 0u);
+    EXPECT_EQ(scene.renderer.keptPictureBytes(), std::size_t(160) * 290 * 4);  // the file's pixels only
+    EXPECT_EQ(scene.at(20, 20), kBlue);
+    EXPECT_EQ(scene.at(110, 20), kRed);
+    EXPECT_EQ(scene.at(300, 570), kBlue);
+}
+
+TEST(KeptPixels, LayerIsGivenBackWhenTheSlideEndsAndKeptWithinItsBudget) {
+    Scene scene(640, 1160);
+    auto* first = scene.stage.root().add<eng::Group>();
+    auto* second = scene.stage.root().add<eng::Group>();
+    box(*first, 0, 0, 320, 580, red());
+    box(*second, 0, 0, 120, 580, blue());
+    second->setX(320);
+    first->setCacheAsLayer(true);
+    second->setCacheAsLayer(true);
+    scene.renderer.setLayerBudget(std::size_t(640) * 1160 * 4);  // room for the first only
+    scene.renderer.renderFrame();
+    for (int step = 1; step <= 4; ++step) {
+        first->setX(-40.0 * step);
+        second->setX(320 - 40.0 * step);
+        scene.renderer.renderFrame();
+    }
+    EXPECT_EQ(scene.renderer.stats().layerBuilds, 1u);
+    EXPECT_EQ(scene.renderer.keptLayerBytes(), std::size_t(640) * 1160 * 4);
+    EXPECT_EQ(scene.at(100, 300), kRed);   // the first, composited from its layer
+    EXPECT_EQ(scene.at(200, 300), kBlue);  // the second, drawn directly
+    EXPECT_EQ(scene.at(300, 300), kBlack);  // right of the second, which ends at 280
+
+    // The slide is over: the hint goes, and so does the surface with the next frame.
+    first->setCacheAsLayer(false);
+    second->setCacheAsLayer(false);
+    scene.renderer.renderFrame();
+    EXPECT_EQ(scene.renderer.keptLayerBytes(), 0u);
+    EXPECT_EQ(scene.at(100, 300), kRed);
+}
+
+TEST(KeptPixels, ImageCacheKeepsDecodedFilesWithinItsBudgetAndTheirSizesAlways) {
+    Scene scene;
+    scene.writePng("a.png", 40, 20, red());
+    scene.writePng("b.png", 40, 20, blue());
+    eng::ImageCache& cache = scene.renderer.images();
+    cache.setRetainedBytes(40 * 20 * 4);  // one picture's worth
+    const auto decodes = cache.decodes();
+
+    auto held = cache.load("a.png", eng::BaseDir::Resource);
+    ASSERT_TRUE(held);
+    cache.load("b.png", eng::BaseDir::Resource);  // now the one retained
+    EXPECT_EQ(cache.retainedBytes(), std::size_t(40 * 20 * 4));
+    EXPECT_EQ(cache.load("a.png", eng::BaseDir::Resource), held);  // still shared with its holder
+    EXPECT_EQ(cache.decodes(), decodes + 2);
+
+    held.reset();
+    cache.load("b.png", eng::BaseDir::Resource);  // decoded again, pushing out a: nobody holds it
+    EXPECT_EQ(cache.decodes(), decodes + 3);
+    ASSERT_EQ(cache.naturalSize("a.png", eng::BaseDir::Resource), (eng::Size{40, 20}));
+    EXPECT_EQ(cache.decodes(), decodes + 3);  // the size is known without the pixels
+    ASSERT_TRUE(cache.load("a.png", eng::BaseDir::Resource));
+    EXPECT_EQ(cache.decodes(), decodes + 4);
+}
+
+}  // namespace
