@@ -185,6 +185,17 @@ TEST_F(DbTest, DamagedFileIsMovedAsideAndAFreshOneMade) {
     }
 }
 
+TEST_F(DbTest, AFolderInThePlaceOfTheFileIsMovedAsideToo) {
+    fs::create_directories(file);
+    std::ofstream(file / "keep.txt") << "x";
+    Db db;
+    EXPECT_TRUE(db.connect(file));
+    ASSERT_TRUE(db.movedAside());
+    EXPECT_TRUE(fs::exists(*db.movedAside() / "keep.txt"));
+    db.SET_DATA("lang", "th");
+    EXPECT_EQ(db.GET_DATA("lang"), "th");
+}
+
 TEST_F(DbTest, EmptyFileIsANewDatabase) {
     { std::ofstream(file, std::ios::binary); }
     Db db;
