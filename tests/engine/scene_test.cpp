@@ -179,3 +179,17 @@ TEST_F(SceneFixture, ASceneRemovingItselfWhenHiddenLivesToTheEndOfThePassAndItsT
     EXPECT_EQ(log.front(), "a:create");
     EXPECT_EQ(scenes.layer().numChildren(), 2);
 }
+
+TEST_F(SceneFixture, RemoveAllDestroysEverySceneUnderItsOwnName) {
+    showA();
+    scenes.gotoScene("b");
+    loop.advance(0);
+    Log destroyed;
+    scenes.setObserver([&](const std::string& name, SceneEventType type) {
+        if (type == SceneEventType::Destroy) destroyed.push_back(name);
+    });
+    scenes.removeAll();
+    EXPECT_EQ(destroyed, (Log{"a", "b"}));
+    EXPECT_FALSE(scenes.exists("a"));
+    EXPECT_FALSE(scenes.exists("b"));
+}

@@ -225,7 +225,9 @@ void SceneManager::emit(const std::string& name, SceneEventType type, const nloh
     scene->onEvent(event);
 }
 
-void SceneManager::removeScene(const std::string& name) {
+void SceneManager::removeScene(const std::string& requested) {
+    // A copy: the caller's text may be the key of the entry erased below.
+    const std::string name = requested;
     if (change_ && (change_->from == name || change_->to == name) && dispatching_ == 0) finishChange();
     auto found = scenes_.find(name);
     if (found == scenes_.end()) return;
