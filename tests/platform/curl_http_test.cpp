@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
 #include <atomic>
 #include <thread>
 
@@ -117,6 +120,7 @@ TEST_F(CurlHttpTest, NetworkFailuresAreReportedWithAMessage) {
         {"timed out", server.url("/slow"), "Timeout"},
         {"oversized", server.url("/big"), "larger than 16384 bytes"},
         {"unresolved", "http://no-such-host.invalid/", "resolve"},
+        {"reset mid-reply", server.url("/broken"), "partial"},
         {"not http", "file:///etc/passwd", "protocol"},
     };
     for (const auto& c : cases) {
@@ -193,4 +197,55 @@ TEST_F(CurlHttpTest, SeveralRequestsRunAtOnceAndCancelAndDeadOwnersSilenceCallba
     EXPECT_TRUE(runUntil(loop, [&] { return answered == 4 && http.active() == 0; }));
     EXPECT_FALSE(cancelledRan);
     EXPECT_FALSE(orphanRan);
+}
+
+// A loopback HTTPS server whose certificate nobody vouches for: the client must refuse it
+// rather than hand over its reply.
+TEST(CurlHttpsTest, AnUntrustedCertificateIsANetworkFailure) {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    ASSERT_NE(key, nullptr);
+    X509* cert = X509_new();
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* subject = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                               -1, 0);
+    X509_set_issuer_name(cert, subject);
+    ASSERT_GT(X509_sign(cert, key, EVP_sha256()), 0);
+
+    httplib::SSLServer tls(cert, key);
+    ASSERT_TRUE(tls.is_valid());
+    bool served = false;
+    tls.Get("/secret", [&](const httplib::Request&, httplib::Response& res) {
+        served = true;
+        res.set_content("should not arrive", "text/plain");
+    });
+    const int port = tls.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { tls.listen_after_bind(); });
+    while (!tls.is_running()) std::this_thread::yield();
+
+    testing_support::TempFolder data;
+    Files files(data.path());
+    SteadyClock clock;
+    Loop loop(clock);
+    CurlHttpClient http(loop, files);
+    HttpResponse got;
+    bool done = false;
+    http.request({"GET", "https://127.0.0.1:" + std::to_string(port) + "/secret", {}, {}},
+                 [&](const HttpResponse& r) {
+                     got = r;
+                     done = true;
+                 });
+    EXPECT_TRUE(runUntil(loop, [&] { return done; }));
+    tls.stop();
+    thread.join();
+    X509_free(cert);
+    EVP_PKEY_free(key);
+
+    EXPECT_TRUE(got.networkError);
+    EXPECT_NE(got.errorMessage.find("certificate"), std::string::npos) << got.errorMessage;
+    EXPECT_TRUE(got.body.empty());
+    EXPECT_FALSE(served);
 }
