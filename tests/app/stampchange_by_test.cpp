@@ -165,6 +165,22 @@ TEST_F(StampUse, CounterFlowReadsStampTypeTwelveWhateverThePromotionsType) {
     EXPECT_TRUE(scanShown());
 }
 
+TEST_F(StampUse, HelpNoteFadesInOnTouchAndStays) {
+    open("หักแสตมป์คงที่", "0", "12", "20");
+    const std::string note = "โปรดสำรวจจำนวนแสตมป์ของท่านว่าเพียงพอหรือไม่ ";
+    EXPECT_FALSE(fx.showsText(note));
+    ASSERT_TRUE(touchDownOn("help"));
+    fx.advance(250);
+    ASSERT_NE(named("helpNote"), nullptr);
+    EXPECT_GT(named("helpNote")->alpha(), 0.2);
+    EXPECT_LT(named("helpNote")->alpha(), 0.8);
+    fx.advance(300);
+    EXPECT_DOUBLE_EQ(named("helpNote")->alpha(), 1);
+    ASSERT_TRUE(touchDownOn("help"));
+    fx.advance(1000);
+    EXPECT_TRUE(fx.showsText(note));
+}
+
 TEST_F(StampUse, CounterFlowScanAmountAndSubmitAgainAfterARefusal) {
     jvar.promotion_Cash = "50.00";
     open("หักแสตมป์คงที่", "0", "12", "20");
