@@ -55,6 +55,9 @@ TEST(System, OpensOnlyOutsideAddressesOfKnownKinds) {
     EXPECT_EQ(opened->opened.size(), 3u);
     EXPECT_TRUE(console.contains("open URL https://play.example/store/apps/details?id=x&y=1"));
     EXPECT_TRUE(console.contains("refused to open address"));
+    for (const auto& line : console.lines())
+        EXPECT_EQ(line.find('\n'), std::string::npos) << "an address from outside cannot add console lines";
+    EXPECT_TRUE(console.contains("https://a/\\x0ab"));
 }
 
 TEST(LocalPush, NotificationsReachTheHandlerLaterAndEarlyOnesWaitForStart) {
@@ -75,4 +78,16 @@ TEST(LocalPush, NotificationsReachTheHandlerLaterAndEarlyOnesWaitForStart) {
     loop.advance(0);
     EXPECT_EQ(got, (std::vector<std::string>{"before start {\"page\":\"news\"} inactive", "plain - active"}));
     EXPECT_EQ(push.appId(), "app-id");
+}
+
+TEST(LocalPush, ANotificationOnItsWayWhenTheServiceGoesIsDropped) {
+    ManualClock clock;
+    Loop loop(clock);
+    int heard = 0;
+    auto push = std::make_unique<LocalPushService>(loop);
+    push->start("app-id", "project-id", [&](const std::string&, const std::optional<nlohmann::json>&, bool) { ++heard; });
+    push->deliver("late", std::nullopt);
+    push.reset();
+    loop.advance(0);
+    EXPECT_EQ(heard, 0);
 }

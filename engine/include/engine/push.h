@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/lifetime.h"
+
 namespace eng {
 
 class Loop;
@@ -51,6 +53,7 @@ private:
     std::string projectId_;
     PushHandler handler_;
     std::vector<Notification> waiting_;
+    Lifetime lifetime_;  // a notification still on its way when the service goes is dropped
 };
 
 }  // namespace eng

@@ -26,7 +26,7 @@ void LocalPushService::deliver(std::string message, std::optional<nlohmann::json
 void LocalPushService::handOver(Notification notification) {
     loop_.post([this, n = std::move(notification)] {
         if (handler_) handler_(n.message, n.data, n.wasActive);
-    });
+    }, lifetime_.guard());
 }
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <thread>
 
 #include "engine/console.h"
@@ -12,6 +13,24 @@
 extern char** environ;
 
 namespace eng {
+
+namespace {
+// An address as one console line: control bytes escaped, so an address from outside
+// cannot forge further lines.
+std::string printableAddress(const std::string& address) {
+    std::string out;
+    for (unsigned char c : address.substr(0, 200)) {
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+}  // namespace
 
 bool XdgUrlOpener::open(const std::string& address) {
     char program[] = "xdg-open";
@@ -90,7 +109,7 @@ bool System::isOpenableAddress(const std::string& address) {
 
 bool System::openURL(const std::string& address) {
     if (!isOpenableAddress(address)) {
-        console::print("System: refused to open address \"" + address.substr(0, 200) + "\"");
+        console::print("System: refused to open address \"" + printableAddress(address) + "\"");
         return false;
     }
     console::print("System: open URL " + address);
