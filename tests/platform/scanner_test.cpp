@@ -79,6 +79,8 @@ struct ScannerTest : ::testing::Test {
         auto ean = drawCode(ZXing::BarcodeFormat::EAN13, eanText, 300, 120, w, h);
         writeJpeg(folder.path() / "card.jpg", ean, w, h);
         std::ofstream(folder.path() / "broken.png") << "\x89PNG\r\n\x1a\nthen nothing";
+        // A JPEG start, then a marker segment whose length runs past the end of the file.
+        std::ofstream(folder.path() / "broken.jpg") << "\xff\xd8\xff\xdb\x7f\xffnot a table";
     }
 
     std::vector<ScanResult> heard;
@@ -116,6 +118,7 @@ TEST_F(ScannerTest, PicturesWithoutAReadableCodeBecomeErrors) {
         {{"ean8", "ean13"}, "staff.png", "notfound"},  // a QR code where a barcode was asked for
         {{"qr"}, "card.jpg", "notfound"},
         {{}, "broken.png", "unreadable"},
+        {{}, "broken.jpg", "unreadable"},
         {{}, "no-such-file.png", "unreadable"},
     };
     for (const auto& c : cases) {
