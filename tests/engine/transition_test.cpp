@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,4 +101,38 @@ TEST_F(Fixture, FromStartsAtTheGivenValuesAndReturns) {
     EXPECT_EQ(pic->alpha(), 0);
     loop.advance(300);
     EXPECT_DOUBLE_EQ(pic->alpha(), 0.8);
+}
+
+TEST_F(Fixture, EachPropertyMovesAloneAndLandsOnItsTarget) {
+    struct Case {
+        const char* what;
+        Tween tween;
+        std::function<double(const Node&)> read;
+        double start, target;
+    };
+    const std::vector<Case> cases = {
+        {"x", Tween().x(90), [](const Node& n) { return n.x(); }, 10, 90},
+        {"y", Tween().y(-40), [](const Node& n) { return n.y(); }, 20, -40},
+        {"alpha", Tween().alpha(0.2), [](const Node& n) { return n.alpha(); }, 1, 0.2},
+        {"xScale", Tween().xScale(3), [](const Node& n) { return n.xScale(); }, 1, 3},
+        {"yScale", Tween().yScale(0.5), [](const Node& n) { return n.yScale(); }, 1, 0.5},
+        {"rotation", Tween().rotation(270), [](const Node& n) { return n.rotation(); }, 0, 270},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* node = stage.root().add<Rectangle>(10, 10);
+        node->setPosition(10, 20);
+        Tween tween = c.tween;
+        transitions.to(*node, tween.time(300).delay(60));
+        loop.advance(60 + 150);
+        EXPECT_NEAR(c.read(*node), (c.start + c.target) / 2, std::abs(c.target - c.start) * 0.06);
+        loop.advance(150);
+        EXPECT_DOUBLE_EQ(c.read(*node), c.target);
+        // Nothing else moved.
+        for (const auto& other : cases) {
+            if (std::string(other.what) == c.what) continue;
+            EXPECT_DOUBLE_EQ(other.read(*node), other.start) << other.what;
+        }
+        node->removeSelf();
+    }
 }
