@@ -58,6 +58,47 @@ TEST_F(WidgetFixture, ButtonPressesOnDownAndReleasesOnlyWhenTheTouchEndsInside) 
     EXPECT_EQ(log.size(), 3u);
 }
 
+TEST_F(WidgetFixture, PictureAndTextButtonsShowTheirPressedLook) {
+    ButtonStyle pictureStyle;
+    pictureStyle.width = 80;
+    pictureStyle.height = 40;
+    pictureStyle.defaultFile = "assets/btn.png";
+    pictureStyle.overFile = "assets/btn_over.png";
+    auto* picture = stage.root().add<Button>(pictureStyle);
+    picture->setPosition(100, 100);
+    ASSERT_EQ(picture->numChildren(), 3);  // picture, pressed picture, label
+    auto* normal = static_cast<Image*>(picture->child(0));
+    auto* over = static_cast<Image*>(picture->child(1));
+    EXPECT_EQ(normal->file(), "assets/btn.png");
+    EXPECT_EQ(over->file(), "assets/btn_over.png");
+    EXPECT_TRUE(normal->visible());
+    EXPECT_FALSE(over->visible());
+    EXPECT_EQ(over->contentBounds(), (Rect{60, 80, 80, 40})) << "both pictures fill the button";
+
+    touch(TouchPhase::Began, 100, 100, 100, 100);
+    EXPECT_FALSE(normal->visible());
+    EXPECT_TRUE(over->visible());
+    touch(TouchPhase::Ended, 100, 100, 100, 100);
+    EXPECT_TRUE(normal->visible());
+    EXPECT_FALSE(over->visible());
+
+    ButtonStyle textStyle;
+    textStyle.shape = false;
+    textStyle.label = "ลืมรหัสผ่าน";
+    textStyle.labelColor = colors::white;
+    textStyle.labelColorOver = Color::gray(0.4);
+    auto* link = stage.root().add<Button>(textStyle);
+    link->setPosition(160, 400);
+    ASSERT_EQ(link->numChildren(), 1) << "a text button draws no shape";
+    auto* label = static_cast<Text*>(link->child(0));
+    EXPECT_GT(link->width(), 0);
+    const Rect box = link->contentBounds();
+    touch(TouchPhase::Began, box.centerX(), box.centerY(), box.centerX(), box.centerY());
+    EXPECT_EQ(label->color(), Color::gray(0.4));
+    touch(TouchPhase::Ended, box.centerX(), box.centerY(), box.centerX(), box.centerY());
+    EXPECT_EQ(label->color(), colors::white);
+}
+
 TEST_F(WidgetFixture, AButtonRemovingItsPageOnReleaseIsSafe) {
     auto* page = stage.root().add<Group>();
     ButtonStyle style;
