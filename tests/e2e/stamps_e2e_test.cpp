@@ -249,8 +249,9 @@ std::string numberAbove(const json& dump, const std::string& placeholder) {
     return best;
 }
 
-// Every Code 39 symbol (read as full ASCII) on a PNG screenshot.
-std::vector<std::string> barcodesOn(const fs::path& png) {
+// Every symbol of `format` (Code 39 read as full ASCII) on a PNG screenshot.
+std::vector<std::string> barcodesOn(const fs::path& png,
+                                    ZXing::BarcodeFormat format = ZXing::BarcodeFormat::Code39) {
     std::vector<std::string> out;
     cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return out;
@@ -267,12 +268,13 @@ std::vector<std::string> barcodesOn(const fs::path& png) {
         }
     cairo_surface_destroy(s);
     ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::Code39);
+    hints.setFormats(format);
     hints.setTryCode39ExtendedMode(true);
     hints.setTryHarder(true);
     // One band at a time, so that each symbol is read on its own.
-    for (int top = 0; top + 60 < h; top += 30) {
-        const int band = std::min(160, h - top);
+    const int bandHeight = format == ZXing::BarcodeFormat::Code39 ? 160 : h;
+    for (int top = 0; top + 60 < h; top += bandHeight == h ? h : 30) {
+        const int band = std::min(bandHeight, h - top);
         for (const auto& r : ZXing::ReadBarcodes(
                  {lum.data() + static_cast<std::size_t>(top) * w, w, band, ZXing::ImageFormat::Lum}, hints)) {
             const std::wstring t = r.text();
@@ -394,6 +396,28 @@ TEST_F(StampsEndToEnd, RedeemUseAtTheCounterTransferAndSeeTheBalances) {
     EXPECT_TRUE(contains(shown, "95")) << book.dump();
     EXPECT_FALSE(contains(shown, "150"));
     EXPECT_FALSE(contains(shown, "40"));
+
+    // 5. A stamp-deduction QR for the shop: 5 Velora stamps; the code on the screen reads back.
+    for (const char* line : {"tap ย้อนกลับ", "wait 400", "tapimage J_stamp_qr_cut.png",
+                             "waitfor แสตมป์เวโลรา 5000", "tap แสตมป์เวโลรา", "scan 6100003",
+                             "waitfor \"จำนวนที่ใช้ได้ : 95\" 5000"})
+        app.send(line);
+    page = app.ask("dump");
+    std::string qrNumber;
+    for (const auto& t : texts(page))
+        if (t.rfind("หมายเลขยืนยัน : ", 0) == 0) qrNumber = t.substr(std::string("หมายเลขยืนยัน : ").size());
+    ASSERT_FALSE(qrNumber.empty()) << page.dump();
+    for (const std::string& line :
+         {std::string("focus จำนวนแสตมป์"), std::string("type 05"), std::string("focus ใส่หมายเลขยืนยัน"),
+          "type " + qrNumber, std::string("tap 312 120"), std::string("wait 400"), std::string("tap ตกลง"),
+          std::string("waitfor \"ชำระจำนวน : 5 ดวง\" 5000"), std::string("wait 1500")})
+        app.send(line);
+    const std::string deduction = "12/6100003/6100001/5/C2MCreate";
+    EXPECT_TRUE(contains(texts(app.ask("dump")), deduction + " #for test"));
+    const fs::path qrShot = folder_ / "qr.png";
+    app.send("screenshot " + qrShot.string());
+    app.ask("state");
+    EXPECT_EQ(barcodesOn(qrShot, ZXing::BarcodeFormat::QRCode), std::vector<std::string>{deduction});
 
     app.send("quit");
     EXPECT_TRUE(app.failures().empty()) << app.failures().front() << "\n" << app.lastLines();
