@@ -3,6 +3,7 @@
 
 #include "operation.h"
 #include "password_hash.h"
+#include "password_reset.h"
 
 namespace store {
 
@@ -47,12 +48,20 @@ json login(OperationContext& ctx) {
   if (username.empty() || too_long(ctx, {"username", "password", "token"}))
     return fail_record("wrong username or password");
   auto found = find_login(ctx.conn, "username", username);
-  if (!password_matches(found, ctx.text("password"))) return fail_record("wrong username or password");
-  if (ctx.has("token")) {
+  const std::string& password = ctx.text("password");
+  bool by_own_password = password_matches(found, password);
+  // A temporary password from SendSMS logs in once and then becomes the member's password.
+  bool by_reset = !by_own_password && found && matches_password_reset(ctx.conn, found->id, password);
+  if (!by_own_password && !by_reset) return fail_record("wrong username or password");
+  if (by_reset || ctx.has("token")) {
     WriteTransaction tx(ctx.pool, ctx.conn);
-    auto& st = ctx.conn.prepare("UPDATE members SET token = ?1 WHERE id = ?2");
-    st.bind(1, ctx.text("token")).bind(2, found->id);
-    st.step();
+    if (by_reset && !use_password_reset(ctx.conn, found->id, password))
+      return fail_record("wrong username or password");
+    if (ctx.has("token")) {
+      auto& st = ctx.conn.prepare("UPDATE members SET token = ?1 WHERE id = ?2");
+      st.bind(1, ctx.text("token")).bind(2, found->id);
+      st.step();
+    }
     tx.commit();
   }
   json reply = success_record();
@@ -95,6 +104,7 @@ json change_pwd(OperationContext& ctx) {
   if (fresh.empty()) return fail_record("new password is empty");
   WriteTransaction tx(ctx.pool, ctx.conn);
   store_password(ctx.conn, found->id, fresh);
+  cancel_password_reset(ctx.conn, found->id);
   tx.commit();
   return success_record();
 }
@@ -186,24 +196,22 @@ json regis_member(OperationContext& ctx) {
   return {{"status", "success"}, {"Message", "user created"}, {"memberid", id}};
 }
 
-// The stand-in sends no SMS: it sets a temporary password and files the text it would
-// have sent in the outbox table, where a tester reads it.
+// The stand-in sends no SMS: the text it would send goes to the outbox table. The member's
+// password is not touched; the temporary one works beside it until it is used or expires.
 json send_sms(OperationContext& ctx) {
   const std::string& phone = ctx.text("phone");
-  if (phone.empty() || phone.size() > 20) return fail_record("phone missing");
+  if (phone.empty() || phone.size() > 20 || ctx.text("idcard").size() > kMaxTextField) return fail_record("phone missing");
   WriteTransaction tx(ctx.pool, ctx.conn);
+  retire_expired_resets(ctx.conn);
   auto& find = ctx.conn.prepare("SELECT id, username FROM members WHERE phone = ?1 ORDER BY id LIMIT 1");
   find.bind(1, phone);
-  if (!find.step()) return fail_record("phone not registered");
+  if (!find.step()) {
+    tx.commit();
+    return fail_record("phone not registered");
+  }
   std::string id = find.text(0), username = find.text(1);
   find.reset();
-  std::string temporary = random_hex(4);
-  store_password(ctx.conn, id, temporary);
-  std::string message = "VELORA: ชื่อผู้ใช้ " + username + " รหัสผ่านชั่วคราว " + temporary +
-                        " กรุณาเปลี่ยนรหัสผ่านหลังเข้าสู่ระบบ";
-  auto& out = ctx.conn.prepare("INSERT INTO sms_outbox (phone, idcard, message, at) VALUES (?1, ?2, ?3, ?4)");
-  out.bind(1, phone).bind(2, ctx.text("idcard")).bind(3, message).bind(4, now_text());
-  out.step();
+  file_password_reset(ctx.conn, id, username, phone, ctx.text("idcard"));
   tx.commit();
   return success_record();
 }

@@ -5,7 +5,7 @@ namespace store {
 namespace {
 // Order matters for clearing: children before parents.
 const char* const kTables[] = {
-    "shop_order_items", "shop_orders",    "shop_cart",   "sms_outbox",  "installed_versions", "coupon_uses",
+    "shop_order_items", "shop_orders",    "shop_cart",   "password_resets", "sms_outbox",  "installed_versions", "coupon_uses",
     "gift_vouchers",    "coupons",        "coupon_groups", "stamp_moves", "stamp_balances",    "promotions",
     "staff_codes",      "shops",          "old_customers", "members",     "stamp_types",       "pictures",
     "app_versions"};
@@ -169,6 +169,16 @@ CREATE TABLE IF NOT EXISTS sms_outbox (
   idcard TEXT NOT NULL,
   message TEXT NOT NULL,
   at TEXT NOT NULL
+);
+-- A temporary password sent by SMS, kept only as a salted hash until it is used, replaced
+-- or expires; the member's own password stays valid meanwhile.
+CREATE TABLE IF NOT EXISTS password_resets (
+  member_id TEXT PRIMARY KEY REFERENCES members(id),
+  pwd_salt TEXT NOT NULL,
+  pwd_hash TEXT NOT NULL,
+  pwd_iterations INTEGER NOT NULL,
+  expires TEXT NOT NULL,
+  outbox_id INTEGER NOT NULL REFERENCES sms_outbox(id)
 );
 )SQL");
 }

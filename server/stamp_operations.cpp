@@ -10,8 +10,13 @@ namespace store {
 
 namespace {
 
-// Guards against 2.0000000001-style results of the purchase-amount arithmetic.
-long long whole_part(double value) { return static_cast<long long>(std::floor(value + 1e-9)); }
+// Guards against 2.0000000001-style results of the purchase-amount arithmetic. Amounts too
+// large for any balance come out as a cost no member can pay, not as an overflow.
+long long whole_part(double value) {
+  constexpr double kBeyondAnyBalance = 1e15;
+  if (!(value < kBeyondAnyBalance)) return static_cast<long long>(kBeyondAnyBalance);
+  return static_cast<long long>(std::floor(value + 1e-9));
+}
 
 json get_stamp_sum(OperationContext& ctx) {
   auto& st = ctx.conn.prepare(
@@ -119,8 +124,10 @@ UseCost stamps_for_use(const Promotion& p, const OperationContext& ctx, const st
     if (qr && !qr->amount.empty() && qr->amount != price_text) return {0, "price differs from the staff QR amount"};
     auto sent = parse_positive_whole(ctx.text("discount"));
     if (!sent) return {0, "stamps must be a whole number above 0"};
+    // The amount a staff QR text carries is the number of stamps, whatever CashFix says.
+    bool amount_from_qr = qr && !qr->amount.empty();
     double expected = *price;
-    if (p.cash_fix == 1) {
+    if (!amount_from_qr && p.cash_fix == 1) {
       auto cash = parse_amount(p.cash);
       expected = cash ? *price * *cash : 0;
     }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "demo_data.h"
+#include "password_reset.h"
 #include "qr_image.h"
 #include "schema.h"
 #include "store_pages.h"
@@ -52,6 +53,11 @@ StoreServer::StoreServer(ServerOptions options) : options_(std::move(options)) {
     Lease lease = pool_->acquire();
     create_schema(*lease);
     if (options_.reset || database_is_empty(*lease)) load_demo_data(*pool_, *lease);
+    {
+      WriteTransaction tx(*pool_, *lease);
+      retire_expired_resets(*lease);
+      tx.commit();
+    }
     pictures_.build(*lease);
   }
   service_ = std::make_unique<WebService>(*pool_);
@@ -89,7 +95,10 @@ std::string StoreServer::base_url(const httplib::Request& req) const {
 
 void StoreServer::install_routes() {
   http_.Post("/api/webservice.php", [this](const httplib::Request& req, httplib::Response& res) {
-    res.set_content(service_->handle(req.body, base_url(req)).dump(), kJson);
+    // Stored texts that are not UTF-8 (a client may send any bytes) are answered with
+    // replacement characters instead of failing every later reply that carries them.
+    res.set_content(service_->handle(req.body, base_url(req)).dump(-1, ' ', false, json::error_handler_t::replace),
+                    kJson);
   });
   // Anything that is not the form POST on the web service path still answers in JSON.
   http_.Get("/api/webservice.php", [](const httplib::Request&, httplib::Response& res) {

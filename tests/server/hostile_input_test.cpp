@@ -60,6 +60,18 @@ TEST_F(StoreTest, FieldsArriveUnchangedThroughTheEncoding) {
   EXPECT_EQ(login["memberinfo"]["name"], tricky);
 }
 
+TEST_F(StoreTest, TextThatIsNotUtf8KeepsTheAccountUsable) {
+  auto res = store.post_raw("service=regis_member&idcard=2212191030888&name=%FF%FEab&username=bytes&password=pw&phone=&");
+  ASSERT_TRUE(res);
+  json reg = json::parse(res->body, nullptr, false);
+  ASSERT_EQ(reg.value("status", ""), "success") << res->body;
+  json login = store.call("login", {{"username", "bytes"}, {"password", "pw"}});
+  ASSERT_EQ(login.value("status", ""), "success");
+  json info = store.call("member_info", {{"memberid", login["memberinfo"]["id"]}});
+  ASSERT_EQ(info.value("status", ""), "success");
+  EXPECT_EQ(info["memberinfo"]["Name"], "\uFFFD\uFFFDab");
+}
+
 TEST_F(StoreTest, PlusIsASpaceAndTheTrailingAmpersandIsIgnored) {
   auto res = store.post_raw("service=GetImageUrl&module=&");
   ASSERT_TRUE(res);

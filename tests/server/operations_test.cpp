@@ -1,4 +1,6 @@
 // Every web-service operation over HTTP: what it answers when it succeeds and when it refuses.
+#include <vector>
+
 #include "store_fixture.h"
 
 namespace store_test {
@@ -90,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"get_stamp", "GetStamp", {{"memberid", "6100001"}, {"stampid", "12"}}, Expect::List},
         Case{"get_stamp_other_type", "GetStamp", {{"memberid", "6100001"}, {"stampid", "13"}}, Expect::Fail},
         Case{"get_stamp_net", "GetStampNet", kSomchai, Expect::List},
+        Case{"get_stamp_net_none", "GetStampNet", {{"memberid", "6100003"}}, Expect::Fail},
         Case{"check_stamp_remain_enough", "CheckStampRemain",
              {{"memberid", "6100001"}, {"stampid", "12"}, {"amount", "150"}}, Expect::Success},
         Case{"check_stamp_remain_short", "CheckStampRemain",
@@ -112,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"get_image_url_top", "GetImageUrl", {{"module", "top"}}, Expect::List},
         Case{"get_image_url_unknown", "GetImageUrl", {{"module", "bottom"}}, Expect::Fail},
         Case{"get_image_title", "GetImageTitle", {{"module", "icon"}}, Expect::List},
+        Case{"get_image_title_unknown", "GetImageTitle", {{"module", "bottom"}}, Expect::Fail},
         Case{"check_version_missing", "CheckVersion", {}, Expect::Fail},
         Case{"up_version", "UpVersion", {}, Expect::Success},
         Case{"set_versions", "SetVersions", {{"memberid", "6100001"}, {"versions", "4.1.1"}}, Expect::Success},
@@ -192,6 +196,78 @@ TEST_F(StoreTest, SendSmsFilesATemporaryPasswordThatLogsIn) {
   ASSERT_NE(at, std::string::npos) << message;
   std::string temporary = message.substr(at + marker.size(), 8);
   EXPECT_EQ(store.call("login", {{"username", "suda"}, {"password", temporary}})["status"], "success");
+}
+
+// The outbox texts sent to a phone, oldest first.
+std::vector<std::string> outbox(const RunningStore& store, const std::string& phone) {
+  store::Connection conn(store.db_path().string());
+  auto& st = conn.prepare("SELECT message FROM sms_outbox WHERE phone = ?1 ORDER BY id");
+  st.bind(1, phone);
+  std::vector<std::string> texts;
+  while (st.step()) texts.push_back(st.text(0));
+  return texts;
+}
+
+// The temporary password an outbox text carries (the mark once it can no longer be used).
+std::string password_in(const std::string& text) {
+  const std::string marker = "รหัสผ่านชั่วคราว ";
+  auto at = text.find(marker);
+  if (at == std::string::npos) return {};
+  auto start = at + marker.size();
+  return text.substr(start, text.find(' ', start) - start);
+}
+
+json login(const RunningStore& store, const std::string& password) {
+  return store.call("login", {{"username", "suda"}, {"password", password}});
+}
+
+const FieldList kSudasPhone = {{"idcard", ""}, {"phone", "0898765432"}};
+
+TEST_F(StoreTest, RecoveryKeepsTheOwnPasswordUntilTheTemporaryOneIsUsed) {
+  ASSERT_EQ(store.call("SendSMS", kSudasPhone)["status"], "success");
+  auto texts = outbox(store, "0898765432");
+  ASSERT_EQ(texts.size(), 1u);
+  std::string temporary = password_in(texts[0]);
+  ASSERT_EQ(temporary.size(), 8u) << texts[0];
+  EXPECT_NE(texts[0].find("suda"), std::string::npos);
+  // Knowing the phone number locks nobody out.
+  EXPECT_EQ(login(store, "velora456")["status"], "success");
+  // The temporary password logs in and becomes the password; it is blanked in the outbox.
+  EXPECT_EQ(login(store, temporary)["status"], "success");
+  EXPECT_EQ(login(store, "velora456")["status"], "fail");
+  EXPECT_EQ(login(store, temporary)["status"], "success");
+  EXPECT_EQ(password_in(outbox(store, "0898765432")[0]), "********");
+  json change = store.call("change_pwd", {{"memberid", "6100002"}, {"oldpwd", temporary}, {"newpwd1", "mine"}, {"newpwd2", "mine"}});
+  EXPECT_EQ(change["status"], "success");
+  EXPECT_EQ(login(store, "mine")["status"], "success");
+}
+
+TEST_F(StoreTest, ATemporaryPasswordEndsWhenReplacedChangedOrExpired) {
+  ASSERT_EQ(store.call("SendSMS", kSudasPhone)["status"], "success");
+  ASSERT_EQ(store.call("SendSMS", kSudasPhone)["status"], "success");
+  auto texts = outbox(store, "0898765432");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(password_in(texts[0]), "********");  // replaced by the second request
+  std::string second = password_in(texts[1]);
+  ASSERT_EQ(second.size(), 8u);
+
+  // Expired: refused, and blanked by the next request of anyone.
+  {
+    store::Connection conn(store.db_path().string());
+    conn.exec("UPDATE password_resets SET expires = '2000-01-01 00:00:00'");
+  }
+  EXPECT_EQ(login(store, second)["status"], "fail");
+  ASSERT_EQ(store.call("SendSMS", {{"idcard", ""}, {"phone", "0812345678"}})["status"], "success");
+  EXPECT_EQ(password_in(outbox(store, "0898765432")[1]), "********");
+  EXPECT_EQ(login(store, "velora456")["status"], "success");
+
+  // A password the member sets ends the temporary one.
+  ASSERT_EQ(store.call("SendSMS", kSudasPhone)["status"], "success");
+  std::string third = password_in(outbox(store, "0898765432")[2]);
+  json change = store.call("change_pwd", {{"memberid", "6100002"}, {"oldpwd", "velora456"}, {"newpwd1", "mine"}, {"newpwd2", "mine"}});
+  ASSERT_EQ(change["status"], "success");
+  EXPECT_EQ(login(store, third)["status"], "fail");
+  EXPECT_EQ(password_in(outbox(store, "0898765432")[2]), "********");
 }
 
 TEST_F(StoreTest, PictureListPointsBackAtThisServer) {

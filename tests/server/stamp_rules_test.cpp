@@ -66,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         UseCase{"by_amount_fraction", {{"stamp", "12"}, {"promusesid", "104"}, {"discount", "2.5"}, {"price", "2.5"}, {"personid", "ST000001"}}, false, 12, 0},
         UseCase{"by_amount_negative", {{"stamp", "12"}, {"promusesid", "104"}, {"discount", "-5"}, {"price", "-5"}, {"personid", "ST000001"}}, false, 12, 0},
         UseCase{"by_amount_cash_fix", {{"stamp", "11"}, {"promusesid", "106"}, {"discount", "6"}, {"price", "3"}, {"personid", "ST000001"}}, true, 11, 6},
+        // An amount carried by the staff QR text is the number of stamps, CashFix or not.
+        UseCase{"by_amount_cash_fix_qr_amount", {{"stamp", "11"}, {"promusesid", "106"}, {"discount", "3"}, {"price", "3"}, {"personid", "ST000001/3/DOC78"}}, true, 11, 3},
+        UseCase{"by_amount_huge_price", {{"stamp", "11"}, {"promusesid", "106"}, {"discount", "999999999999"}, {"price", "99999999999999999999"}, {"personid", "ST000001"}}, false, 11, 0},
         // Full step: 2 stamps per full 100 baht.
         UseCase{"full_step", {{"stamp", "12"}, {"promusesid", "105"}, {"discount", "40"}, {"price", "250"}, {"personid", "ST000001"}}, true, 12, 5},
         UseCase{"unknown_deduction_type", {{"stamp", "12"}, {"promusesid", "107"}, {"discount", "30"}, {"price", "100"}, {"personid", "ST000001"}}, false, 12, 0},
