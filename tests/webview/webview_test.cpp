@@ -230,3 +230,24 @@ TEST_F(FakeWebTest, ARemovedViewIgnoresItsLateReply) {
     http.answer(id, "<p>late</p>");
     EXPECT_EQ(heard, 1);
 }
+
+TEST_F(FakeWebTest, ABrokenPictureStaysEmptyAndThePageStays) {
+    auto* view = root.add<WebView>(loop, http, files, 320, 200);
+    load(*view, "http://store/p.html",
+         "<body><p>ก่อนรูป</p><img src=\"bad.jpg\" width=\"40\" height=\"40\"><img src=\"bad.png\"><p>หลังรูป</p></body>");
+    loop.advance(0);
+    const FakeRequest* jpeg = http.findByUrl("bad.jpg", true);
+    const FakeRequest* png = http.findByUrl("bad.png", true);
+    ASSERT_NE(jpeg, nullptr);
+    ASSERT_NE(png, nullptr);
+    EXPECT_TRUE(http.answerDownload(jpeg->id, std::string("\xff\xd8\xff\xdb\x7f\xffnot a table")));
+    EXPECT_TRUE(http.answerDownload(png->id, std::string("\x89PNG\r\n\x1a\nthen nothing")));
+    EXPECT_EQ(view->url(), "http://store/p.html");
+    EXPECT_NE(view->text().find("หลังรูป"), std::string::npos);
+    const int w = static_cast<int>(view->width()), h = static_cast<int>(view->height());
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(s);
+    view->draw()(cr, w, h);  // draws without the pictures
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+}

@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 
 #include "engine/scanner.h"
 
@@ -75,7 +76,9 @@ void jpegFailed(j_common_ptr info) {
 std::optional<GreyImage> loadJpeg(const std::filesystem::path& file) {
     std::FILE* in = std::fopen(file.c_str(), "rbe");
     if (!in) return std::nullopt;
-    GreyImage image;
+    // What is made after setjmp lives behind a volatile pointer, so a jump back from a
+    // corrupt file can still free it.
+    GreyImage* volatile image = nullptr;
     jpeg_decompress_struct info{};
     JpegErrors errors{};
     info.err = jpeg_std_error(&errors.base);
@@ -84,6 +87,7 @@ std::optional<GreyImage> loadJpeg(const std::filesystem::path& file) {
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         std::fclose(in);
+        delete image;
         return std::nullopt;
     }
     jpeg_create_decompress(&info);
@@ -97,17 +101,19 @@ std::optional<GreyImage> loadJpeg(const std::filesystem::path& file) {
     }
     info.out_color_space = JCS_GRAYSCALE;
     jpeg_start_decompress(&info);
-    image.width = static_cast<int>(info.output_width);
-    image.height = static_cast<int>(info.output_height);
-    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    image = new GreyImage;
+    image->width = static_cast<int>(info.output_width);
+    image->height = static_cast<int>(info.output_height);
+    image->pixels.resize(static_cast<std::size_t>(image->width) * image->height);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = image.pixels.data() + static_cast<std::size_t>(info.output_scanline) * image.width;
+        JSAMPROW row = image->pixels.data() + static_cast<std::size_t>(info.output_scanline) * image->width;
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     std::fclose(in);
-    return image;
+    std::unique_ptr<GreyImage> owned(image);
+    return std::move(*owned);
 }
 
 std::optional<GreyImage> loadPicture(const std::filesystem::path& file) {

@@ -37,11 +37,15 @@ SurfacePtr loadJpeg(const std::string& path) {
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = jpegFailed;
     errors.base.output_message = [](j_common_ptr) {};
+    // Everything made after setjmp is reached through volatile pointers, so a jump back
+    // from a corrupt file can still free it.
     cairo_surface_t* volatile surface = nullptr;
+    unsigned char* volatile row = nullptr;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         std::fclose(in);
         if (surface) cairo_surface_destroy(surface);
+        delete[] row;
         return nullptr;
     }
     jpeg_create_decompress(&info);
@@ -58,15 +62,17 @@ SurfacePtr loadJpeg(const std::string& path) {
     surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
+    row = new unsigned char[static_cast<std::size_t>(w) * 3];
     while (info.output_scanline < info.output_height) {
         const int y = static_cast<int>(info.output_scanline);
-        JSAMPROW rows[1] = {row.data()};
+        JSAMPROW rows[1] = {row};
         jpeg_read_scanlines(&info, rows, 1);
         auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < w; ++x)
             out[x] = (std::uint32_t(row[x * 3]) << 16) | (std::uint32_t(row[x * 3 + 1]) << 8) | row[x * 3 + 2];
     }
+    delete[] row;
+    row = nullptr;
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     std::fclose(in);
