@@ -27,8 +27,9 @@ eng::Rectangle* addPageBackground(eng::Group& page, double top, eng::Color color
 }
 
 eng::Text* addHeaderStrip(eng::Group& page, double top, double height, eng::Color fill,
-                          const std::string& text, bool bold) {
+                          const std::string& text, bool bold, eng::Rectangle** stripOut) {
     auto* strip = page.add<eng::Rectangle>(conW, height);
+    if (stripOut) *stripOut = strip;
     strip->setName("headerStrip");
     strip->setAnchor(0, 0);
     strip->setPosition(0, top);

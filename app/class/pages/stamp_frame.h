@@ -39,9 +39,11 @@ inline constexpr double kNoStampSize = 110;
 // A full-width rectangle from `top` to the bottom of the screen that takes touches.
 eng::Rectangle* addPageBackground(eng::Group& page, double top, eng::Color color);
 
-// The strip right under the navigation bar with one line of white text (returned).
+// The strip right under the navigation bar with one line of white text (returned); the
+// strip itself goes to `strip` when asked for (the keyboard lift catches its touches).
 eng::Text* addHeaderStrip(eng::Group& page, double top, double height, eng::Color fill,
-                          const std::string& text, bool bold = false);
+                          const std::string& text, bool bold = false,
+                          eng::Rectangle** strip = nullptr);
 
 // A text placed by its anchor (left-aligned texts anchor at their left edge).
 eng::Text* addLabel(eng::Group& parent, const std::string& text, double x, double y,

@@ -172,8 +172,9 @@ public:
         group->setPosition(x, 0);
 
         auto* background = addPageBackground(*group, top, eng::colors::white);
+        eng::Rectangle* strip = nullptr;
         auto* header = addHeaderStrip(*group, top, kStripHeight, kHeaderGrey,
-                                      "เกิดปัญหาด้านเวลา กรุณาลองใหม่ในภายหลัง");
+                                      "เกิดปัญหาด้านเวลา กรุณาลองใหม่ในภายหลัง", false, &strip);
         auto* content = group->add<eng::Group>();
         content->setName("useContent");
         eng::Group* bar = addBottomBar(*group, context(), "stampchange", kBottomBarHeight, 90, 25);
@@ -183,7 +184,7 @@ public:
                                           top, guard());
         use_->lift.setPage(*group);
         use_->lift.catchTouches(*background);
-        if (eng::Node* strip = group->child(group->indexOf(header) - 1)) use_->lift.catchTouches(*strip);
+        use_->lift.catchTouches(*strip);
         if (bar->numChildren() > 0) use_->lift.catchTouches(*bar->child(0));
 
         switch (flowFor(jvar.promotion_DiscountStampType, jvar.promotion_Exchange)) {

@@ -27,8 +27,10 @@ public:
         group->setPosition(x, 0);
         lift_.setPage(*group);
         lift_.catchTouches(*addPageBackground(*group, top, eng::colors::white));
-        addHeaderStrip(*group, top, 40, kDarkRed, "2. กรอกจำนวน และ หมายเลขยืนยัน ให้ถูกต้อง", true);
-        lift_.catchTouches(*group->child(group->numChildren() - 2));  // the strip itself
+        eng::Rectangle* strip = nullptr;
+        addHeaderStrip(*group, top, 40, kDarkRed, "2. กรอกจำนวน และ หมายเลขยืนยัน ให้ถูกต้อง", true,
+                       &strip);
+        lift_.catchTouches(*strip);
 
         const double body = top + 40;
         addLabel(*group, "โอนเลขบัญชี : " + jvar.get_qr_stamp.value_or(""), conW / 2.0, body + 35,
