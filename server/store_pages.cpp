@@ -93,16 +93,22 @@ std::string cart_page(Pool& pool, Connection& conn, const std::string& uid, cons
     const Product* product;
     long long quantity;
   };
-  std::vector<Line> lines;
-  {
+  auto read_cart = [&] {
+    std::vector<Line> read;
     auto& st = conn.prepare("SELECT product, quantity FROM shop_cart WHERE uid = ?1 ORDER BY product");
     st.bind(1, uid);
     while (st.step())
-      if (const Product* p = find_product(st.text(0))) lines.push_back({p, st.integer(1)});
+      if (const Product* p = find_product(st.text(0))) read.push_back({p, st.integer(1)});
     st.reset();
-  }
+    return read;
+  };
+  std::vector<Line> lines = read_cart();
   if (param("checkout") == "1" && !lines.empty()) {
     WriteTransaction tx(pool, conn);
+    // Read again under the lock: what another request put in meanwhile is ordered too,
+    // never cleared away unordered.
+    lines = read_cart();
+    if (lines.empty()) return "<div class=\"box\">ตะกร้าสินค้าว่างเปล่า</div>";
     for (const auto& l : lines) total += l.product->price * static_cast<double>(l.quantity);
     auto& order = conn.prepare("INSERT INTO shop_orders (uid, total, at) VALUES (?1, ?2, ?3)");
     order.bind(1, uid).bind(2, baht(total)).bind(3, now_text());

@@ -5,7 +5,10 @@
 #include <cairo.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 #include <fstream>
 
 #include "store_fixture.h"
@@ -144,6 +147,32 @@ TEST_F(StoreTest, ShopCartBelongsToTheMemberAndChecksOut) {
   // Another member's shop shows none of it.
   client.Get("/velora/shop/index.php?uid=6100001&act=eco");
   EXPECT_EQ(client.Get("/velora/shop/order/index.php?pg=history")->body.find("900.00"), std::string::npos);
+}
+
+TEST_F(StoreTest, CheckoutsRacingWithAddsLoseNoItem) {
+  // Two threads put items in one member's cart while two others check it out; every item
+  // ends in an order or is still in the cart.
+  std::atomic<int> added{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      auto client = store.client();
+      for (int i = 0; i < 20; ++i) {
+        bool adds = t % 2 == 0;
+        auto res = client.Get(adds ? "/velora/shop/order/index.php?pg=cart&uid=6100001&add=P001"
+                                   : "/velora/shop/order/index.php?pg=cart&uid=6100001&checkout=1");
+        if (adds && res && res->status == 200) ++added;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  store::Connection conn(store.db_path().string());
+  auto& st = conn.prepare(
+      "SELECT (SELECT COALESCE(SUM(i.quantity), 0) FROM shop_order_items i JOIN shop_orders o ON o.id = i.order_id "
+      "WHERE o.uid = '6100001') + (SELECT COALESCE(SUM(quantity), 0) FROM shop_cart WHERE uid = '6100001')");
+  ASSERT_TRUE(st.step());
+  EXPECT_EQ(st.integer(0), added.load());
+  EXPECT_EQ(added.load(), 40);
 }
 
 TEST(StoreRestartTest, DataSurvivesARestartAndResetRestoresTheDemo) {
