@@ -58,6 +58,20 @@ TEST_F(FakeHttpTest, RecordsRequestsAndAnswersThemInAnyOrder) {
     EXPECT_EQ(http.countService("GetStampSum"), 1u);
 }
 
+TEST_F(FakeHttpTest, AFoundRequestStaysReadableWhenItsAnswerStartsMoreRequests) {
+    // The app chains calls: the answer to one sends the next ones.
+    http.request(formPost("service=CheckVersion&"), [&](const HttpResponse&) {
+        for (int i = 0; i < 100; ++i) http.request(formPost("service=GetImageUrl&n=" + std::to_string(i) + "&"), {});
+    });
+    const FakeRequest* first = http.findService("CheckVersion");
+    ASSERT_NE(first, nullptr);
+    const RequestId id = first->id;
+    EXPECT_TRUE(http.answer(id, "{}"));
+    EXPECT_EQ(first, http.byId(id)) << "the record did not move";
+    EXPECT_EQ(first->field("service"), "CheckVersion");
+    EXPECT_EQ(http.pendingRequests().size(), 100u);
+}
+
 TEST_F(FakeHttpTest, FailureCancelAndDeadOwnerAreDistinct) {
     std::vector<std::string> got;
     auto record = [&](const char* tag) {

@@ -3,6 +3,7 @@
 // call; automatic responders answer on the next pass of the loop.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,8 +46,10 @@ public:
                        DownloadListener listener, Guard guard = {}) override;
     bool cancel(RequestId id) override;
 
-    // Every request ever made, in order (answered ones included).
-    const std::vector<FakeRequest>& requests() const { return requests_; }
+    // Every request ever made, in order (answered ones included). A pointer a finder
+    // returns stays valid while the client lives, also when an answer's callback makes
+    // new requests.
+    const std::deque<FakeRequest>& requests() const { return requests_; }
     std::vector<const FakeRequest*> pendingRequests() const;
     const FakeRequest* byId(RequestId id) const;
     // The latest request whose URL contains `urlPart` / whose form field matches.
@@ -85,7 +88,7 @@ private:
     Loop& loop_;
     Files* files_;
     std::uint64_t nextId_ = 1;
-    std::vector<FakeRequest> requests_;
+    std::deque<FakeRequest> requests_;
     std::vector<std::pair<std::uint64_t, Handlers>> handlers_;
     Responder responder_;
     Lifetime lifetime_;
