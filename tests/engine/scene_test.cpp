@@ -32,6 +32,12 @@ struct SceneFixture : ::testing::Test {
             });
         }
     }
+    // The scenes go while the log still lives, and without the test's own handlers: those
+    // may hold locals of a test body that has already returned.
+    ~SceneFixture() override {
+        extra.clear();
+        scenes.removeAll();
+    }
     Group& view(const std::string& name) { return scenes.find(name)->view(); }
     void showA() {
         scenes.gotoScene("a");
