@@ -72,6 +72,7 @@ eng::Group* Aui::newNavigationBar(eng::Group& parent, const NavBarOptions& o) {
     bar_ = group;
     barGuard_ = group->guard();
     bottom_ = group->y() + barBottom;
+    top_ = group->y() + centreY - barHeight / 2;
     return group;
 }
 

@@ -54,12 +54,15 @@ public:
     eng::Text* title() const;
     // Where the bar's box ends, in the parent's coordinates: pages start there.
     double bottom() const { return bottom_; }
+    // Where the bar's box begins, in the parent's coordinates.
+    double top() const { return top_; }
 
 private:
     eng::Group* bar_ = nullptr;
     eng::Guard barGuard_;
     eng::Text* title_ = nullptr;
     double bottom_ = 0;
+    double top_ = 0;
 };
 
 }  // namespace velora

@@ -4,6 +4,8 @@
 // the stamp and promotion pictures the stamp pages show.
 #include "view/home.h"
 
+#include <algorithm>
+
 #include "class/arranger.h"
 #include "class/myapp.h"
 #include "engine/console.h"
@@ -178,16 +180,19 @@ void HomeScene::showBarcodeStrip(eng::Group& under, const std::string& oldId) {
     auto* strip = under.add<eng::Group>();
     strip->setName("barcodeStrip");
     strip_ = strip;
-    const double height = conH - kStatusBarHeight;
+    // It begins where the navigation bar does: starting higher, a sliver of white would
+    // show between the status bar and the closed layer.
+    const double top = std::max(kStatusBarHeight, arranger_ ? arranger_->aui().top() : 0.0);
+    const double height = conH - top;
     auto* white = strip->add<eng::Rectangle>(70, height);
     white->setAnchor(0, 0);
-    white->setPosition(kHeaderWidth, kStatusBarHeight);
+    white->setPosition(kHeaderWidth, top);
     white->setFill(eng::colors::white);
     auto* bars = strip->add<eng::Text>("*" + oldId + "*", myapp.FontBarcode, 80);
     bars->setName("barcode");
     bars->setColor(eng::colors::black);
     bars->setRotation(-90);  // reads from bottom to top
-    bars->setPosition(kHeaderWidth + 35, kStatusBarHeight + height / 2);
+    bars->setPosition(kHeaderWidth + 35, top + height / 2);
 }
 
 void HomeScene::showQrCode(eng::Group& under) {

@@ -123,6 +123,10 @@ TEST_F(HomeViewTest, BarcodeButtonUncoversTheStripAndGoesBack) {
     EXPECT_DOUBLE_EQ(strip.x, 170);
     EXPECT_DOUBLE_EQ(strip.right(), 240);
     EXPECT_DOUBLE_EQ(strip.bottom(), 580);
+    // No sliver of white above the closed layer: the strip begins below the status bar and
+    // no higher than the navigation bar's grey.
+    EXPECT_GE(strip.y, 20);
+    EXPECT_GE(strip.y, home->arranger()->aui().top());
 
     rig.tap(85, 160);  // "Barcode" with the menu closed: covered by the page, nothing moves
     rig.advance(300);

@@ -62,6 +62,12 @@ TEST_F(PromotionDiaryTest, ShowsTheItemAtTheTappedPosition) {
     EXPECT_FALSE(detail()->editable());
     EXPECT_TRUE(hasNode("newsPicture"));
     EXPECT_TRUE(hasNode("buttom_menu"));
+    // The whole text box, 300 x 335, sits below the name and above the bottom menu.
+    const eng::Rect box = detail()->contentBounds();
+    EXPECT_DOUBLE_EQ(box.width, 300);
+    EXPECT_DOUBLE_EQ(box.height, 335);
+    EXPECT_GE(box.y, arranger->topOffset());
+    EXPECT_LE(box.bottom(), 580 - 50);
 }
 
 TEST_F(PromotionDiaryTest, NoItemAtThePositionLeavesOnlyTheBottomMenu) {

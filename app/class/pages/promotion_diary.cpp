@@ -50,7 +50,9 @@ private:
     }
 
     void show(const nlohmann::json& item) {
-        double y = top_ + 10;
+        // Picture, name and text box stacked tightly: 80 + 30 + 335 units just fit between
+        // the navigation bar and the bottom menu, so the box's lower edge is not hidden.
+        double y = top_ + 2;
         eng::Files* files = runtime().files;
         if (myName_ && files && files->exists(*myName_, eng::BaseDir::Temporary)) {
             auto* picture = group_->add<eng::Image>(*myName_, eng::BaseDir::Temporary, 80, 80);
@@ -58,7 +60,7 @@ private:
             picture->setAnchor(0.5, 0);
             picture->setPosition(conW / 2.0, y);
         }
-        y += 85;
+        y += 81;
         auto* name = group_->add<eng::Text>(jr::asText(item, "name").value_or(""), myapp.mainFont, 25);
         name->setName("newsName");
         name->setColor(eng::colors::black);
@@ -66,7 +68,7 @@ private:
         name->setBox(300, 30);
         name->setAnchor(0.5, 0);
         name->setPosition(conW / 2.0, y);
-        y += 35;
+        y += 31;
         auto* detail = group_->add<eng::TextField>(300, 335, true);
         detail->setName("newsDetail");
         detail->setText(jr::asText(item, "detail").value_or(""));
