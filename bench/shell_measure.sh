@@ -2,7 +2,8 @@
 # Measures the program as a member's desktop would run it:
 #   idle CPU with a still page (30 s, /usr/bin/time), frames drawn while idle,
 #   cold start to the first presented frame (median of 20 runs, also with the web service
-#   unreachable), and peak resident memory headless and in a 1080x1920 window (Xvfb).
+#   unreachable), and peak resident memory headless and in a 1080x1920 window (Xvfb), with
+#   the floor the program's shared libraries alone give (`velora --help`).
 # Usage: bench/shell_measure.sh [BUILD_DIR]   (default build/)
 set -eu
 cd "$(dirname "$0")/.."
@@ -93,6 +94,8 @@ if [ -n "$display" ]; then
   cold window "$reachable" "service up"
   cold window "$unreachable" "service unreachable"
 fi
+/usr/bin/time -f "%M" -o "$work/time" "$velora" --help >/dev/null
+awk '{printf "peak RSS %-8s %.1f MB (velora --help: the libraries alone)\n", "help", $1 / 1024}' "$work/time"
 peak headless
 [ -n "$display" ] && peak window
 exit 0
