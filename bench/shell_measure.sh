@@ -3,11 +3,14 @@
 #   idle CPU with a still page (30 s, /usr/bin/time), frames drawn while idle,
 #   cold start to the first presented frame (median of 20 runs, also with the web service
 #   unreachable), and peak resident memory headless and in a 1080x1920 window (Xvfb), with
-#   the floor the program's shared libraries alone give (`velora --help`).
-# Usage: bench/shell_measure.sh [BUILD_DIR]   (default build/)
+#   the floor the program's shared libraries alone give (`velora --help`), and what the
+#   resident pages of the largest sample hold (binary, libraries, fonts, heap, anonymous).
+# Usage: bench/shell_measure.sh [BUILD_DIR] [memory]   (default build/; "memory": only the
+#   memory figures)
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build}
+only=${2:-all}
 velora="$build/app/velora"
 store="$build/server/velora-store"
 work=$(mktemp -d)
@@ -86,16 +89,68 @@ quit')
   echo "$out" | awk -v m="$mode" '{printf "peak RSS %-8s %.1f MB (login to the dashboard at 1080x1920)\n", m, $4 / 1024}'
 }
 
-idle headless
-[ -n "$display" ] && idle window
-cold headless "$reachable" "service up"
-cold headless "$unreachable" "service unreachable"
-if [ -n "$display" ]; then
-  cold window "$reachable" "service up"
-  cold window "$unreachable" "service unreachable"
+# breakdown MODE -> the resident memory of the largest sample taken while logging in to the
+# dashboard, split by what the pages hold: our binary, shared libraries, font files,
+# other files, heap, anonymous mappings, stacks.
+breakdown() {
+  mode=$1
+  printf '%s\n' 'waitfor "เข้าสู่ระบบ" 15000
+focus "ชื่อผู้ใช้"
+type somchai
+focus "รหัสผ่าน"
+type velora123
+wait 500
+tap "เข้าสู่ระบบ"
+waitgone "ชื่อผู้ใช้" 10000
+wait 3000
+quit' >"$work/script.velora"
+  if [ "$mode" = headless ]; then set -- --headless; else set -- ; fi
+  env VELORA_SERVICE_URL="$reachable" VELORA_STORE_URL="$reachable" VELORA_QR_URL="$reachable" \
+      DISPLAY="$display" "$velora" "$@" --data-dir "$work/data-b-$mode" --script "$work/script.velora" \
+      >/dev/null 2>&1 &
+  pid=$!
+  best=0
+  while awk '/^State:/ {exit ($2 == "Z")}' "/proc/$pid/status" 2>/dev/null; do
+    rss=$(awk '/^Rss:/ {print $2}' "/proc/$pid/smaps_rollup" 2>/dev/null || echo 0)
+    if [ "${rss:-0}" -gt "$best" ] && cp "/proc/$pid/smaps" "$work/smaps.tmp" 2>/dev/null; then
+      best=$rss; mv "$work/smaps.tmp" "$work/smaps"
+    fi
+    sleep 0.05
+  done
+  wait "$pid" 2>/dev/null || true
+  [ -s "$work/smaps" ] || return 0
+  awk -v m="$mode" -v bin="$(readlink -f "$velora")" '
+    /^[0-9a-f]+-[0-9a-f]+ / { path = $6; for (i = 7; i <= NF; i++) path = path " " $i
+      if (path == "") kind = "anonymous"; else if (path == bin) kind = "binary"
+      else if (path == "[heap]") kind = "heap"; else if (path ~ /^\[stack/) kind = "stack"
+      else if (path ~ /\.so(\.[0-9]+)*$/) { kind = "libraries"; lib = path; sub(/.*\//, "", lib) }
+      else if (path ~ /\.(ttf|otf|TTF|OTF)$|fontconfig/) kind = "fonts"
+      else if (path ~ /^\[/) kind = "other"; else kind = "files"
+      next }
+    /^Rss:/ { sum[kind] += $2; total += $2; if (kind == "libraries") perlib[lib] += $2 }
+    END {
+      printf "RSS breakdown %-8s %.1f MB sampled at its largest:", m, total / 1024
+      n = split("binary libraries fonts files heap anonymous stack other", order, " ")
+      for (i = 1; i <= n; i++) if (sum[order[i]]) printf " %s %.1f", order[i], sum[order[i]] / 1024
+      printf " (MB)\n"
+      for (l in perlib) printf "%d %s\n", perlib[l], l | "sort -rn | head -8 | awk \x27{printf \"  library %-28s %.1f MB\\n\", $2, $1 / 1024}\x27"
+    }' "$work/smaps"
+}
+
+if [ "$only" != memory ]; then
+  idle headless
+  [ -n "$display" ] && idle window
+  cold headless "$reachable" "service up"
+  cold headless "$unreachable" "service unreachable"
+  if [ -n "$display" ]; then
+    cold window "$reachable" "service up"
+    cold window "$unreachable" "service unreachable"
+  fi
 fi
 /usr/bin/time -f "%M" -o "$work/time" "$velora" --help >/dev/null
 awk '{printf "peak RSS %-8s %.1f MB (velora --help: the libraries alone)\n", "help", $1 / 1024}' "$work/time"
 peak headless
 [ -n "$display" ] && peak window
+breakdown headless
+[ -n "$display" ] && breakdown window
 exit 0
