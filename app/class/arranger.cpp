@@ -30,6 +30,7 @@ Arranger::~Arranger() {
 PageFactory Arranger::factoryFor(std::string_view pageId) {
     if (pageId == "dashboard") return pages::newHome;
     if (pageId == "promotion_diary") return pages::newPromotionDiary;
+    if (pageId == "a_vouchers") return pages::newAVouchers;
     if (auto stampPage = pages::stampPageFactory(pageId)) return stampPage;
     std::string id(pageId);
     return [id](PageContext& context) {

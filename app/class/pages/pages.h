@@ -10,6 +10,8 @@ namespace velora::pages {
 
 // class.home: the dashboard.
 std::unique_ptr<Page> newHome(PageContext& context);
+// class.a_vouchers: the vouchers hub (stamps, coupons, shop, gift vouchers).
+std::unique_ptr<Page> newAVouchers(PageContext& context);
 // class.promotion_diary: one news item in full.
 std::unique_ptr<Page> newPromotionDiary(PageContext& context);
 // The shared page of a feature still to come: a white page showing its title.

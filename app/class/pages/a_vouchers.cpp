@@ -1,0 +1,105 @@
+// class.a_vouchers, the page "a_vouchers": the vouchers hub. Four tiles lead to the stamp
+// menu, the coupon menu and the store's shop, and record a paper gift voucher by scanning
+// its QR code.
+#include "class/j_function.h"
+#include "class/myapp.h"
+#include "class/pages/pages.h"
+#include "class/pages/stamp_frame.h"
+#include "lib/json_read.h"
+#include "lib/jvar.h"
+#include "lib/lib_api.h"
+#include "lib/lib_language.h"
+#include "member_app.h"
+
+namespace velora::pages {
+
+namespace {
+
+class AVouchersPage final : public Page {
+public:
+    using Page::Page;
+
+    std::unique_ptr<eng::Group> create(double x, double top) override {
+        auto group = std::make_unique<eng::Group>();
+        group->setPosition(x, 0);
+        stamps::addPageBackground(*group, top, eng::colors::white);
+
+        auto* watermark = group->add<eng::Image>("assets/bb2.png", eng::BaseDir::Resource, 200, 200);
+        watermark->setPosition(conW - 90, conH - 160);
+        watermark->setAlpha(0.2);
+
+        struct Tile {
+            const char* icon;
+            double iconHeight;
+            const char* caption;
+            const char* page;  // empty: record a gift voucher
+        };
+        const Tile tiles[] = {
+            {"assets/J_stamp_book.png", 60, "แสตมป์", "A_Stamp"},
+            {"assets/J_cart_api.png", 60, "คูปอง", "A_Coupon"},
+            {"assets/J_cart_module.png", 60, "ร้านค้า", "market"},
+            {"assets/giftvoucher.png", 40, "บัตรกำนัล", ""},
+        };
+        // Two rows of two, an icon above its caption; tiles act when the touch begins.
+        for (int i = 0; i < 4; ++i) {
+            const Tile& tile = tiles[i];
+            const double cx = i % 2 == 0 ? conW * 0.28 : conW * 0.72;
+            const double cy = top + 90 + (i / 2) * 140;
+            auto* icon = group->add<eng::Image>(tile.icon, eng::BaseDir::Resource, 60, tile.iconHeight);
+            icon->setName(std::string("tile:") + (*tile.page ? tile.page : "giftvoucher"));
+            icon->setPosition(cx, cy);
+            const std::string page = tile.page;
+            icon->addTouchListener([this, guard = guard(), page](const eng::TouchEvent& e) {
+                if (e.phase != eng::TouchPhase::Began || !guard.alive()) return true;
+                if (page.empty())
+                    recordGiftVoucher();
+                else
+                    arranger().gotoPage(page);
+                return true;
+            });
+            stamps::addLabel(*group, tile.caption, cx, cy + 48, 20, eng::colors::black, false,
+                             eng::TextAlign::Center);
+        }
+
+        buttom_menu(context(), *group);
+        return group;
+    }
+
+private:
+    void recordGiftVoucher() {
+        MemberApp* app = &this->app();
+        stamps::openScanner(
+            runtime(),
+            [this](const std::string& text) { sendGiftVoucher(text); },
+            [app](const eng::ScanError&) { app->alert("ยกเลิก", "ยกเลิกโดยผู้ใช้", {"OK"}); },
+            guard());
+    }
+
+    // Whatever the scanner read goes to the server as it is: only the server knows a voucher.
+    void sendGiftVoucher(const std::string& code) {
+        jvar.get_qr_voucher = code;
+        MemberApp* app = &this->app();
+        Arranger* arranger = &this->arranger();
+        const eng::Guard managerGuard = arranger->guard();
+        api().GiftVoucher({{"memberid", myapp.MemberInfo.id}, {"gifid", code}},
+                          [app, arranger, managerGuard, code](const ApiReply& reply) {
+                              if (reply && jr::statusIs(*reply, "success")) {
+                                  app->alert("บันทึก บัตรกำนัล สำเร็จ", "ท่านบันทึกบัตรกำนัลสำเร็จแล้ว",
+                                             {dict("ok")});
+                                  if (managerGuard.alive()) arranger->gotoPage("a_vouchers");
+                                  return;
+                              }
+                              app->alert("บัตรกำนับนี้ไม่ถูกต้อง QR : " + code,
+                                         "ตรวจสอบบัตรกำนัลของท่าน หากพบปัญหา ติดต่อฝ่ายประชาสัมพันธ์",
+                                         {dict("ok")});
+                          });
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Page> newAVouchers(PageContext& context) {
+    return std::make_unique<AVouchersPage>(context);
+}
+
+}  // namespace velora::pages
