@@ -13,78 +13,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
-#include <ZXing/ReadBarcode.h>
+
+#include "end_to_end_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-const fs::path kApp = fs::path(VELORA_BINARY_DIR) / "app" / "velora";
-const fs::path kStore = fs::path(VELORA_BINARY_DIR) / "server" / "velora-store";
-
-// `velora-store --port 0 --reset` on a temporary database; stopped with the object.
-class Store {
-public:
-    explicit Store(const fs::path& folder) {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            const std::string db = (folder / "store.db").string();
-            ::execl(kStore.c_str(), kStore.c_str(), "--port", "0", "--db", db.c_str(), "--reset",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        out_ = ::fdopen(out[0], "r");
-        char buf[512];
-        while (out_ && std::fgets(buf, sizeof buf, out_)) {
-            std::string line(buf);
-            auto at = line.find("listening on ");
-            if (at == std::string::npos) continue;
-            address_ = line.substr(at + 13);
-            while (!address_.empty() && std::isspace(static_cast<unsigned char>(address_.back())))
-                address_.pop_back();
-            break;
-        }
-        if (out_) reader_ = std::thread([f = out_] {
-            char rest[4096];
-            while (std::fgets(rest, sizeof rest, f)) {
-            }
-        });
-    }
-    ~Store() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (reader_.joinable()) reader_.join();
-        if (out_) std::fclose(out_);
-    }
-    const std::string& address() const { return address_; }
-
-private:
-    pid_t pid_ = -1;
-    FILE* out_ = nullptr;
-    std::thread reader_;
-    std::string address_;
-};
 
 // Passes every request on to the store, except the dashboard's news icon list.
 class PassThrough {
@@ -130,6 +78,7 @@ private:
 class App {
 public:
     App(const std::string& address, const fs::path& data, const fs::path& log) : log_(log) {
+        const std::string app = e2e::appBinary().string();
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0) return;
         pid_ = ::fork();
@@ -142,7 +91,7 @@ public:
             ::setenv("VELORA_SERVICE_URL", address.c_str(), 1);
             ::setenv("VELORA_STORE_URL", address.c_str(), 1);
             ::setenv("VELORA_QR_URL", address.c_str(), 1);
-            ::execl(kApp.c_str(), kApp.c_str(), "--headless", "--device", "640x1160", "--data-dir",
+            ::execl(app.c_str(), app.c_str(), "--headless", "--device", "640x1160", "--data-dir",
                     data.c_str(), "--script", "-", static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -249,72 +198,19 @@ std::string numberAbove(const json& dump, const std::string& placeholder) {
     return best;
 }
 
-// Every symbol of `format` (Code 39 read as full ASCII) on a PNG screenshot.
-std::vector<std::string> barcodesOn(const fs::path& png,
-                                    ZXing::BarcodeFormat format = ZXing::BarcodeFormat::Code39) {
-    std::vector<std::string> out;
-    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return out;
-    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    std::vector<std::uint8_t> lum(static_cast<std::size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t p;
-            std::memcpy(&p, data + y * stride + x * 4, 4);
-            lum[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(
-                (((p >> 16) & 0xff) * 3 + ((p >> 8) & 0xff) * 6 + (p & 0xff)) / 10);
-        }
-    cairo_surface_destroy(s);
-    ZXing::DecodeHints hints;
-    hints.setFormats(format);
-    hints.setTryCode39ExtendedMode(true);
-    hints.setTryHarder(true);
-    // One band at a time, so that each symbol is read on its own.
-    const int bandHeight = format == ZXing::BarcodeFormat::Code39 ? 160 : h;
-    for (int top = 0; top + 60 < h; top += bandHeight == h ? h : 30) {
-        const int band = std::min(bandHeight, h - top);
-        for (const auto& r : ZXing::ReadBarcodes(
-                 {lum.data() + static_cast<std::size_t>(top) * w, w, band, ZXing::ImageFormat::Lum}, hints)) {
-            const std::wstring t = r.text();
-            std::string text(t.begin(), t.end());
-            if (std::find(out.begin(), out.end(), text) == out.end()) out.push_back(text);
-        }
-    }
-    return out;
-}
-
 // GetStampSum straight from the store: stamp type -> balance.
-std::map<std::string, long long> balancesOf(const std::string& store, const std::string& member) {
-    httplib::Client client(store);
-    auto r = client.Post("/api/webservice.php", "service=GetStampSum&memberid=" + member,
-                         "application/x-www-form-urlencoded");
+std::map<std::string, long long> balancesOf(const e2e::StoreProcess& store, const std::string& member) {
+    const json reply = store.call("service=GetStampSum&memberid=" + member);
     std::map<std::string, long long> out;
-    if (!r) return out;
-    auto reply = json::parse(r->body, nullptr, false);
     if (!reply.is_array()) return out;
     for (const auto& rec : reply) out[rec.value("StampID", "")] = rec.value("Remain", 0LL);
     return out;
 }
 
-class StampsEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!fs::exists(kApp) || !fs::exists(kStore))
-            GTEST_SKIP() << "needs " << kApp << " and " << kStore;
-        folder_ = fs::temp_directory_path() / ("velora-stamps-e2e-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        if (!folder_.empty()) fs::remove_all(folder_);
-    }
-    fs::path folder_;
-};
+using StampsEndToEnd = e2e::EndToEndTest;
 
 TEST_F(StampsEndToEnd, RedeemUseAtTheCounterTransferAndSeeTheBalances) {
-    Store store(folder_);
+    e2e::StoreProcess store(folder_, e2e::storeBinary());
     ASSERT_FALSE(store.address().empty()) << "velora-store did not report its address";
     PassThrough front(store.address());
     App app(front.address(), folder_ / "data", folder_ / "app.log");
@@ -360,7 +256,7 @@ TEST_F(StampsEndToEnd, RedeemUseAtTheCounterTransferAndSeeTheBalances) {
     const fs::path shot = folder_ / "barcodes.png";
     app.send("screenshot " + shot.string());
     app.ask("state");
-    const auto symbols = barcodesOn(shot);
+    const auto symbols = e2e::Screenshot(shot).symbols();
     EXPECT_NE(std::find(symbols.begin(), symbols.end(), staff), symbols.end())
         << "decoded: " << json(symbols).dump();
     EXPECT_NE(std::find(symbols.begin(), symbols.end(), "12345"), symbols.end());
@@ -417,15 +313,16 @@ TEST_F(StampsEndToEnd, RedeemUseAtTheCounterTransferAndSeeTheBalances) {
     const fs::path qrShot = folder_ / "qr.png";
     app.send("screenshot " + qrShot.string());
     app.ask("state");
-    EXPECT_EQ(barcodesOn(qrShot, ZXing::BarcodeFormat::QRCode), std::vector<std::string>{deduction});
+    EXPECT_EQ(e2e::Screenshot(qrShot).symbols(ZXing::BarcodeFormat::QRCode),
+              std::vector<std::string>{deduction});
 
     app.send("quit");
     EXPECT_TRUE(app.failures().empty()) << app.failures().front() << "\n" << app.lastLines();
 
-    auto mine = balancesOf(store.address(), "6100001");
+    auto mine = balancesOf(store, "6100001");
     EXPECT_EQ(mine["10"], 30);
     EXPECT_EQ(mine["12"], 95);
-    auto theirs = balancesOf(store.address(), "6100002");
+    auto theirs = balancesOf(store, "6100002");
     EXPECT_EQ(theirs["12"], 55);  // 30 of their own and the 25 given
 }
 
