@@ -55,8 +55,7 @@ private:
 
     void onBalances(const ApiReply& reply) {
         if (!reply || !reply->is_array()) {
-            addLabel(*content_, "ลูกค้าไม่มีแสตมป์", conW / 2.0, top_ + (conH - top_) / 2, 24,
-                     kTextGrey, true, eng::TextAlign::Center);
+            addPageNote(*content_, "ลูกค้าไม่มีแสตมป์", top_);
             return;
         }
         addStampBalanceList(*content_, runtime(), *reply, top_ + kStripHeight,

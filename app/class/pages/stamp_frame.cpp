@@ -97,9 +97,9 @@ eng::Group* addBottomBar(eng::Group& page, PageContext& context, const std::stri
     return bar;
 }
 
-eng::Image* addStampPicture(eng::Group& parent, eng::Runtime& runtime, const std::string& stampId,
-                            double cx, double cy, double scale, double fallbackScale) {
-    const std::string file = stampId + ".png";
+eng::Image* addCachedPicture(eng::Group& parent, eng::Runtime& runtime, const std::string& file,
+                             double cx, double cy, double scale, double fallbackScale,
+                             const std::string& name) {
     eng::Image* picture = nullptr;
     if (runtime.files && eng::Files::isPlainName(file) &&
         runtime.files->exists(file, eng::BaseDir::Temporary)) {
@@ -111,43 +111,76 @@ eng::Image* addStampPicture(eng::Group& parent, eng::Runtime& runtime, const std
                                          kNoStampSize, kNoStampSize);
         picture->setScale(fallbackScale, fallbackScale);
     }
-    picture->setName("stampPicture");
+    picture->setName(name);
     picture->setPosition(cx, cy);
     return picture;
+}
+
+eng::Image* addStampPicture(eng::Group& parent, eng::Runtime& runtime, const std::string& stampId,
+                            double cx, double cy, double scale, double fallbackScale) {
+    return addCachedPicture(parent, runtime, stampId + ".png", cx, cy, scale, fallbackScale,
+                            "stampPicture");
+}
+
+ListFrame addListFrame(eng::Group& page, double top, const std::string& title) {
+    addPageBackground(page, top, kPageGrey);
+    ListFrame frame;
+    frame.header = addHeaderStrip(page, top, kStripHeight, kDarkRed, title);
+    frame.content = page.add<eng::Group>();
+    return frame;
+}
+
+eng::Text* addPageNote(eng::Group& parent, const std::string& text, double top) {
+    return addLabel(parent, text, conW / 2.0, top + (conH - top) / 2, 24, kTextGrey, true,
+                    eng::TextAlign::Center);
+}
+
+eng::TableView* addRecordList(eng::Group& parent, const std::string& name,
+                              const nlohmann::json& records, double top, double bottom,
+                              double rowHeight,
+                              std::function<void(const eng::RowRenderEvent&)> render,
+                              std::function<void(const nlohmann::json& record)> onRelease,
+                              eng::Guard guard) {
+    auto* table = parent.add<eng::TableView>(conW, bottom - top);
+    table->setName(name);
+    table->setAnchor(0, 0);
+    table->setPosition(0, top);
+    table->onRowRender = std::move(render);
+    if (onRelease)
+        table->onRowTouch = [onRelease = std::move(onRelease), guard](const eng::RowTouchEvent& e) {
+            if (e.phase != eng::RowPhase::Release || !guard.alive()) return;
+            onRelease(*e.params);
+        };
+    if (records.is_array()) {
+        for (const auto& record : records) {
+            eng::RowOptions row;
+            row.height = rowHeight;
+            row.params = record;
+            table->insertRow(std::move(row));
+        }
+    }
+    return table;
 }
 
 eng::TableView* addStampBalanceList(eng::Group& page, eng::Runtime& runtime,
                                     const nlohmann::json& records, double top, double bottom,
                                     std::function<void(const nlohmann::json& record)> onRelease,
                                     eng::Guard guard) {
-    auto* table = page.add<eng::TableView>(conW, bottom - top);
-    table->setName("stampList");
-    table->setAnchor(0, 0);
-    table->setPosition(0, top);
     eng::Runtime* rt = &runtime;
-    table->onRowRender = [rt](const eng::RowRenderEvent& e) {
-        const nlohmann::json& record = *e.params;
-        const std::string stampId = jr::asText(record, "StampID").value_or("");
-        addStampPicture(*e.row, *rt, stampId, 45, e.height / 2, 0.6, 0.33);
-        addLabel(*e.row, jr::asText(record, "StampName").value_or(""), 90, e.height / 2, 20,
-                 eng::colors::black);
-        auto* remain = addLabel(*e.row, jr::asText(record, "Remain").value_or(""), e.width - 15,
-                                e.height / 2, 26, kDarkRed, true, eng::TextAlign::Right);
-        remain->setName("remain");
-    };
-    table->onRowTouch = [onRelease = std::move(onRelease), guard](const eng::RowTouchEvent& e) {
-        if (e.phase != eng::RowPhase::Release || !guard.alive() || !onRelease) return;
-        onRelease(*e.params);
-    };
-    if (records.is_array()) {
-        for (const auto& record : records) {
-            eng::RowOptions row;
-            row.height = 85;
-            row.params = record;
-            table->insertRow(std::move(row));
-        }
-    }
-    return table;
+    return addRecordList(
+        page, "stampList", records, top, bottom, 85,
+        [rt](const eng::RowRenderEvent& e) {
+            const nlohmann::json& record = *e.params;
+            const std::string stampId = jr::asText(record, "StampID").value_or("");
+            addStampPicture(*e.row, *rt, stampId, 45, e.height / 2, 0.6, 0.33);
+            addLabel(*e.row, jr::asText(record, "StampName").value_or(""), 90, e.height / 2, 20,
+                     eng::colors::black);
+            auto* remain = addLabel(*e.row, jr::asText(record, "Remain").value_or(""),
+                                    e.width - 15, e.height / 2, 26, kDarkRed, true,
+                                    eng::TextAlign::Right);
+            remain->setName("remain");
+        },
+        std::move(onRelease), std::move(guard));
 }
 
 void openScanner(eng::Runtime& runtime, std::function<void(const std::string& text)> onText,

@@ -62,10 +62,37 @@ eng::Group* addBottomBar(eng::Group& page, PageContext& context, const std::stri
                          double height = kBottomBarHeight, double buttonWidth = 90,
                          double buttonHeight = 25);
 
-// The stamp picture "<StampID>.png" of the picture cache at `scale`, or "assets/noStamp.jpg"
-// at `fallbackScale` when it is not there (or the id is not a plain file name).
+// The picture `file` of the picture cache at `scale`, or "assets/noStamp.jpg" at
+// `fallbackScale` when it is not there (or `file` is not a plain file name).
+eng::Image* addCachedPicture(eng::Group& parent, eng::Runtime& runtime, const std::string& file,
+                             double cx, double cy, double scale, double fallbackScale,
+                             const std::string& name);
+
+// The stamp picture "<StampID>.png" of the picture cache, or the fallback.
 eng::Image* addStampPicture(eng::Group& parent, eng::Runtime& runtime, const std::string& stampId,
                             double cx, double cy, double scale, double fallbackScale);
+
+// The frame of a list page: the grey background from `top`, the dark red header strip
+// with `title`, and the group for what the page shows, drawn under the bottom bar the page
+// adds next.
+struct ListFrame {
+    eng::Text* header;
+    eng::Group* content;
+};
+ListFrame addListFrame(eng::Group& page, double top, const std::string& title);
+
+// A grey bold note in the middle of the page below `top` (nothing to list, no choice made).
+eng::Text* addPageNote(eng::Group& parent, const std::string& text, double top);
+
+// A list filling top..bottom with one row `rowHeight` high per record of `records` (none
+// when it is not a list), drawn by `render`; `onRelease`, when given, gets the tapped record
+// while `guard`'s owner lives.
+eng::TableView* addRecordList(eng::Group& parent, const std::string& name,
+                              const nlohmann::json& records, double top, double bottom,
+                              double rowHeight,
+                              std::function<void(const eng::RowRenderEvent&)> render,
+                              std::function<void(const nlohmann::json& record)> onRelease = {},
+                              eng::Guard guard = {});
 
 // The stamp book's list: one 85-unit row per stamp balance record (picture, StampName,
 // Remain); `onRelease` gets the tapped record. The table fills top..bottom.

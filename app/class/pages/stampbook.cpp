@@ -20,9 +20,7 @@ public:
         auto group = std::make_unique<eng::Group>();
         group->setPosition(x, 0);
         top_ = top;
-        addPageBackground(*group, top, kPageGrey);
-        addHeaderStrip(*group, top, kStripHeight, kDarkRed, "เลือกแสตมป์เพื่อดูรายละเอียด");
-        content_ = group->add<eng::Group>();  // what the reply brings, under the bottom bar
+        content_ = addListFrame(*group, top, "เลือกแสตมป์เพื่อดูรายละเอียด").content;
         addBottomBar(*group, context(), "A_Stamp", kBottomBarHeight, 80, 25);
         api().GetStampSum({{"memberid", myapp.MemberInfo.id}},
                           [this](const ApiReply& reply) { onBalances(reply); }, guard());

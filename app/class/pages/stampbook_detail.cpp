@@ -69,14 +69,11 @@ public:
         auto group = std::make_unique<eng::Group>();
         group->setPosition(x, 0);
         top_ = top;
-        addPageBackground(*group, top, kPageGrey);
-        addHeaderStrip(*group, top, kStripHeight, kDarkRed, "รายการแสตมป์");
-        content_ = group->add<eng::Group>();
+        content_ = addListFrame(*group, top, "รายการแสตมป์").content;
         addBottomBar(*group, context(), "stampbook", kBottomBarHeight, 80, 25);
 
         if (isempty(myapp.StampID)) {
-            addLabel(*content_, "ข้อมูลผิดพลาด", conW / 2.0, top + (conH - top) / 2, 24,
-                     kTextGrey, true, eng::TextAlign::Center);
+            addPageNote(*content_, "ข้อมูลผิดพลาด", top);
             return group;
         }
         api().GetStamp({{"memberid", myapp.MemberInfo.id}, {"stampid", myapp.StampID}},
@@ -87,18 +84,10 @@ public:
 private:
     void onHistory(const ApiReply& reply) {
         if (!reply || !reply->is_array()) return;  // no rows
-        auto* table = content_->add<eng::TableView>(conW, conH - kBottomBarHeight - top_ - kStripHeight);
-        table->setName("historyList");
-        table->setAnchor(0, 0);
-        table->setPosition(0, top_ + kStripHeight);
         eng::Runtime* rt = &runtime();
-        table->onRowRender = [rt](const eng::RowRenderEvent& e) { renderHistoryRow(e, *rt); };
-        for (const auto& record : *reply) {
-            eng::RowOptions row;
-            row.height = kRowHeight;
-            row.params = record;
-            table->insertRow(std::move(row));
-        }
+        addRecordList(*content_, "historyList", *reply, top_ + kStripHeight,
+                      conH - kBottomBarHeight, kRowHeight,
+                      [rt](const eng::RowRenderEvent& e) { renderHistoryRow(e, *rt); });
     }
 
     eng::Group* content_ = nullptr;

@@ -7,7 +7,6 @@
 #include "class/pages/stamp_frame.h"
 #include "class/pages/stamp_pages.h"
 #include "class/pages/stamp_rules.h"
-#include "engine/files.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
 #include "lib/lib_api.h"
@@ -55,21 +54,8 @@ void renderPromotionRow(const eng::RowRenderEvent& e, eng::Runtime& runtime) {
     addLabel(g, lines.left, 35 + until->width() + 8, 89, 14, kTextGrey)->setName("daysLeft");
 
     // The promotion picture, or the fallback at half its scale.
-    const std::string id = jr::asText(record, "id").value_or("");
-    const std::string file = id + "-proimg.png";
-    eng::Image* picture = nullptr;
-    if (runtime.files && eng::Files::isPlainName(file) &&
-        runtime.files->exists(file, eng::BaseDir::Temporary)) {
-        picture = g.add<eng::Image>(file, eng::BaseDir::Temporary, kCachedPictureSize,
-                                    kCachedPictureSize);
-        picture->setScale(0.5, 0.5);
-    } else {
-        picture = g.add<eng::Image>("assets/noStamp.jpg", eng::BaseDir::Resource, kNoStampSize,
-                                    kNoStampSize);
-        picture->setScale(0.25, 0.25);
-    }
-    picture->setName("promotionPicture");
-    picture->setPosition(e.width - 32, kRowHeight / 2);
+    addCachedPicture(g, runtime, jr::asText(record, "id").value_or("") + "-proimg.png",
+                     e.width - 32, kRowHeight / 2, 0.5, 0.25, "promotionPicture");
 }
 
 class StampchangePage final : public Page {
@@ -81,10 +67,9 @@ public:
         auto group = std::make_unique<eng::Group>();
         group->setPosition(x, 0);
         top_ = top;
-        addPageBackground(*group, top, kPageGrey);
-        header_ = addHeaderStrip(*group, top, kStripHeight, kDarkRed,
-                                 "เกิดปัญหาด้านเวลา กรุณาลองใหม่ในภายหลัง");
-        content_ = group->add<eng::Group>();
+        const ListFrame frame = addListFrame(*group, top, "เกิดปัญหาด้านเวลา กรุณาลองใหม่ในภายหลัง");
+        header_ = frame.header;
+        content_ = frame.content;
 
         eng::Group* bar = addBottomBar(*group, context(), "A_Stamp");
         addButton(*bar, "ออกจากระบบ", conW - 5 - 45, conH - kBottomBarHeight / 2, 90, 25,
@@ -103,23 +88,15 @@ private:
     void onPromotions(const ApiReply& reply) {
         header_->setText("รายการแสตมป์พร้อมใช้งาน");
         if (!reply || !reply->is_array()) return;
-        auto* table = content_->add<eng::TableView>(conW, conH - kBottomBarHeight - top_ - kStripHeight);
-        table->setName("promotionList");
-        table->setAnchor(0, 0);
-        table->setPosition(0, top_ + kStripHeight);
         eng::Runtime* rt = &runtime();
-        table->onRowRender = [rt](const eng::RowRenderEvent& e) { renderPromotionRow(e, *rt); };
-        table->onRowTouch = [this, guard = guard()](const eng::RowTouchEvent& e) {
-            if (e.phase != eng::RowPhase::Release || !guard.alive()) return;
-            handOver(*e.params);
-            arranger().gotoPage("stampchange_by");
-        };
-        for (const auto& record : *reply) {
-            eng::RowOptions row;
-            row.height = kRowHeight;
-            row.params = record;
-            table->insertRow(std::move(row));
-        }
+        addRecordList(
+            *content_, "promotionList", *reply, top_ + kStripHeight, conH - kBottomBarHeight,
+            kRowHeight, [rt](const eng::RowRenderEvent& e) { renderPromotionRow(e, *rt); },
+            [this](const nlohmann::json& record) {
+                handOver(record);
+                arranger().gotoPage("stampchange_by");
+            },
+            guard());
     }
 
     eng::Text* header_ = nullptr;

@@ -49,14 +49,16 @@ eng::TextField* addAmountStage(StampUse& use, std::function<void(const std::stri
     return field;
 }
 
-class PercentFlow final : public UseFlow {
-public:
+// What both flows share: the stamps line and the discount, computed live from the amount
+// typed after the scan, and the discount sent exactly as shown.
+class LiveAmountFlow : public UseFlow {
+protected:
     using UseFlow::UseFlow;
 
-    void build() override {
-        stamps_ = addPromotionHead(use_, kPlaceholder);
-        discount_ = addValueColumn(use_.content, "ส่วนลด", kPlaceholder, kBlue, conW / 2.0,
-                                   use_.body + 190, "discount");
+    virtual void onInput(const std::string& text) = 0;
+
+    // The scan button; once the staff code is read, the amount stage.
+    void addScanStep() {
         use_.addScanButton(use_.content, conW / 2.0, use_.body + 320, 200, 40, 20, [this] {
             field_ = addAmountStage(
                 use_, [this](const std::string& text) { onInput(text); },
@@ -64,21 +66,33 @@ public:
         });
     }
 
-private:
-    void onInput(const std::string& text) {
-        const LiveUpdate u = percentDiscount(text, jvar.promotion_discount, jvar.promotion_disstamp);
-        if (u.discount) discount_->setText(*u.discount);
-        if (u.stamps) stamps_->setText(*u.stamps);
-    }
-
     eng::Text* stamps_ = nullptr;
     eng::Text* discount_ = nullptr;
     eng::TextField* field_ = nullptr;
 };
 
-class FullStepFlow final : public UseFlow {
+class PercentFlow final : public LiveAmountFlow {
 public:
-    using UseFlow::UseFlow;
+    using LiveAmountFlow::LiveAmountFlow;
+
+    void build() override {
+        stamps_ = addPromotionHead(use_, kPlaceholder);
+        discount_ = addValueColumn(use_.content, "ส่วนลด", kPlaceholder, kBlue, conW / 2.0,
+                                   use_.body + 190, "discount");
+        addScanStep();
+    }
+
+private:
+    void onInput(const std::string& text) override {
+        const LiveUpdate u = percentDiscount(text, jvar.promotion_discount, jvar.promotion_disstamp);
+        if (u.discount) discount_->setText(*u.discount);
+        if (u.stamps) stamps_->setText(*u.stamps);
+    }
+};
+
+class FullStepFlow final : public LiveAmountFlow {
+public:
+    using LiveAmountFlow::LiveAmountFlow;
 
     void build() override {
         // Without a purchase step nothing can be computed: the values say so and no use
@@ -96,15 +110,11 @@ public:
             note->setBox(280, 0);
             return;
         }
-        use_.addScanButton(use_.content, conW / 2.0, use_.body + 320, 200, 40, 20, [this] {
-            field_ = addAmountStage(
-                use_, [this](const std::string& text) { onInput(text); },
-                [this] { use_.submitUse(discount_->text(), field_->text(), use_.staffQr); });
-        });
+        addScanStep();
     }
 
 private:
-    void onInput(const std::string& text) {
+    void onInput(const std::string& text) override {
         const LiveUpdate u = fullStep(text, jvar.promotion_discount, jvar.promotion_Cash,
                                       jvar.promotion_disstamp, jvar.promotion_DiscountByShopEvery);
         if (u.discount) discount_->setText(*u.discount);
@@ -112,10 +122,7 @@ private:
         if (u.stamps) stamps_->setText(*u.stamps);
     }
 
-    eng::Text* stamps_ = nullptr;
-    eng::Text* discount_ = nullptr;
     eng::Text* cash_ = nullptr;
-    eng::TextField* field_ = nullptr;
 };
 
 }  // namespace

@@ -53,6 +53,15 @@ Columns addColumns(eng::Group& g, double headY, double valueY) {
     return c;
 }
 
+// The grey details panel centred at `panelY` with its title and the three columns.
+Columns addDetailsPanel(StampUse& use, eng::Group& g, double panelY, double height, double headY,
+                        double valueY) {
+    use.addPanel(g, conW / 2.0, panelY, 300, height);
+    addLabel(g, "รายละเอียดการใช้แสตมป์", conW / 2.0, panelY - height / 2 + 15, 18,
+             eng::colors::black, true, eng::TextAlign::Center);
+    return addColumns(g, headY, valueY);
+}
+
 void showDeduction(const Columns& columns, const FixedDeduction& d) {
     columns.balance->setText(d.balance);
     columns.remainder->setText(d.remainder);
@@ -68,10 +77,7 @@ public:
         eng::Group& g = use.content;
         addUpperPart(use);
         const double panelY = use.body + 185;
-        use.addPanel(g, conW / 2.0, panelY, 300, 110);
-        addLabel(g, "รายละเอียดการใช้แสตมป์", conW / 2.0, panelY - 40, 18, eng::colors::black, true,
-                 eng::TextAlign::Center);
-        columns_ = addColumns(g, panelY - 12, panelY + 25);
+        columns_ = addDetailsPanel(use, g, panelY, 110, panelY - 12, panelY + 25);
         use.addHelpNote(g, conW - 25, panelY - 40,
                         "หากกดแลกซื้อ แสตมป์จะโดนหักทันที กรุณาทำรายการนี้กับพนักงาน ", panelY - 85);
 
@@ -146,10 +152,7 @@ public:
         details_ = g.add<eng::Group>();
         details_->setName("details");
         const double panelY = use.body + 210;
-        use.addPanel(*details_, conW / 2.0, panelY, 300, 160);
-        addLabel(*details_, "รายละเอียดการใช้แสตมป์", conW / 2.0, panelY - 65, 18,
-                 eng::colors::black, true, eng::TextAlign::Center);
-        columns_ = addColumns(*details_, panelY - 38, panelY - 2);
+        columns_ = addDetailsPanel(use, *details_, panelY, 160, panelY - 38, panelY - 2);
         addLabel(*details_, "เพิ่มเงิน", conW * 0.18, panelY + 45, 18, kTextGrey, false,
                  eng::TextAlign::Center);
         addLabel(*details_, cashShown(jvar.promotion_Cash), conW * 0.5, panelY + 45, 32, kBlue, true,

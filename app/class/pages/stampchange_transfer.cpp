@@ -24,10 +24,9 @@ public:
         auto group = std::make_unique<eng::Group>();
         group->setPosition(x, 0);
         top_ = top;
-        addPageBackground(*group, top, kPageGrey);
-        header_ = addHeaderStrip(*group, top, kStripHeight, kDarkRed,
-                                 "เกิดปัญหาด้านเวลา กรุณาลองใหม่ในภายหลัง");
-        content_ = group->add<eng::Group>();
+        const ListFrame frame = addListFrame(*group, top, "เกิดปัญหาด้านเวลา กรุณาลองใหม่ในภายหลัง");
+        header_ = frame.header;
+        content_ = frame.content;
         addBottomBar(*group, context(), "A_Stamp", kBottomBarHeight, 80, 25);
         api().GetStampSum({{"memberid", myapp.MemberInfo.id}},
                           [this](const ApiReply& reply) { onBalances(reply); }, guard());
@@ -38,8 +37,7 @@ private:
     void onBalances(const ApiReply& reply) {
         header_->setText("เลือกชนิดแสตมป์ แล้วแสกน QR CODE ของผู้รับ");
         if (!reply || !reply->is_array()) {
-            addLabel(*content_, "คุณยังไม่มีแสตมป์", conW / 2.0, top_ + (conH - top_) / 2, 24,
-                     kTextGrey, true, eng::TextAlign::Center);
+            addPageNote(*content_, "คุณยังไม่มีแสตมป์", top_);
             return;
         }
         addStampBalanceList(*content_, runtime(), *reply, top_ + kStripHeight,
