@@ -4,7 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <fontconfig/fontconfig.h>
+
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "engine/display.h"
 #include "engine/fonts.h"
@@ -144,6 +148,53 @@ TEST(Fonts, AppFontNamesMapToThaiFacesOrShippedFiles) {
     EXPECT_EQ(eng::TextEngine::faceFor("Loma").family, "Loma");
     EXPECT_EQ(eng::TextEngine::addFontDirectory(dir / "absent"), 0);
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The face Pango picks for the first character of `text` in `family`.
+std::string faceDrawing(eng::TextEngine& engine, const std::string& family, const std::string& text) {
+    auto layout = engine.layout({text, family, 25});
+    PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
+    PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+    std::string name;
+    if (run) {
+        PangoFontDescription* desc = pango_font_describe(run->item->analysis.font);
+        name = pango_font_description_get_family(desc);
+        pango_font_description_free(desc);
+    }
+    pango_layout_iter_free(iter);
+    return name;
+}
+
+TEST(Fonts, OnlyTheAppsFacesAreKnownAndGenericFamiliesMapOntoThem) {
+    eng::TextEngine engine;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {eng::kRegularFont.data(), "Umpush"}, {"Sans", "Loma"},     {"sans-serif", "Loma"},
+        {"serif", "Loma"},                    {"monospace", "Tlwg Mono"}, {"Garuda", "Umpush"},
+    };
+    for (const auto& [family, face] : cases) EXPECT_EQ(faceDrawing(engine, family, "สมาชิก"), face) << family;
+    // A sign the Thai faces lack still gets a real glyph.
+    EXPECT_EQ(faceDrawing(engine, "Sans", "\u2603"), "DejaVu Sans");
+
+    // The process's font configuration is the app's own: no other installed face is listed.
+    FcPattern* all = FcPatternCreate();
+    FcObjectSet* family = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* listed = FcFontList(nullptr, all, family);
+    std::set<std::string> families;
+    for (int i = 0; listed && i < listed->nfont; ++i) {
+        FcChar8* name = nullptr;
+        if (FcPatternGetString(listed->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch)
+            families.insert(reinterpret_cast<const char*>(name));
+    }
+    EXPECT_TRUE(families.count("Umpush"));
+    EXPECT_FALSE(families.count("Garuda"));
+    EXPECT_FALSE(families.count("Kinnari"));
+    if (listed) FcFontSetDestroy(listed);
+    FcObjectSetDestroy(family);
+    FcPatternDestroy(all);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "engine/fonts.h"
 
 #include <fontconfig/fontconfig.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <map>
 #include <system_error>
@@ -59,11 +60,79 @@ void rememberFace(const std::filesystem::path& file) {
 
 bool isBarcodeFont(std::string_view font) { return font == kBarcodeFont; }
 
-// The app's own font files (resources/fonts of the build) join the system faces once,
+namespace {
+
+// The system's Thai faces the app draws with: Umpush for its own texts, Loma for web pages
+// ("sans-serif" and "serif" too) and Tlwg Mono for their monospace text.
+constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/tlwg";
+constexpr const char* kSystemFaces[] = {"Umpush",          "Umpush-Light",     "Umpush-Bold",
+                                        "Umpush-Oblique",  "Umpush-LightOblique", "Umpush-BoldOblique",
+                                        "Loma",            "Loma-Bold",        "Loma-Oblique",
+                                        "Loma-BoldOblique", "TlwgMono",        "TlwgMono-Bold",
+                                        "TlwgMono-Oblique", "TlwgMono-BoldOblique"};
+
+constexpr const char* kFallbackFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                          "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                          "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"};
+
+// The generic families web pages and the window's panels ask for, mapped onto those faces;
+// any other family falls back to them as well.
+constexpr const char* kAliases = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <alias binding="same"><family>sans-serif</family><prefer><family>Loma</family><family>Umpush</family><family>DejaVu Sans</family></prefer></alias>
+  <alias binding="same"><family>Sans</family><prefer><family>Loma</family><family>Umpush</family><family>DejaVu Sans</family></prefer></alias>
+  <alias binding="same"><family>serif</family><prefer><family>Loma</family></prefer></alias>
+  <alias binding="same"><family>Serif</family><prefer><family>Loma</family></prefer></alias>
+  <alias binding="same"><family>monospace</family><prefer><family>Tlwg Mono</family><family>DejaVu Sans Mono</family></prefer></alias>
+  <alias binding="same"><family>Monospace</family><prefer><family>Tlwg Mono</family><family>DejaVu Sans Mono</family></prefer></alias>
+</fontconfig>
+)";
+
+// A font configuration of the process's own that knows only the faces above and the app's
+// font files: the system-wide configuration would load the description of every installed
+// face and map its caches, though the app never draws with most of them.
+FcConfig* appFontConfig() {
+    static FcConfig* const config = [] {
+        FcConfig* made = FcConfigCreate();
+        if (!FcConfigParseAndLoadFromMemory(made, reinterpret_cast<const FcChar8*>(kAliases), FcTrue))
+            console::print("Font aliases not usable");
+        for (const char* face : kSystemFaces) {
+            const auto file = std::filesystem::path(kSystemFontDir) / (std::string(face) + ".ttf");
+            FcConfigAppFontAddFile(made, reinterpret_cast<const FcChar8*>(file.c_str()));
+        }
+        // Signs the Thai faces lack (arrows, some punctuation) still find a glyph here.
+        for (const char* file : kFallbackFiles)
+            FcConfigAppFontAddFile(made, reinterpret_cast<const FcChar8*>(file));
+        // Made the process's current one too: Pango's font maps start fontconfig on a thread
+        // of their own, which would otherwise load the system-wide configuration after all.
+        FcConfigSetCurrent(made);
+        return made;
+    }();
+    return config;
+}
+
+// Makes a font map on the app's configuration the process default, so every Pango context
+// made from the default map later (texts, web pages, panels) sees the same faces.
+void installFontMap() {
+    PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    if (!map) return;  // no FreeType backend: Pango keeps its own default
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), appFontConfig());
+    pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
+    g_object_unref(map);
+}
+
+}  // namespace
+
+// The app's own font files (resources/fonts of the build) join the app's faces once,
 // before the first context is made from the font map.
 static PangoFontMap* appFontMap() {
-    static const int registered = TextEngine::addFontDirectory(std::filesystem::path(VELORA_DEFAULT_RESOURCE_DIR) / "fonts");
-    (void)registered;
+    static const bool installed = [] {
+        if (TextEngine::addFontDirectory(std::filesystem::path(VELORA_DEFAULT_RESOURCE_DIR) / "fonts") == 0)
+            installFontMap();
+        return true;
+    }();
+    (void)installed;
     return pango_cairo_font_map_get_default();
 }
 
@@ -88,7 +157,7 @@ int TextEngine::addFontDirectory(const std::filesystem::path& dir) {
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         auto ext = entry.path().extension().string();
         if (ext != ".ttf" && ext != ".otf" && ext != ".TTF" && ext != ".OTF") continue;
-        if (!FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(entry.path().c_str()))) {
+        if (!FcConfigAppFontAddFile(appFontConfig(), reinterpret_cast<const FcChar8*>(entry.path().c_str()))) {
             console::print("Font file not usable: " + entry.path().string());
             continue;
         }
@@ -96,7 +165,7 @@ int TextEngine::addFontDirectory(const std::filesystem::path& dir) {
         ++added;
     }
     // A fresh default font map sees the new files (contexts made later use it).
-    if (added) pango_cairo_font_map_set_default(nullptr);
+    if (added) installFontMap();
     return added;
 }
 
