@@ -1,6 +1,7 @@
 // Frame costs of the renderer at 1080 × 1920 (run on one core: taskset -c 0):
 // a full redraw of a realistic page, each frame of a side-menu slide and of a scene slide
-// (moving layers), and a frame in which nothing changed. Per-frame medians and 95th
+// (moving layers, and drawn directly with no layers: /layers:0), and a frame in which
+// nothing changed. Per-frame medians and 95th
 // percentiles are reported as counters (milliseconds).
 #include <benchmark/benchmark.h>
 
@@ -75,6 +76,7 @@ BENCHMARK(BM_FullPageOverBackground)->Unit(benchmark::kMillisecond);
 // (18 frames each way: 300 ms at 60 frames per second).
 void BM_SideMenuSlide(benchmark::State& state) {
     Device d;
+    if (!state.range(0)) d.renderer.setLayerBudget(0);  // drawn directly, as without a window
     benchpage::buildSideMenu(d.stage.root());
     auto* layer = d.stage.root().add<eng::Group>();
     layer->setCacheAsLayer(true);
@@ -92,11 +94,12 @@ void BM_SideMenuSlide(benchmark::State& state) {
     report(state, ms, &d.renderer);
     state.counters["layouts_made"] = double(eng::TextEngine::layoutsMade() - layoutsBefore);
 }
-BENCHMARK(BM_SideMenuSlide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SideMenuSlide)->ArgName("layers")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Slide left: the old scene leaves to the left while the new one comes in from the right.
 void BM_SceneSlide(benchmark::State& state) {
     Device d;
+    if (!state.range(0)) d.renderer.setLayerBudget(0);  // drawn directly, as without a window
     auto* outgoing = d.stage.root().add<eng::Group>();
     auto* incoming = d.stage.root().add<eng::Group>();
     outgoing->setCacheAsLayer(true);
@@ -117,12 +120,13 @@ void BM_SceneSlide(benchmark::State& state) {
     report(state, ms, &d.renderer);
     state.counters["layouts_made"] = double(eng::TextEngine::layoutsMade() - layoutsBefore);
 }
-BENCHMARK(BM_SceneSlide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneSlide)->ArgName("layers")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The same slide with a full-screen background picture in each scene, as the app's
 // scenes have: one scene fits the layer budget, the other is drawn directly.
 void BM_SceneSlideOverBackgrounds(benchmark::State& state) {
     Device d;
+    if (!state.range(0)) d.renderer.setLayerBudget(0);  // drawn directly, as without a window
     auto* outgoing = d.stage.root().add<eng::Group>();
     auto* incoming = d.stage.root().add<eng::Group>();
     for (auto* scene : {outgoing, incoming}) {
@@ -145,7 +149,7 @@ void BM_SceneSlideOverBackgrounds(benchmark::State& state) {
     report(state, ms, &d.renderer);
     state.counters["kept_mb"] = double(d.renderer.keptPictureBytes() + d.renderer.keptLayerBytes()) / (1 << 20);
 }
-BENCHMARK(BM_SceneSlideOverBackgrounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneSlideOverBackgrounds)->ArgName("layers")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_UnchangedFrame(benchmark::State& state) {
     Device d;

@@ -4,7 +4,10 @@
 // within a budget while their sizes stay known.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/display.h"
+#include "engine/fonts.h"
 #include "engine/image_cache.h"
 #include "render_fixture.h"
 
@@ -119,6 +122,49 @@ TEST(KeptPixels, ImageCacheKeepsDecodedFilesWithinItsBudgetAndTheirSizesAlways) 
     EXPECT_EQ(cache.decodes(), decodes + 3);  // the size is known without the pixels
     ASSERT_TRUE(cache.load("a.png", eng::BaseDir::Resource));
     EXPECT_EQ(cache.decodes(), decodes + 4);
+}
+
+}  // namespace
+
+namespace {
+
+// Without layers (as the program runs without a window) every frame of a slide shows the
+// same pixels as with them, at whole-pixel offsets as at rest.
+TEST(KeptPixels, SlideDrawnWithoutLayersShowsTheSamePixels) {
+    Scene layered(640, 1160), direct(640, 1160);
+    direct.renderer.setLayerBudget(0);
+    std::vector<eng::Group*> pages;
+    for (Scene* scene : {&layered, &direct}) {
+        scene->writePng("photo.png", 90, 60, Color::rgb(0.2, 0.6, 0.3));
+        auto* leaving = scene->stage.root().add<eng::Group>();
+        auto* coming = scene->stage.root().add<eng::Group>();
+        box(*leaving, 0, 0, 320, 580, red());
+        box(*leaving, 30, 40, 100, 50, blue());
+        leaving->add<eng::Image>("photo.png", eng::BaseDir::Resource, 90, 60)->setPosition(160, 300);
+        box(*coming, 0, 0, 320, 580, Color::rgb(1, 1, 0.8));
+        box(*coming, 200, 500, 90, 30, red());
+        coming->add<eng::Text>("สมาชิก Velora", std::string(eng::kRegularFont), 25)->setPosition(40, 120);
+        coming->setX(320);
+        leaving->setCacheAsLayer(true);
+        coming->setCacheAsLayer(true);
+        pages.insert(pages.end(), {leaving, coming});
+        scene->renderer.renderFrame();
+    }
+    for (int step = 1; step <= 8; ++step) {
+        for (std::size_t i = 0; i < pages.size(); i += 2) {
+            pages[i]->setX(-40.0 * step);
+            pages[i + 1]->setX(320 - 40.0 * step);
+        }
+        layered.renderer.renderFrame();
+        direct.renderer.renderFrame();
+        int differing = 0;
+        for (int y = 0; y < 1160; y += 3)
+            for (int x = 0; x < 640; ++x) differing += layered.device(x, y) != direct.device(x, y);
+        EXPECT_EQ(differing, 0) << "step " << step;
+    }
+    EXPECT_GT(layered.renderer.stats().layerBlits, 0u);
+    EXPECT_EQ(direct.renderer.stats().layerBlits, 0u);
+    EXPECT_EQ(direct.renderer.keptLayerBytes(), 0u);
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ Services::Services(const Options& options, const std::filesystem::path& dataDir)
       push_(loop_),
       system_(options.platform, std::make_unique<eng::XdgUrlOpener>()) {
     stage_.setDevicePixelSize({static_cast<double>(options.device.width), static_cast<double>(options.device.height)});
+    // Nobody watches a slide without a window: its groups are drawn directly, which costs
+    // about as much per frame as compositing a layer and keeps no frame-sized layer surface.
+    if (options.headless) renderer_.setLayerBudget(0);
     runtime_.loop = &loop_;
     runtime_.stage = &stage_;
     runtime_.transitions = &transitions_;
