@@ -54,13 +54,8 @@ private:
     }
 
     void onBalances(const ApiReply& reply) {
-        if (!reply || !reply->is_array()) {
-            addPageNote(*content_, "ลูกค้าไม่มีแสตมป์", top_);
-            return;
-        }
-        addStampBalanceList(*content_, runtime(), *reply, top_ + kStripHeight,
-                            conH - kBottomBarHeight,
-                            [this](const nlohmann::json& record) { pick(record); }, guard());
+        addBalanceChoice(*content_, runtime(), reply, top_, "ลูกค้าไม่มีแสตมป์",
+                         [this](const nlohmann::json& record) { pick(record); }, guard());
     }
 
     void pick(const nlohmann::json& record) {

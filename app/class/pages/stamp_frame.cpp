@@ -183,6 +183,18 @@ eng::TableView* addStampBalanceList(eng::Group& page, eng::Runtime& runtime,
         std::move(onRelease), std::move(guard));
 }
 
+void addBalanceChoice(eng::Group& page, eng::Runtime& runtime,
+                      const std::optional<nlohmann::json>& reply, double top,
+                      const std::string& emptyNote,
+                      std::function<void(const nlohmann::json& record)> onPick, eng::Guard guard) {
+    if (!reply || !reply->is_array()) {
+        addPageNote(page, emptyNote, top);
+        return;
+    }
+    addStampBalanceList(page, runtime, *reply, top + kStripHeight, conH - kBottomBarHeight,
+                        std::move(onPick), std::move(guard));
+}
+
 void openScanner(eng::Runtime& runtime, std::function<void(const std::string& text)> onText,
                  std::function<void(const eng::ScanError& error)> onError, eng::Guard guard) {
     if (!runtime.scanner) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,14 @@ eng::TableView* addStampBalanceList(eng::Group& page, eng::Runtime& runtime,
                                     const nlohmann::json& records, double top, double bottom,
                                     std::function<void(const nlohmann::json& record)> onRelease,
                                     eng::Guard guard);
+
+// The balances of a GetStampSum reply to pick one from, filling the page between the header
+// strip (under `top`) and the bottom bar; `emptyNote` in the middle when the reply is not a
+// list ("fail": no stamps, or no network).
+void addBalanceChoice(eng::Group& page, eng::Runtime& runtime,
+                      const std::optional<nlohmann::json>& reply, double top,
+                      const std::string& emptyNote,
+                      std::function<void(const nlohmann::json& record)> onPick, eng::Guard guard);
 
 // Opens the scanner with only a listener. A read code goes to `onText`; an error (a cancel
 // included) to `onError`. Nothing runs once `guard`'s owner is gone.

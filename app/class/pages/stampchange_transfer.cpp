@@ -36,13 +36,8 @@ public:
 private:
     void onBalances(const ApiReply& reply) {
         header_->setText("เลือกชนิดแสตมป์ แล้วแสกน QR CODE ของผู้รับ");
-        if (!reply || !reply->is_array()) {
-            addPageNote(*content_, "คุณยังไม่มีแสตมป์", top_);
-            return;
-        }
-        addStampBalanceList(*content_, runtime(), *reply, top_ + kStripHeight,
-                            conH - kBottomBarHeight,
-                            [this](const nlohmann::json& record) { pick(record); }, guard());
+        addBalanceChoice(*content_, runtime(), reply, top_, "คุณยังไม่มีแสตมป์",
+                         [this](const nlohmann::json& record) { pick(record); }, guard());
     }
 
     void pick(const nlohmann::json& record) {
