@@ -4,9 +4,8 @@
 // staff barcode on the screen decodes to the staff QR text), gives stamps to the second
 // demo member, and the stamp book shows the new balances.
 //
-// The app reaches the stamp pages through the dashboard's stamp shortcuts, which it shows
-// when the news icon list is empty; a small pass-through in front of the store answers
-// that one list with "fail" and hands every other request to the store unchanged.
+// The member reaches the stamp pages as in the app: the bottom menu's vouchers item, the
+// hub's stamp tile, then the stamp menu's tiles.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -24,7 +23,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "end_to_end_test.h"
@@ -33,46 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-// Passes every request on to the store, except the dashboard's news icon list.
-class PassThrough {
-public:
-    explicit PassThrough(const std::string& store) : client_(store) {
-        auto forward = [this](const httplib::Request& req, httplib::Response& res) {
-            if (req.method == "POST" && req.get_param_value("service") == "GetImageUrl" &&
-                req.get_param_value("module") == "icon") {
-                res.set_content(R"({"status":"fail"})", "application/json");
-                return;
-            }
-            const std::string& target = req.target;  // path and query as sent
-            httplib::Result r = req.method == "POST"
-                                    ? client_.Post(target.c_str(), req.body,
-                                                   req.get_header_value("Content-Type").c_str())
-                                    : client_.Get(target.c_str());
-            if (!r) {
-                res.status = 502;
-                return;
-            }
-            res.status = r->status;
-            res.set_content(r->body, r->get_header_value("Content-Type").c_str());
-        };
-        server_.Get(".*", forward);
-        server_.Post(".*", forward);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-    }
-    ~PassThrough() {
-        server_.stop();
-        if (thread_.joinable()) thread_.join();
-    }
-    std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-private:
-    httplib::Client client_;
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-};
 
 // The headless app reading its automation commands from a pipe, one at a time.
 class App {
@@ -212,8 +170,7 @@ using StampsEndToEnd = e2e::EndToEndTest;
 TEST_F(StampsEndToEnd, RedeemUseAtTheCounterTransferAndSeeTheBalances) {
     e2e::StoreProcess store(folder_, e2e::storeBinary());
     ASSERT_FALSE(store.address().empty()) << "velora-store did not report its address";
-    PassThrough front(store.address());
-    App app(front.address(), folder_ / "data", folder_ / "app.log");
+    App app(store.address(), folder_ / "data", folder_ / "app.log");
 
     // Log in as the first demo member.
     for (const char* line : {"waitfor เข้าสู่ระบบ 8000", "focus ชื่อผู้ใช้", "type somchai",
@@ -223,7 +180,10 @@ TEST_F(StampsEndToEnd, RedeemUseAtTheCounterTransferAndSeeTheBalances) {
     ASSERT_EQ(app.ask("state")["scene"], "view.home") << app.lastLines();
 
     // 1. Redeem the in-app promotion: 10 red stamps, confirmed with the shown number.
-    app.send("tapimage home_use.png");
+    for (const char* line : {"tapimage assets/bb2.png", "waitfor คูปอง 5000", "wait 400",
+                             "tapimage assets/J_stamp_book.png", "waitfor ใช้แสตมป์ 5000", "wait 400",
+                             "tapimage J_stamp_exchange.png"})
+        app.send(line);
     app.send("waitfor \"แลกส่วนลด 50 บาท\" 5000");
     app.send("tap \"แลกส่วนลด 50 บาท\"");
     app.send("waitfor กรอกหมายเลขยืนยัน 5000");
