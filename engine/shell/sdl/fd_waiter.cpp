@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <SDL.h>
+#include "sdl_library.h"
 
 namespace shell {
 
@@ -66,7 +66,7 @@ void FdWaiter::run() {
         if (ready > 0 && !woken) {
             SDL_Event event{};
             event.type = wakeEvent_;
-            SDL_PushEvent(&event);
+            sdl::api().PushEvent(&event);
         }
     }
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include <SDL.h>
+#include "sdl_library.h"
 
 namespace shell {
 
@@ -15,30 +15,31 @@ double fitScale(DeviceSize device, int usableWidth, int usableHeight) {
 }
 
 std::unique_ptr<SdlWindow> SdlWindow::open(DeviceSize device, const std::string& title, std::string& error) {
+    if (!sdl::load(error)) return nullptr;
     // The surface path: on a machine without a GPU the GL framebuffer costs over 15 ms of
     // CPU per present, the plain surface about 1 ms.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+    sdl::api().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl::api().SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (sdl::api().InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: ") + sdl::api().GetError();
         return nullptr;
     }
     SDL_Rect usable{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    if (sdl::api().GetDisplayUsableBounds(0, &usable) != 0) sdl::api().GetDisplayBounds(0, &usable);
     // Leave room for the window manager's title bar and borders.
     const double scale = fitScale(device, usable.w - 16, usable.h - 48);
     const int width = std::max(1, static_cast<int>(std::lround(device.width * scale)));
     const int height = std::max(1, static_cast<int>(std::lround(device.height * scale)));
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+    SDL_Window* window = sdl::api().CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                           height, SDL_WINDOW_SHOWN);
     if (!window) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = std::string("cannot open a window: ") + sdl::api().GetError();
+        sdl::api().QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     auto result = std::unique_ptr<SdlWindow>(new SdlWindow(window, device, width, height, scale));
     if (!result->surface()) {
-        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        error = std::string("cannot draw into the window: ") + sdl::api().GetError();
         return nullptr;
     }
     return result;
@@ -48,22 +49,22 @@ SdlWindow::SdlWindow(SDL_Window* window, DeviceSize device, int width, int heigh
     : window_(window), device_(device), scale_(scale), scaler_(device.width, device.height, width, height) {}
 
 SdlWindow::~SdlWindow() {
-    if (staging_) SDL_FreeSurface(staging_);
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (staging_) sdl::api().FreeSurface(staging_);
+    sdl::api().DestroyWindow(window_);
+    sdl::api().QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-unsigned SdlWindow::id() const { return SDL_GetWindowID(window_); }
+unsigned SdlWindow::id() const { return sdl::api().GetWindowID(window_); }
 
 SDL_Surface* SdlWindow::surface() {
-    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    SDL_Surface* s = sdl::api().GetWindowSurface(window_);
     if (!s) return nullptr;
     const bool direct = s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00ff0000 &&
                         s->format->Gmask == 0x0000ff00 && s->format->Bmask == 0x000000ff;
     if (!direct && !staging_)
-        staging_ = SDL_CreateRGBSurfaceWithFormat(0, width(), height(), 32, SDL_PIXELFORMAT_ARGB8888);
+        staging_ = sdl::api().CreateRGBSurfaceWithFormat(0, width(), height(), 32, SDL_PIXELFORMAT_ARGB8888);
     if (direct && staging_) {
-        SDL_FreeSurface(staging_);
+        sdl::api().FreeSurface(staging_);
         staging_ = nullptr;
     }
     return s;
@@ -73,7 +74,7 @@ void SdlWindow::present(const PixelView& device, const std::vector<PixelRect>& c
     SDL_Surface* target = surface();
     if (!target) return;
     SDL_Surface* drawInto = staging_ ? staging_ : target;
-    if (SDL_MUSTLOCK(drawInto)) SDL_LockSurface(drawInto);
+    if (SDL_MUSTLOCK(drawInto)) sdl::api().LockSurface(drawInto);
     PixelView out{static_cast<std::uint8_t*>(drawInto->pixels), drawInto->w, drawInto->h, drawInto->pitch};
     std::vector<SDL_Rect> rects;
     auto add = [&](PixelRect r) {
@@ -87,12 +88,12 @@ void SdlWindow::present(const PixelView& device, const std::vector<PixelRect>& c
         add(PixelRect{0, 0, width(), height()});
     else
         for (const auto& r : changed) add(scaler_.toDestination(r));
-    if (SDL_MUSTLOCK(drawInto)) SDL_UnlockSurface(drawInto);
+    if (SDL_MUSTLOCK(drawInto)) sdl::api().UnlockSurface(drawInto);
     if (rects.empty()) return;
     if (hasOverlay()) {
         const SDL_Rect o{0, overlayY_, overlayWidth_, overlayHeight_};
         bool covered = false;
-        for (const auto& r : rects) covered = covered || SDL_HasIntersection(&r, &o);
+        for (const auto& r : rects) covered = covered || sdl::api().HasIntersection(&r, &o);
         if (covered) {
             paintOverlay(drawInto);
             rects.push_back(o);
@@ -101,20 +102,20 @@ void SdlWindow::present(const PixelView& device, const std::vector<PixelRect>& c
     if (staging_)
         for (auto r : rects) {
             SDL_Rect d = r;
-            SDL_BlitSurface(staging_, &r, target, &d);
+            sdl::api().BlitSurface(staging_, &r, target, &d);
         }
-    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    sdl::api().UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
     ++frames_;
 }
 
 void SdlWindow::paintOverlay(SDL_Surface* into) {
-    if (SDL_MUSTLOCK(into)) SDL_LockSurface(into);
+    if (SDL_MUSTLOCK(into)) sdl::api().LockSurface(into);
     const int rows = std::min(overlayHeight_, into->h - overlayY_);
     const int cols = std::min(overlayWidth_, into->w);
     for (int y = 0; y < rows; ++y)
         std::memcpy(static_cast<std::uint8_t*>(into->pixels) + (overlayY_ + y) * into->pitch,
                     overlay_.data() + static_cast<std::size_t>(y) * overlayWidth_, static_cast<std::size_t>(cols) * 4);
-    if (SDL_MUSTLOCK(into)) SDL_UnlockSurface(into);
+    if (SDL_MUSTLOCK(into)) sdl::api().UnlockSurface(into);
 }
 
 void SdlWindow::setOverlay(std::vector<std::uint32_t> pixels, int width, int height, int y) {
@@ -129,9 +130,9 @@ void SdlWindow::setOverlay(std::vector<std::uint32_t> pixels, int width, int hei
     SDL_Rect o{0, overlayY_, overlayWidth_, overlayHeight_};
     if (staging_) {
         SDL_Rect d = o;
-        SDL_BlitSurface(staging_, &o, target, &d);
+        sdl::api().BlitSurface(staging_, &o, target, &d);
     }
-    SDL_UpdateWindowSurfaceRects(window_, &o, 1);
+    sdl::api().UpdateWindowSurfaceRects(window_, &o, 1);
 }
 
 void SdlWindow::clearOverlay(const PixelView& device) {
@@ -148,7 +149,7 @@ void SdlWindow::clearOverlay(const PixelView& device) {
 }
 
 void SdlWindow::refresh() {
-    if (surface()) SDL_UpdateWindowSurface(window_);
+    if (surface()) sdl::api().UpdateWindowSurface(window_);
 }
 
 void SdlWindow::toDevice(double wx, double wy, double& dx, double& dy) const {

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include <SDL.h>
+#include "sdl_library.h"
 
 #include "engine/console.h"
 #include "engine/scanner.h"
@@ -158,7 +158,7 @@ struct WindowFrontEnd::Impl {
                         services->scanner().answerImage(e.drop.file);
                         syncPanel();
                     }
-                    SDL_free(e.drop.file);
+                    sdl::api().free(e.drop.file);
                 }
                 break;
             case SDL_TEXTINPUT:
@@ -198,8 +198,8 @@ struct WindowFrontEnd::Impl {
                 panelAction(ScannerPanel::Action::Scan);
             else
                 keyboardSubmit(services->runtime());
-        } else if (ctrl && k.sym == SDLK_v && SDL_HasClipboardText()) {
-            char* text = SDL_GetClipboardText();
+        } else if (ctrl && k.sym == SDLK_v && sdl::api().HasClipboardText()) {
+            char* text = sdl::api().GetClipboardText();
             if (text) {
                 if (panel) {
                     panel->type(text);
@@ -207,7 +207,7 @@ struct WindowFrontEnd::Impl {
                 } else {
                     keyboardType(services->runtime(), text);
                 }
-                SDL_free(text);
+                sdl::api().free(text);
             }
         }
     }
@@ -225,10 +225,10 @@ struct WindowFrontEnd::Impl {
 
     void run() {
         auto& loop = services->loop();
-        const std::uint32_t wakeEvent = SDL_RegisterEvents(1);
+        const std::uint32_t wakeEvent = sdl::api().RegisterEvents(1);
         FdWaiter waiter(wakeEvent);
         services->scanner().setChangeListener([this] { panelChanged = true; });
-        SDL_StartTextInput();
+        sdl::api().StartTextInput();
         // The first frame shows the whole screen.
         services->renderer().renderAll();
         window->present(deviceView(), {});
@@ -240,9 +240,9 @@ struct WindowFrontEnd::Impl {
             const eng::Millis wait = loop.prepareWait(kLongestSleep, fds);
             waiter.arm(fds);
             SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, static_cast<int>(wait))) {
+            if (sdl::api().WaitEventTimeout(&e, static_cast<int>(wait))) {
                 handle(e);
-                while (!loop.quitRequested() && SDL_PollEvent(&e)) handle(e);
+                while (!loop.quitRequested() && sdl::api().PollEvent(&e)) handle(e);
             }
             waiter.disarm();
             if (loop.quitRequested()) break;
@@ -253,7 +253,7 @@ struct WindowFrontEnd::Impl {
             }
             drawFrame();
         }
-        SDL_StopTextInput();
+        sdl::api().StopTextInput();
         services->scanner().setChangeListener(nullptr);
     }
 };
