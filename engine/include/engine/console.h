@@ -2,6 +2,7 @@
 // Programs write to standard output; tests capture the lines.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,11 @@ using Sink = std::function<void(std::string_view line)>;
 
 // Writes one line (no trailing newline needed).
 void print(std::string_view line);
+
+// `text` made fit for one console line when it comes from outside: control bytes shown as
+// "\xNN" (so it cannot forge further lines), at most `limit` bytes of it, then `cutMark`
+// when there was more.
+std::string printable(std::string_view text, std::size_t limit, std::string_view cutMark = {});
 
 // Replaces the sink; an empty sink restores standard output. Returns the previous one.
 Sink setSink(Sink sink);

@@ -20,6 +20,21 @@ void print(std::string_view line) {
     std::fflush(stdout);
 }
 
+std::string printable(std::string_view text, std::size_t limit, std::string_view cutMark) {
+    std::string out;
+    for (unsigned char c : text.substr(0, limit)) {
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > limit) out += cutMark;
+    return out;
+}
+
 Sink setSink(Sink sink) {
     Sink previous = std::move(currentSink());
     currentSink() = std::move(sink);

@@ -23,20 +23,7 @@ namespace {
 constexpr std::string_view kPartialPrefix = ".partial-";
 
 // Shows a refused name safely in a console line (no control bytes, bounded length).
-std::string printable(std::string_view name) {
-    std::string out;
-    for (unsigned char c : name.substr(0, 120)) {
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (name.size() > 120) out += "...";
-    return out;
-}
+std::string printable(std::string_view name) { return console::printable(name, 120, "..."); }
 
 void refuse(std::string_view name, std::string_view why) {
     console::print("Files: refused file name \"" + printable(name) + "\" (" + std::string(why) + ")");

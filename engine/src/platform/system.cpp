@@ -18,17 +18,7 @@ namespace {
 // An address as one console line: control bytes escaped, so an address from outside
 // cannot forge further lines.
 std::string printableAddress(const std::string& address) {
-    std::string out;
-    for (unsigned char c : address.substr(0, 200)) {
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
+    return console::printable(address, 200);
 }
 }  // namespace
 
