@@ -1,10 +1,22 @@
 #include "pictograms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 
 namespace pictures {
+
+void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    r = std::min({r, w / 2, h / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
 namespace {
 
 constexpr double kLine = 8;
@@ -23,14 +35,6 @@ void polyline(cairo_t* cr, std::initializer_list<double> xy, bool close = false)
     cairo_stroke(cr);
 }
 
-void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
 
 void circle(cairo_t* cr, double x, double y, double r, bool fill = false) {
     cairo_new_sub_path(cr);
@@ -80,6 +84,14 @@ void stamp(cairo_t* cr) {
     roundRect(cr, 16, 58, 68, 14, 4);
     cairo_stroke(cr);
     line(cr, 20, 86, 80, 86);
+}
+
+// The card at four fifths of its size in the upper left, with room for a sign beside it.
+void smallCard(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_scale(cr, 0.8, 0.8);
+    card(cr);
+    cairo_restore(cr);
 }
 
 using Draw = std::function<void(cairo_t*)>;
@@ -234,26 +246,17 @@ const std::map<std::string, Draw>& table() {
              cairo_restore(cr);
          }},
         {"card_add", [](cairo_t* cr) {
-             cairo_save(cr);
-             cairo_scale(cr, 0.8, 0.8);
-             card(cr);
-             cairo_restore(cr);
+             smallCard(cr);
              circle(cr, 74, 72, 18);
              line(cr, 74, 63, 74, 81);
              line(cr, 65, 72, 83, 72);
          }},
         {"card_edit", [](cairo_t* cr) {
-             cairo_save(cr);
-             cairo_scale(cr, 0.8, 0.8);
-             card(cr);
-             cairo_restore(cr);
+             smallCard(cr);
              polyline(cr, {56, 88, 60, 74, 84, 50, 94, 60, 70, 84}, true);
          }},
         {"card_remove", [](cairo_t* cr) {
-             cairo_save(cr);
-             cairo_scale(cr, 0.8, 0.8);
-             card(cr);
-             cairo_restore(cr);
+             smallCard(cr);
              circle(cr, 74, 72, 18);
              line(cr, 65, 72, 83, 72);
          }},

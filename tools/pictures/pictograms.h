@@ -9,6 +9,10 @@
 
 namespace pictures {
 
+// A rounded rectangle path (the radius no larger than half the shorter side); not filled
+// or stroked.
+void roundRect(cairo_t* cr, double x, double y, double w, double h, double r);
+
 // False when the name is not a known pictogram.
 bool drawPictogram(cairo_t* cr, const std::string& name);
 std::vector<std::string> pictogramNames();
