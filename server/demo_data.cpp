@@ -3,6 +3,7 @@
 #include <ctime>
 #include <string>
 
+#include "operation.h"
 #include "password_hash.h"
 #include "schema.h"
 
@@ -12,12 +13,7 @@ namespace {
 
 // Local time `days` (and `hours`) from now, as stored in the tables.
 std::string from_now(double days) {
-  std::time_t t = std::time(nullptr) + static_cast<std::time_t>(days * 86400);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-  return buf;
+  return time_text_from_now(static_cast<long long>(days * 86400));
 }
 
 struct DemoMember {

@@ -26,8 +26,10 @@ json date_record(std::string_view stored) {
   return {{"date", text}, {"timezone_type", 3}, {"timezone", "Asia/Bangkok"}};
 }
 
-std::string now_text() {
-  std::time_t t = std::time(nullptr);
+std::string now_text() { return time_text_from_now(0); }
+
+std::string time_text_from_now(long long seconds) {
+  std::time_t t = std::time(nullptr) + static_cast<std::time_t>(seconds);
   std::tm tm{};
   localtime_r(&t, &tm);
   char buf[32];

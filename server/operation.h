@@ -37,6 +37,8 @@ json success_record();
 json date_record(std::string_view stored);
 // Local time now as stored in the tables: "YYYY-MM-DD HH:MM:SS".
 std::string now_text();
+// The same for `seconds` from now (before now when negative).
+std::string time_text_from_now(long long seconds);
 
 // A whole number above 0 written in plain decimal (no sign, no point, no spaces); nothing
 // otherwise. Numbers like "5.0" or "1e3" are refused so nothing fractional slips in.

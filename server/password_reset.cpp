@@ -15,12 +15,7 @@ namespace {
 constexpr const char* kSpentMark = "********";
 
 std::string minutes_from_now(int minutes) {
-  std::time_t t = std::time(nullptr) + static_cast<std::time_t>(minutes) * 60;
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-  return buf;
+  return time_text_from_now(static_cast<long long>(minutes) * 60);
 }
 
 struct PendingReset {
