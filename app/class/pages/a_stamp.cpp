@@ -22,8 +22,7 @@ public:
         jvar.create_qr_stamp_id.reset();
         jvar.create_qr_now.reset();
 
-        auto group = std::make_unique<eng::Group>();
-        group->setPosition(x, 0);
+        auto group = newPageGroup(x);
         addPageBackground(*group, top, eng::colors::white);
 
         struct Tile {

@@ -30,8 +30,7 @@ public:
         : Page(context), lift_(runtime(), app(), 150, guard()) {}
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = std::make_unique<eng::Group>();
-        group->setPosition(x, 0);
+        auto group = newPageGroup(x);
         top_ = top;
         lift_.setPage(*group);
         lift_.catchTouches(*addPageBackground(*group, top, eng::colors::white));

@@ -122,12 +122,20 @@ eng::Image* addStampPicture(eng::Group& parent, eng::Runtime& runtime, const std
                             "stampPicture");
 }
 
-ListFrame addListFrame(eng::Group& page, double top, const std::string& title) {
-    addPageBackground(page, top, kPageGrey);
-    ListFrame frame;
-    frame.header = addHeaderStrip(page, top, kStripHeight, kDarkRed, title);
-    frame.content = page.add<eng::Group>();
-    return frame;
+std::unique_ptr<eng::Group> newPageGroup(double x) {
+    auto group = std::make_unique<eng::Group>();
+    group->setPosition(x, 0);
+    return group;
+}
+
+std::unique_ptr<eng::Group> ListPage::openListFrame(double x, double top,
+                                                    const std::string& title) {
+    auto group = newPageGroup(x);
+    top_ = top;
+    addPageBackground(*group, top, kPageGrey);
+    header_ = addHeaderStrip(*group, top, kStripHeight, kDarkRed, title);
+    content_ = group->add<eng::Group>();
+    return group;
 }
 
 eng::Text* addPageNote(eng::Group& parent, const std::string& text, double top) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,14 +74,23 @@ eng::Image* addCachedPicture(eng::Group& parent, eng::Runtime& runtime, const st
 eng::Image* addStampPicture(eng::Group& parent, eng::Runtime& runtime, const std::string& stampId,
                             double cx, double cy, double scale, double fallbackScale);
 
-// The frame of a list page: the grey background from `top`, the dark red header strip
-// with `title`, and the group for what the page shows, drawn under the bottom bar the page
-// adds next.
-struct ListFrame {
-    eng::Text* header;
-    eng::Group* content;
+// A page's own group, placed at `x` (the page manager slides pages by moving it).
+std::unique_ptr<eng::Group> newPageGroup(double x);
+
+// A stamp page that lists what a reply brings. Its frame: the grey background from the
+// navigation bar down, the dark red header strip with a title, and the group for the list,
+// drawn under the bottom bar the page adds next; the header text, that group and the top
+// stay at hand for the reply.
+class ListPage : public Page {
+protected:
+    using Page::Page;
+
+    std::unique_ptr<eng::Group> openListFrame(double x, double top, const std::string& title);
+
+    eng::Text* header_ = nullptr;
+    eng::Group* content_ = nullptr;
+    double top_ = 0;
 };
-ListFrame addListFrame(eng::Group& page, double top, const std::string& title);
 
 // A grey bold note in the middle of the page below `top` (nothing to list, no choice made).
 eng::Text* addPageNote(eng::Group& parent, const std::string& text, double top);

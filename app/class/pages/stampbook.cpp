@@ -12,15 +12,12 @@ namespace {
 
 using namespace stamps;
 
-class StampbookPage final : public Page {
+class StampbookPage final : public ListPage {
 public:
-    using Page::Page;
+    using ListPage::ListPage;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = std::make_unique<eng::Group>();
-        group->setPosition(x, 0);
-        top_ = top;
-        content_ = addListFrame(*group, top, "เลือกแสตมป์เพื่อดูรายละเอียด").content;
+        auto group = openListFrame(x, top, "เลือกแสตมป์เพื่อดูรายละเอียด");
         addBottomBar(*group, context(), "A_Stamp", kBottomBarHeight, 80, 25);
         api().GetStampSum({{"memberid", myapp.MemberInfo.id}},
                           [this](const ApiReply& reply) { onBalances(reply); }, guard());
@@ -53,9 +50,6 @@ private:
                                });
         back->setName("emptyBack");
     }
-
-    eng::Group* content_ = nullptr;
-    double top_ = 0;
 };
 
 }  // namespace

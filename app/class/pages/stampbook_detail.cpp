@@ -61,15 +61,12 @@ void renderHistoryRow(const eng::RowRenderEvent& e, eng::Runtime& runtime) {
     }
 }
 
-class StampbookDetailPage final : public Page {
+class StampbookDetailPage final : public ListPage {
 public:
-    using Page::Page;
+    using ListPage::ListPage;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = std::make_unique<eng::Group>();
-        group->setPosition(x, 0);
-        top_ = top;
-        content_ = addListFrame(*group, top, "รายการแสตมป์").content;
+        auto group = openListFrame(x, top, "รายการแสตมป์");
         addBottomBar(*group, context(), "stampbook", kBottomBarHeight, 80, 25);
 
         if (isempty(myapp.StampID)) {
@@ -89,9 +86,6 @@ private:
                       conH - kBottomBarHeight, kRowHeight,
                       [rt](const eng::RowRenderEvent& e) { renderHistoryRow(e, *rt); });
     }
-
-    eng::Group* content_ = nullptr;
-    double top_ = 0;
 };
 
 }  // namespace

@@ -58,18 +58,13 @@ void renderPromotionRow(const eng::RowRenderEvent& e, eng::Runtime& runtime) {
                      e.width - 32, kRowHeight / 2, 0.5, 0.25, "promotionPicture");
 }
 
-class StampchangePage final : public Page {
+class StampchangePage final : public ListPage {
 public:
-    using Page::Page;
+    using ListPage::ListPage;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().clearKeyboardFocus();
-        auto group = std::make_unique<eng::Group>();
-        group->setPosition(x, 0);
-        top_ = top;
-        const ListFrame frame = addListFrame(*group, top, "เกิดปัญหาด้านเวลา กรุณาลองใหม่ในภายหลัง");
-        header_ = frame.header;
-        content_ = frame.content;
+        auto group = openListFrame(x, top, "เกิดปัญหาด้านเวลา กรุณาลองใหม่ในภายหลัง");
 
         eng::Group* bar = addBottomBar(*group, context(), "A_Stamp");
         addButton(*bar, "ออกจากระบบ", conW - 5 - 45, conH - kBottomBarHeight / 2, 90, 25,
@@ -98,10 +93,6 @@ private:
             },
             guard());
     }
-
-    eng::Text* header_ = nullptr;
-    eng::Group* content_ = nullptr;
-    double top_ = 0;
 };
 
 }  // namespace

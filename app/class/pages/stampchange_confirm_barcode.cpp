@@ -50,8 +50,7 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().clearKeyboardFocus();
-        auto group = std::make_unique<eng::Group>();
-        group->setPosition(x, 0);
+        auto group = newPageGroup(x);
         content_ = group.get();
         body_ = top + 45;
         addPageBackground(*group, top, eng::colors::white);

@@ -14,19 +14,14 @@ namespace {
 
 using namespace stamps;
 
-class StampchangeTransferPage final : public Page {
+class StampchangeTransferPage final : public ListPage {
 public:
-    using Page::Page;
+    using ListPage::ListPage;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         jvar.transfer_select_stamp.reset();
         app().clearKeyboardFocus();
-        auto group = std::make_unique<eng::Group>();
-        group->setPosition(x, 0);
-        top_ = top;
-        const ListFrame frame = addListFrame(*group, top, "เกิดปัญหาด้านเวลา กรุณาลองใหม่ในภายหลัง");
-        header_ = frame.header;
-        content_ = frame.content;
+        auto group = openListFrame(x, top, "เกิดปัญหาด้านเวลา กรุณาลองใหม่ในภายหลัง");
         addBottomBar(*group, context(), "A_Stamp", kBottomBarHeight, 80, 25);
         api().GetStampSum({{"memberid", myapp.MemberInfo.id}},
                           [this](const ApiReply& reply) { onBalances(reply); }, guard());
@@ -51,10 +46,6 @@ private:
             [this](const eng::ScanError&) { app().alert("ยกเลิก", "ยกเลิกโดยผู้ใช้", {"OK"}); },
             guard());
     }
-
-    eng::Text* header_ = nullptr;
-    eng::Group* content_ = nullptr;
-    double top_ = 0;
 };
 
 }  // namespace

@@ -23,8 +23,7 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().clearKeyboardFocus();
-        auto group = std::make_unique<eng::Group>();
-        group->setPosition(x, 0);
+        auto group = newPageGroup(x);
         lift_.setPage(*group);
         lift_.catchTouches(*addPageBackground(*group, top, eng::colors::white));
         eng::Rectangle* strip = nullptr;
