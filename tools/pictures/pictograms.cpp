@@ -94,6 +94,16 @@ void smallCard(cairo_t* cr) {
     cairo_restore(cr);
 }
 
+// The lower rim of one coin of a stack: half a circle flattened to 0.45 of its height.
+void coinEdge(cairo_t* cr, double unflattenedY) {
+    cairo_new_sub_path(cr);
+    cairo_save(cr);
+    cairo_scale(cr, 1, 0.45);
+    cairo_arc(cr, 50, unflattenedY, 34, 0, M_PI);
+    cairo_restore(cr);
+    cairo_stroke(cr);
+}
+
 using Draw = std::function<void(cairo_t*)>;
 
 const std::map<std::string, Draw>& table() {
@@ -303,18 +313,8 @@ const std::map<std::string, Draw>& table() {
              cairo_restore(cr);
              polyline(cr, {16, 27, 16, 72});
              polyline(cr, {84, 27, 84, 72});
-             cairo_new_sub_path(cr);
-             cairo_save(cr);
-             cairo_scale(cr, 1, 0.45);
-             cairo_arc(cr, 50, 160, 34, 0, M_PI);
-             cairo_restore(cr);
-             cairo_stroke(cr);
-             cairo_new_sub_path(cr);
-             cairo_save(cr);
-             cairo_scale(cr, 1, 0.45);
-             cairo_arc(cr, 50, 110, 34, 0, M_PI);
-             cairo_restore(cr);
-             cairo_stroke(cr);
+             coinEdge(cr, 160);
+             coinEdge(cr, 110);
          }},
         {"download", [](cairo_t* cr) {
              line(cr, 50, 12, 50, 62);
