@@ -97,9 +97,16 @@ FcConfig* appFontConfig() {
         FcConfig* made = FcConfigCreate();
         if (!FcConfigParseAndLoadFromMemory(made, reinterpret_cast<const FcChar8*>(kAliases), FcTrue))
             console::print("Font aliases not usable");
+        int found = 0;
         for (const char* face : kSystemFaces) {
             const auto file = std::filesystem::path(kSystemFontDir) / (std::string(face) + ".ttf");
-            FcConfigAppFontAddFile(made, reinterpret_cast<const FcChar8*>(file.c_str()));
+            found += FcConfigAppFontAddFile(made, reinterpret_cast<const FcChar8*>(file.c_str())) ? 1 : 0;
+        }
+        if (found == 0) {
+            // The Thai faces are not installed here: better the system's faces than none.
+            console::print("Thai faces not found in " + std::string(kSystemFontDir) + "; using the system fonts");
+            FcConfigDestroy(made);
+            made = FcInitLoadConfigAndFonts();
         }
         // Signs the Thai faces lack (arrows, some punctuation) still find a glyph here.
         for (const char* file : kFallbackFiles)
