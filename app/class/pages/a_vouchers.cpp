@@ -3,6 +3,7 @@
 // its QR code.
 #include "class/j_function.h"
 #include "class/myapp.h"
+#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/json_read.h"
@@ -20,9 +21,8 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = std::make_unique<eng::Group>();
-        group->setPosition(x, 0);
-        stamps::addPageBackground(*group, top, eng::colors::white);
+        auto group = newPageGroup(x);
+        addPageBackground(*group, top, eng::colors::white);
 
         auto* watermark = group->add<eng::Image>("assets/bb2.png", eng::BaseDir::Resource, 200, 200);
         watermark->setPosition(conW - 90, conH - 160);

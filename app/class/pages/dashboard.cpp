@@ -7,6 +7,7 @@
 #include "class/myapp.h"
 #include "class/pages/carousel.h"
 #include "class/pages/dashboard.h"
+#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
 #include "engine/files.h"
 #include "engine/loop.h"
@@ -43,16 +44,11 @@ HomePage::HomePage(PageContext& context) : Page(context) {}
 HomePage::~HomePage() = default;
 
 std::unique_ptr<eng::Group> HomePage::create(double x, double top) {
-    auto group = std::make_unique<eng::Group>();
-    group->setPosition(x, 0);
+    auto group = newPageGroup(x);
     group_ = group.get();
     top_ = top;
 
-    auto* bg = group->add<eng::Rectangle>(conW, conH - top);
-    bg->setAnchor(0, 0);
-    bg->setPosition(0, top);
-    bg->setFill(eng::Color::gray(0.96));
-    bg->setHitTestable(true);
+    addPageBackground(*group, top, eng::Color::gray(0.96));
 
     topFrame_ = makeFrame(*group, top + 5, kTopHeight, "topBanner");
     middleFrame_ = makeFrame(*group, top + 5 + kTopHeight + 5, kMiddleHeight, "middleBanner");

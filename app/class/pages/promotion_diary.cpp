@@ -3,6 +3,7 @@
 // position the dashboard handed over.
 #include "class/j_function.h"
 #include "class/myapp.h"
+#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
 #include "class/pages/promotion_diary.h"
 #include "engine/files.h"
@@ -27,15 +28,10 @@ public:
     explicit PromotionDiaryPage(PageContext& context) : Page(context) {}
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = std::make_unique<eng::Group>();
-        group->setPosition(x, 0);
+        auto group = newPageGroup(x);
         group_ = group.get();
         top_ = top;
-        auto* bg = group->add<eng::Rectangle>(conW, conH - top);
-        bg->setAnchor(0, 0);
-        bg->setPosition(0, top);
-        bg->setFill(eng::colors::white);
-        bg->setHitTestable(true);
+        addPageBackground(*group, top, eng::colors::white);
         // What the member tapped on this visit; read now, while the page is built.
         newsId_ = jvar.news_id;
         myName_ = jvar.myName;

@@ -16,16 +16,6 @@ const std::string& boldFont() { return myapp.mainFontBold; }
 
 }  // namespace
 
-eng::Rectangle* addPageBackground(eng::Group& page, double top, eng::Color color) {
-    auto* bg = page.add<eng::Rectangle>(conW, conH - top);
-    bg->setName("pageBackground");
-    bg->setAnchor(0, 0);
-    bg->setPosition(0, top);
-    bg->setFill(color);
-    bg->setHitTestable(true);
-    return bg;
-}
-
 eng::Text* addHeaderStrip(eng::Group& page, double top, double height, eng::Color fill,
                           const std::string& text, bool bold, eng::Rectangle** stripOut) {
     auto* strip = page.add<eng::Rectangle>(conW, height);
@@ -120,12 +110,6 @@ eng::Image* addStampPicture(eng::Group& parent, eng::Runtime& runtime, const std
                             double cx, double cy, double scale, double fallbackScale) {
     return addCachedPicture(parent, runtime, stampId + ".png", cx, cy, scale, fallbackScale,
                             "stampPicture");
-}
-
-std::unique_ptr<eng::Group> newPageGroup(double x) {
-    auto group = std::make_unique<eng::Group>();
-    group->setPosition(x, 0);
-    return group;
 }
 
 std::unique_ptr<eng::Group> ListPage::openListFrame(double x, double top,

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "class/arranger.h"
+#include "class/pages/page_frame.h"
 #include "engine/color.h"
 #include "engine/display.h"
 #include "engine/lifetime.h"
@@ -38,8 +39,8 @@ inline constexpr double kStripHeight = 35;
 inline constexpr double kCachedPictureSize = 120;
 inline constexpr double kNoStampSize = 110;
 
-// A full-width rectangle from `top` to the bottom of the screen that takes touches.
-eng::Rectangle* addPageBackground(eng::Group& page, double top, eng::Color color);
+using pages::addPageBackground;
+using pages::newPageGroup;
 
 // The strip right under the navigation bar with one line of white text (returned); the
 // strip itself goes to `strip` when asked for (the keyboard lift catches its touches).
@@ -74,8 +75,6 @@ eng::Image* addCachedPicture(eng::Group& parent, eng::Runtime& runtime, const st
 eng::Image* addStampPicture(eng::Group& parent, eng::Runtime& runtime, const std::string& stampId,
                             double cx, double cy, double scale, double fallbackScale);
 
-// A page's own group, placed at `x` (the page manager slides pages by moving it).
-std::unique_ptr<eng::Group> newPageGroup(double x);
 
 // A stamp page that lists what a reply brings. Its frame: the grey background from the
 // navigation bar down, the dark red header strip with a title, and the group for the list,
