@@ -1,5 +1,7 @@
 #include "lib/print_r.h"
 
+#include <algorithm>
+
 #include "engine/console.h"
 #include "lib/form_body.h"
 
@@ -26,7 +28,14 @@ public:
     }
 
 private:
+    // A hostile reply can nest lists a hundred thousand deep or carry a megabyte-long key;
+    // the dump stops descending, and stops widening its indent, well before either could
+    // exhaust the stack or memory. Real replies are a few levels deep with short names.
+    static constexpr int kDeepest = 16;
+    static constexpr std::size_t kWidestName = 64;
+
     int counter_ = 0;
+    int depth_ = 0;
 
     std::string identity(const json& v) {
         return std::string(v.is_array() ? "list#" : "record#") + std::to_string(++counter_);
@@ -39,10 +48,15 @@ private:
     }
 
     void field(const std::string& name, const json& v, const std::string& indent) {
-        if (v.is_object() || v.is_array()) {
+        if ((v.is_object() || v.is_array()) && depth_ >= kDeepest) {
+            lines.push_back(indent + "[" + name + "] => " + identity(v) + " { ... }");
+        } else if (v.is_object() || v.is_array()) {
+            const std::size_t width = std::min(name.size(), kWidestName);
             lines.push_back(indent + "[" + name + "] => " + identity(v) + " {");
-            fields(v, indent + std::string(name.size() + 8, ' '));
-            lines.push_back(indent + std::string(name.size() + 6, ' ') + "}");
+            ++depth_;
+            fields(v, indent + std::string(width + 8, ' '));
+            --depth_;
+            lines.push_back(indent + std::string(width + 6, ' ') + "}");
         } else {
             lines.push_back(indent + "[" + name + "] => " + scalar(v));
         }

@@ -1,4 +1,5 @@
 // The web-service call: the request body rules, the two headers and the four reply rows.
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -195,6 +196,23 @@ TEST(PrintR, DumpFormat) {
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(print_r_lines(json("text")), (std::vector<std::string>{"  \"text\"", ""}));
+}
+
+TEST(PrintR, HostileNestingAndNamesStayBounded) {
+    // Two hundred thousand nested lists: a 400 KB reply that once took gigabytes and the stack.
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    auto lines = print_r_lines(json::parse(deep));
+    ASSERT_LT(lines.size(), 40u);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("{ ... }") != std::string::npos; }));
+    for (const auto& line : lines) EXPECT_LT(line.size(), 16 * 80u);
+
+    // A megabyte-long field name is printed once, not as the indent of every line below it.
+    json wide = json::object();
+    wide[std::string(1 << 20, 'k')] = json::array({1, 2, 3});
+    std::size_t total = 0;
+    for (const auto& line : print_r_lines(wide)) total += line.size();
+    EXPECT_LT(total, 2u << 20);
 }
 
 }  // namespace
