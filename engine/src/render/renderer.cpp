@@ -573,14 +573,21 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
     };
     cairo_t* cr = frame.cr;
     const Matrix m = currentMatrix(cr);
-    const bool axisAligned = (near(m.b, 0) && near(m.c, 0)) || (near(m.a, 0) && near(m.d, 0));
-    if (!axisAligned) {
-        // Turned at an odd angle (an animation): resample while drawing.
+    // Draws the decoded file itself, resampled where it lands (no copy is kept); with
+    // `deviceClip` only inside those whole device pixels.
+    auto paintFromFile = [&](const cairo_rectangle_int_t* deviceClip) {
         cairo_surface_t* picture = original();
         if (!picture) return;
         const int pw = entry.pixelWidth, ph = entry.pixelHeight;
         entry.scaled.reset();
         cairo_save(cr);
+        if (deviceClip) {
+            cairo_identity_matrix(cr);
+            cairo_rectangle(cr, deviceClip->x, deviceClip->y, deviceClip->width, deviceClip->height);
+            cairo_clip(cr);
+            cairo_matrix_t place = toCairo(m);
+            cairo_set_matrix(cr, &place);
+        }
         cairo_translate(cr, box.x, box.y);
         cairo_scale(cr, box.width / pw, box.height / ph);
         cairo_set_source_surface(cr, picture, 0, 0);
@@ -591,6 +598,11 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
         cairo_paint_with_alpha(cr, alpha);
         cairo_restore(cr);
         entry.keep(pictures_, entry.bytes());
+    };
+    const bool axisAligned = (near(m.b, 0) && near(m.c, 0)) || (near(m.a, 0) && near(m.d, 0));
+    if (!axisAligned) {
+        // Turned at an odd angle (an animation): resample while drawing.
+        paintFromFile(nullptr);
         return;
     }
     const Rect device = m.mapRect(box);
@@ -611,26 +623,8 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
                              static_cast<std::size_t>(tw) * th >
                                  static_cast<std::size_t>(entry.pixelWidth) * static_cast<std::size_t>(entry.pixelHeight);
     if (enlargedBig) {
-        cairo_surface_t* picture = original();
-        if (!picture) return;
-        const int pw = entry.pixelWidth, ph = entry.pixelHeight;
-        entry.scaled.reset();
-        cairo_save(cr);
-        cairo_identity_matrix(cr);
-        cairo_rectangle(cr, x0, y0, tw, th);
-        cairo_clip(cr);
-        cairo_matrix_t place = toCairo(m);
-        cairo_set_matrix(cr, &place);
-        cairo_translate(cr, box.x, box.y);
-        cairo_scale(cr, box.width / pw, box.height / ph);
-        cairo_set_source_surface(cr, picture, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-        cairo_rectangle(cr, 0, 0, pw, ph);
-        cairo_clip(cr);
-        cairo_paint_with_alpha(cr, alpha);
-        cairo_restore(cr);
-        entry.keep(pictures_, entry.bytes());
+        const cairo_rectangle_int_t pixels{x0, y0, tw, th};
+        paintFromFile(&pixels);
         return;
     }
     if (asIs) {
