@@ -123,9 +123,15 @@ void HomeScene::buildHeader(eng::Group& under) {
     app_.api().member_info(
         {{"memberid", myapp.MemberInfo.id}},
         [this](const ApiReply& reply) {
-            if (!reply || !jr::statusIs(*reply, "success")) return;
-            if (!jvar.member.OldID || jvar.member.OldID->empty() || !under_) return;
-            showBarcodeStrip(*under_, *jvar.member.OldID);
+            if (!reply || !jr::statusIs(*reply, "success") || !under_) return;
+            // The profile copied by the splash or the login may not have arrived yet; this
+            // reply carries the same old card number, so the strip does not depend on which
+            // of the two answers first.
+            std::optional<std::string> oldId = jvar.member.OldID;
+            if (!oldId || oldId->empty())
+                if (const auto* info = jr::record(*reply, "memberinfo")) oldId = jr::asText(*info, "OldID");
+            if (!oldId || oldId->empty()) return;
+            showBarcodeStrip(*under_, *oldId);
         },
         guard());
 

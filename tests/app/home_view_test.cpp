@@ -140,6 +140,18 @@ TEST_F(HomeViewTest, BarcodeButtonUncoversTheStripAndGoesBack) {
     EXPECT_DOUBLE_EQ(layerX(), 170);
 }
 
+TEST_F(HomeViewTest, StripFromTheSceneOwnReplyWhenTheProfileHasNotArrivedYet) {
+    enter(std::nullopt, std::nullopt);
+    ASSERT_TRUE(answerService("member_info",
+                              json{{"status", "success"}, {"memberinfo", {{"OldID", "12345"}}}}));
+    ASSERT_NE(home->barcodeStrip(), nullptr);
+    bool shown = false;
+    for (const auto& child : home->barcodeStrip()->children())
+        if (child->kind() == eng::NodeKind::Text)
+            shown |= static_cast<const eng::Text*>(child.get())->text() == "*12345*";
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(HomeViewTest, NoStripWithoutTheOldCardNumberOrASuccessfulReply) {
     enter(std::nullopt, std::nullopt);
     ASSERT_TRUE(answerService("member_info", json{{"status", "success"}, {"memberinfo", json::object()}}));
