@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app_fixture.h"
+#include "finger.h"
 #include "class/arranger.h"
 #include "class/myapp.h"
 #include "engine/scanner.h"
@@ -76,12 +77,7 @@ protected:
         eng::Node* node = named(name);
         if (!node) return false;
         auto box = node->contentBounds();
-        eng::TouchEvent e;
-        e.id = 900 + touches_++;
-        e.phase = eng::TouchPhase::Began;
-        e.x = e.xStart = box.centerX();
-        e.y = e.yStart = box.centerY();
-        fx.stage.touch(e);
+        testing::touchDown(fx.stage, 900 + touches_++, box.centerX(), box.centerY());
         fx.advance(1);
         return true;
     }

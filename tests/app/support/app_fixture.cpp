@@ -1,5 +1,7 @@
 #include "app_fixture.h"
 
+#include "finger.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -177,25 +179,7 @@ bool AppFixture::tap(const std::string& label) {
 }
 
 void AppFixture::swipe(double x, double y, double x2, double y2) {
-    int id = nextTouch_++;
-    eng::TouchEvent e;
-    e.id = id;
-    e.xStart = x;
-    e.yStart = y;
-    e.phase = eng::TouchPhase::Began;
-    e.x = x;
-    e.y = y;
-    stage.touch(e);
-    if (x2 != x || y2 != y) {
-        e.phase = eng::TouchPhase::Moved;
-        e.x = (x + x2) / 2;
-        e.y = (y + y2) / 2;
-        stage.touch(e);
-    }
-    e.phase = eng::TouchPhase::Ended;
-    e.x = x2;
-    e.y = y2;
-    stage.touch(e);
+    slide(stage, nextTouch_++, x, y, x2, y2);
     loop.advance(1);
 }
 

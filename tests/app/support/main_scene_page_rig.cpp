@@ -1,5 +1,7 @@
 #include "main_scene_page_rig.h"
 
+#include "finger.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -54,30 +56,10 @@ MainScenePageRig::~MainScenePageRig() {
     std::filesystem::remove_all(dataFolder, ec);
 }
 
-void MainScenePageRig::touchDown(double x, double y) {
-    eng::TouchEvent e;
-    e.id = nextTouch_++;
-    e.phase = eng::TouchPhase::Began;
-    e.x = e.xStart = x;
-    e.y = e.yStart = y;
-    stage.touch(e);
-}
+void MainScenePageRig::touchDown(double x, double y) { testing::touchDown(stage, nextTouch_++, x, y); }
 
 void MainScenePageRig::swipe(double x, double y, double x2, double y2) {
-    eng::TouchEvent e;
-    e.id = nextTouch_++;
-    e.phase = eng::TouchPhase::Began;
-    e.x = e.xStart = x;
-    e.y = e.yStart = y;
-    stage.touch(e);
-    e.phase = eng::TouchPhase::Moved;
-    e.x = (x + x2) / 2;
-    e.y = (y + y2) / 2;
-    stage.touch(e);
-    e.phase = eng::TouchPhase::Ended;
-    e.x = x2;
-    e.y = y2;
-    stage.touch(e);
+    slide(stage, nextTouch_++, x, y, x2, y2);
     loop.advance(0);
 }
 
