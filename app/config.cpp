@@ -17,8 +17,8 @@ std::string_view trim(std::string_view s) {
 }
 
 bool isAddressKey(std::string_view key) {
-    return key == "service_url" || key == "store_url" || key == "qr_url" ||
-           key == "store_page_android" || key == "store_page_ios";
+    return key == "service_url" || key == "store_url" || key == "qr_url" || key == "store_page_android" ||
+           key == "store_page_ios";
 }
 
 // Scheme and host, with an optional port and path; nothing the app could not request.
@@ -64,9 +64,8 @@ bool setValue(Config& c, std::string_view key, std::string_view value, const std
         return false;
     }
     if (isAddressKey(key) && !looksLikeAddress(value)) {
-        eng::console::print("Config " + where + ": " + std::string(key) + " = \"" +
-                            std::string(value) + "\" is not an http:// or https:// address; keeping " +
-                            *target);
+        eng::console::print("Config " + where + ": " + std::string(key) + " = \"" + std::string(value) +
+                            "\" is not an http:// or https:// address; keeping " + *target);
         return false;
     }
     *target = normalised(key, value);
@@ -97,8 +96,8 @@ void applyConfigText(Config& config, std::string_view text, std::string_view ori
         std::string where = std::string(origin) + ":" + std::to_string(lineNo);
         auto eq = t.find('=');
         if (eq == std::string_view::npos) {
-            eng::console::print("Config " + where + ": malformed line (expected key = value): " +
-                                std::string(t));
+            eng::console::print("Config " + where +
+                                ": malformed line (expected key = value): " + std::string(t));
             continue;
         }
         std::string_view key = trim(t.substr(0, eq));
@@ -125,9 +124,9 @@ Config loadConfig(const std::filesystem::path& file, const EnvLookup& env) {
         }
     }
     if (env) {
-        for (auto [name, key] : {std::pair{"VELORA_SERVICE_URL", "service_url"},
-                                 std::pair{"VELORA_STORE_URL", "store_url"},
-                                 std::pair{"VELORA_QR_URL", "qr_url"}}) {
+        for (auto [name, key] :
+             {std::pair{"VELORA_SERVICE_URL", "service_url"}, std::pair{"VELORA_STORE_URL", "store_url"},
+              std::pair{"VELORA_QR_URL", "qr_url"}}) {
             if (auto v = env(name)) setValue(config, key, *v, std::string("environment ") + name);
         }
     }

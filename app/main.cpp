@@ -22,16 +22,14 @@
 
 namespace velora {
 
-MemberApp::MemberApp(eng::Runtime& runtime, Config config)
-    : runtime_(runtime), config_(std::move(config)) {}
+MemberApp::MemberApp(eng::Runtime& runtime, Config config) : runtime_(runtime), config_(std::move(config)) {}
 
 MemberApp::~MemberApp() {
     // Scenes hold a reference to the app: they go first. Each name is passed as its own
     // string, never as a reference into the manager's table that the removal frees.
     if (runtime_.scenes) {
-        for (const char* name : {scene::title, scene::version, scene::offline, scene::logout,
-                                 scene::sclogin, scene::home, scene::register_,
-                                 scene::forgot_password})
+        for (const char* name : {scene::title, scene::version, scene::offline, scene::logout, scene::sclogin,
+                                 scene::home, scene::register_, scene::forgot_password})
             runtime_.scenes->removeScene(std::string(name));
     }
     runtime_.currentPage = nullptr;
@@ -84,21 +82,20 @@ void MemberApp::start() {
     if (runtime_.native) runtime_.native->setDialogFonts(myapp.mainFont, myapp.mainFontBold);
     setStatusBarHidden(true);
 
-    api_ = std::make_unique<Api>(*runtime_.http, config_.serviceEndpoint(),
-                                 Api::Hooks{
-                                     [this] { hideActivityIndicator(); },
-                                     [this] { gotoScene(scene::offline, eng::SceneEffect::None, 800); },
-                                     [this](const std::string& t, const std::string& m,
-                                            const std::string& b) { alert(t, m, {b}); },
-                                 });
+    api_ = std::make_unique<Api>(
+        *runtime_.http, config_.serviceEndpoint(),
+        Api::Hooks{
+            [this] { hideActivityIndicator(); },
+            [this] { gotoScene(scene::offline, eng::SceneEffect::None, 800); },
+            [this](const std::string& t, const std::string& m, const std::string& b) { alert(t, m, {b}); },
+        });
     registerScenes();
 
     // 4. Push notifications.
     if (runtime_.push) {
         runtime_.push->start(config_.push_app_id, config_.push_project_id,
                              [this, g = guard()](const std::string& message,
-                                                 const std::optional<nlohmann::json>& data,
-                                                 bool active) {
+                                                 const std::optional<nlohmann::json>& data, bool active) {
                                  if (g.alive()) DidReceiveRemoteNotification(message, data, active);
                              });
     }
@@ -106,15 +103,15 @@ void MemberApp::start() {
     // 5. `isempty` is lib/isempty.h.
 
     // 6. The start-up picture download.
-    api_->GetImageUrl({{"module", ""}}, [this](const ApiReply& r) { downloadStartupPictures(r); },
-                      guard());
+    api_->GetImageUrl(
+        {{"module", ""}}, [this](const ApiReply& r) { downloadStartupPictures(r); }, guard());
 
     // 7. The Android back key.
     system().addBackListener([this] { return onBackKey(); }, guard());
 
     // 8. The version gate.
-    api_->CheckVersion({{"versions", myapp.version}}, [this](const ApiReply& r) { onVersionReply(r); },
-                       guard());
+    api_->CheckVersion(
+        {{"versions", myapp.version}}, [this](const ApiReply& r) { onVersionReply(r); }, guard());
 
     // 9. The language.
     if (auto lang = db_.GET_DATA("lang")) {
@@ -152,9 +149,9 @@ void MemberApp::downloadStartupPictures(const ApiReply& reply) {
             std::move(req), *id + ".png", eng::BaseDir::Temporary,
             [](const eng::DownloadEvent& e) {
                 if (e.phase == eng::DownloadEvent::Phase::Ended && e.isError)
-                    eng::console::print("Network error - download failed: " +
-                                        (e.errorMessage.empty() ? "HTTP " + std::to_string(e.status)
-                                                                : e.errorMessage));
+                    eng::console::print(
+                        "Network error - download failed: " +
+                        (e.errorMessage.empty() ? "HTTP " + std::to_string(e.status) : e.errorMessage));
             },
             guard());
     }
@@ -164,7 +161,8 @@ bool MemberApp::onBackKey() {
     if (system().platformName() != "android") return false;
     alert("ออกจากโปรแกรม", "คุณต้องการออกจากโปรแกรมหรือไม่ ", {"ใช่", "ไม่"}, [this](int button) {
         if (button != 1) return;
-        loop().after(1000, [this] { system().requestExit(); }, guard());
+        loop().after(
+            1000, [this] { system().requestExit(); }, guard());
     });
     return true;
 }

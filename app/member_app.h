@@ -66,8 +66,7 @@ public:
     void gotoScene(const std::string& name, eng::SceneEffect effect, long long timeMs);
 
     // Native pieces every screen uses. Button indexes passed to the listener count from 1.
-    void alert(const std::string& title, const std::string& message,
-               const std::vector<std::string>& buttons,
+    void alert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
                std::function<void(int button)> listener = {});
     void hideActivityIndicator();
     void showActivityIndicator();
@@ -76,8 +75,7 @@ public:
 
     // The push handler given to the push service.
     void DidReceiveRemoteNotification(const std::string& message,
-                                      const std::optional<nlohmann::json>& additionalData,
-                                      bool wasActive);
+                                      const std::optional<nlohmann::json>& additionalData, bool wasActive);
 
 private:
     void registerScenes();

@@ -22,8 +22,7 @@ VersionOutcome versionOutcome(const ApiReply& reply) {
     return VersionOutcome::Stay;
 }
 
-std::optional<AlertSpec> pushAlert(const std::string& message,
-                                   const std::optional<nlohmann::json>& data) {
+std::optional<AlertSpec> pushAlert(const std::string& message, const std::optional<nlohmann::json>& data) {
     if (!data) return AlertSpec{std::string(kPushServiceName) + " Message", message, "OK"};
     if (jr::has(*data, "discount")) return AlertSpec{"Discount!", message, "OK"};
     if (const auto* action = jr::field(*data, "actionSelected")) {

@@ -19,8 +19,8 @@ namespace {
 using namespace velora;
 
 void BM_EncodeBody(benchmark::State& state) {
-    Fields fields{{"memberid", "6100001"},   {"stamp", "12"},          {"promusesid", "104"},
-                  {"discount", 15},          {"price", 1250.5},        {"personid", "STAFF-0007-01"},
+    Fields fields{{"memberid", "6100001"},    {"stamp", "12"},         {"promusesid", "104"},
+                  {"discount", 15},           {"price", 1250.5},       {"personid", "STAFF-0007-01"},
                   {"name", "สมชาย ใจดี & co"}, {"absent", std::nullopt}};
     for (auto _ : state) benchmark::DoNotOptimize(encodeFormBody(fields));
 }
@@ -30,10 +30,14 @@ BENCHMARK(BM_EncodeBody);
 std::string promotionList(int n) {
     nlohmann::json list = nlohmann::json::array();
     for (int i = 0; i < n; ++i)
-        list.push_back({{"id", std::to_string(100 + i)}, {"name", "ส่วนลด 10% ทุกเมนู"},
-                        {"stop", {{"date", "2025-12-31 00:00:00"}}}, {"discount", "10"},
-                        {"disstamp", "5"}, {"detail", "ใช้แสตมป์แลกส่วนลดที่ร้านค้าที่ร่วมรายการ"},
-                        {"StampID", "12"}, {"url", "http://127.0.0.1:8642/velora/app/promotion/1.png"}});
+        list.push_back({{"id", std::to_string(100 + i)},
+                        {"name", "ส่วนลด 10% ทุกเมนู"},
+                        {"stop", {{"date", "2025-12-31 00:00:00"}}},
+                        {"discount", "10"},
+                        {"disstamp", "5"},
+                        {"detail", "ใช้แสตมป์แลกส่วนลดที่ร้านค้าที่ร่วมรายการ"},
+                        {"StampID", "12"},
+                        {"url", "http://127.0.0.1:8642/velora/app/promotion/1.png"}});
     return list.dump();
 }
 

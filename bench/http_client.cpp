@@ -22,7 +22,8 @@ struct Server {
     Server() {
         reply = "{\"status\":\"success\",\"data\":\"" + std::string(1024 - 31, 'x') + "\"}";
         http.Post("/api/webservice.php", [this](const httplib::Request&, httplib::Response& res) {
-            if (int delay = serverDelayMs.load()) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            if (int delay = serverDelayMs.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
             res.set_content(reply, "application/json");
         });
         http.set_tcp_nodelay(true);  // no delayed-ACK stalls between header and body writes
@@ -48,18 +49,23 @@ Server& server() {
 }
 
 struct Client {
-    Client() : files(std::filesystem::temp_directory_path() / "velora-bench-http"), loop(clock), http(loop, files) {}
+    Client()
+        : files(std::filesystem::temp_directory_path() / "velora-bench-http"),
+          loop(clock),
+          http(loop, files) {}
     // Starts `count` form POSTs together and runs the loop until all have answered.
     void post(int count) {
         int done = 0;
         for (int i = 0; i < count; ++i)
-            http.request({"POST", server().url(),
-                          {{"Content-Type", "application/x-www-form-urlencoded"}, {"Accept-Language", "en-US"}},
-                          "service=GetStampSum&memberid=1234&"},
-                         [&](const eng::HttpResponse& r) {
-                             if (!r.ok()) std::abort();
-                             ++done;
-                         });
+            http.request(
+                {"POST",
+                 server().url(),
+                 {{"Content-Type", "application/x-www-form-urlencoded"}, {"Accept-Language", "en-US"}},
+                 "service=GetStampSum&memberid=1234&"},
+                [&](const eng::HttpResponse& r) {
+                    if (!r.ok()) std::abort();
+                    ++done;
+                });
         while (done < count) loop.waitAndRun(1000);
     }
     eng::Files files;
@@ -85,8 +91,9 @@ void BM_BaselineBlockingPost(benchmark::State& state) {
     client.set_tcp_nodelay(true);
     for (auto _ : state) {
         // The headers our client sends, so the server does the same work for both.
-        auto res = client.Post("/api/webservice.php", {{"Accept-Encoding", "gzip"}, {"Accept-Language", "en-US"}},
-                               "service=GetStampSum&memberid=1234&", "application/x-www-form-urlencoded");
+        auto res =
+            client.Post("/api/webservice.php", {{"Accept-Encoding", "gzip"}, {"Accept-Language", "en-US"}},
+                        "service=GetStampSum&memberid=1234&", "application/x-www-form-urlencoded");
         if (!res || res->status != 200) std::abort();
     }
 }

@@ -147,7 +147,8 @@ void BM_SceneSlideOverBackgrounds(benchmark::State& state) {
         ms.push_back(timed([&] { d.renderer.renderFrame(); }));
     }
     report(state, ms, &d.renderer);
-    state.counters["kept_mb"] = double(d.renderer.keptPictureBytes() + d.renderer.keptLayerBytes()) / (1 << 20);
+    state.counters["kept_mb"] =
+        double(d.renderer.keptPictureBytes() + d.renderer.keptLayerBytes()) / (1 << 20);
 }
 BENCHMARK(BM_SceneSlideOverBackgrounds)->ArgName("layers")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

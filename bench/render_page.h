@@ -31,12 +31,26 @@ inline eng::Text* text(eng::Group& g, const std::string& s, double x, double y, 
 }
 
 inline const std::vector<std::string>& thaiLines() {
-    static const std::vector<std::string> lines = {
-        "แสตมป์ของฉัน", "ใช้แสตมป์", "โอนแสตมป์", "ประวัติการใช้งานคูปอง", "บัตรกำนัล",
-        "ชอปปิ้งออนไลน์", "หมายเลขยืนยัน : 4821", "คะแนนสะสมทั้งหมด", "ห้างสรรพสินค้า ครบวงจร",
-        "กรุณากรอกเลขยืนยันให้ถูกต้อง", "ยกเลิกโดยผู้ใช้", "เมนูร้านค้า", "ออกจากระบบ",
-        "สมัครสมาชิก", "ลืมรหัสผ่าน", "โปรโมชั่นประจำเดือน", "ส่วนลดพิเศษสำหรับสมาชิก",
-        "แลกรับของสมนาคุณ", "รายละเอียดเพิ่มเติม", "วันหมดอายุ 31/12/2568"};
+    static const std::vector<std::string> lines = {"แสตมป์ของฉัน",
+                                                   "ใช้แสตมป์",
+                                                   "โอนแสตมป์",
+                                                   "ประวัติการใช้งานคูปอง",
+                                                   "บัตรกำนัล",
+                                                   "ชอปปิ้งออนไลน์",
+                                                   "หมายเลขยืนยัน : 4821",
+                                                   "คะแนนสะสมทั้งหมด",
+                                                   "ห้างสรรพสินค้า ครบวงจร",
+                                                   "กรุณากรอกเลขยืนยันให้ถูกต้อง",
+                                                   "ยกเลิกโดยผู้ใช้",
+                                                   "เมนูร้านค้า",
+                                                   "ออกจากระบบ",
+                                                   "สมัครสมาชิก",
+                                                   "ลืมรหัสผ่าน",
+                                                   "โปรโมชั่นประจำเดือน",
+                                                   "ส่วนลดพิเศษสำหรับสมาชิก",
+                                                   "แลกรับของสมนาคุณ",
+                                                   "รายละเอียดเพิ่มเติม",
+                                                   "วันหมดอายุ 31/12/2568"};
     return lines;
 }
 
@@ -57,9 +71,14 @@ inline eng::Group* buildPage(eng::Group& parent, std::vector<eng::Text*>* labels
     // Bottom bar (its icons are among the pictures below).
     rect(*page, 0, 520, 320, 60, eng::colors::white)->setStroke(eng::Color::gray(0.85), 0.5);
     // Eight pictures: four tiles and four small icons.
-    const char* pictures[] = {"assets/J_stamp_exchange.png", "assets/J_pay_transfer.png", "assets/J_stamp_book_2.png",
-                              "assets/J_cart_api.png",       "assets/bb0.png",            "assets/bb1.png",
-                              "assets/bb2.png",              "assets/bb4.png"};
+    const char* pictures[] = {"assets/J_stamp_exchange.png",
+                              "assets/J_pay_transfer.png",
+                              "assets/J_stamp_book_2.png",
+                              "assets/J_cart_api.png",
+                              "assets/bb0.png",
+                              "assets/bb1.png",
+                              "assets/bb2.png",
+                              "assets/bb4.png"};
     for (int i = 0; i < 8; ++i) {
         const double size = i < 4 ? 60 : 26;
         auto* img = page->add<eng::Image>(pictures[i], eng::BaseDir::Resource, size, size);
@@ -76,7 +95,8 @@ inline eng::Group* buildPage(eng::Group& parent, std::vector<eng::Text*>* labels
     for (int r = 0; r < 6; ++r) {
         auto* row = page->add<eng::Group>();
         row->setPosition(0, 380 + r * 26);
-        rect(*row, 5, 0, 310, 25, r % 2 ? eng::Color::gray(0.95) : eng::colors::white)->setStroke(eng::Color::gray(0.8), 0.5);
+        rect(*row, 5, 0, 310, 25, r % 2 ? eng::Color::gray(0.95) : eng::colors::white)
+            ->setStroke(eng::Color::gray(0.8), 0.5);
         auto* name = text(*row, "แสตมป์ประเภทที่ " + std::to_string(r + 1), 15, 12.5, 18);
         name->setAnchor(0, 0.5);
         auto* value = text(*row, std::to_string(120 - r * 7) + " ดวง", 305, 12.5, 18, kStoreRed);
@@ -90,14 +110,17 @@ inline eng::Group* buildPage(eng::Group& parent, std::vector<eng::Text*>* labels
 inline eng::Group* buildSideMenu(eng::Group& parent) {
     auto* menu = parent.add<eng::Group>();
     rect(*menu, 0, 0, 320, 580, kStoreRed);
-    const char* icons[] = {"assets/J_sidebar_home.png",   "assets/J_sidebar_user.png",     "assets/J_sidebar_stamp.png",
-                           "assets/J_sidebar_book.png",   "assets/J_sidebar_market.png",   "assets/J_sidebar_shopping.png",
+    const char* icons[] = {"assets/J_sidebar_home.png",   "assets/J_sidebar_user.png",
+                           "assets/J_sidebar_stamp.png",  "assets/J_sidebar_book.png",
+                           "assets/J_sidebar_market.png", "assets/J_sidebar_shopping.png",
                            "assets/J_sidebar_logout.png"};
-    const char* titles[] = {"หน้าหลัก", "ข้อมูลส่วนตัว", "บัตรกำนัล", "บัตรสะสม", "เมนูร้านค้า", "ชอปปิ้งออนไลน์", "ออกจากระบบ"};
+    const char* titles[] = {"หน้าหลัก",   "ข้อมูลส่วนตัว",   "บัตรกำนัล",   "บัตรสะสม",
+                            "เมนูร้านค้า", "ชอปปิ้งออนไลน์", "ออกจากระบบ"};
     for (int i = 0; i < 7; ++i) {
         auto* icon = menu->add<eng::Image>(icons[i], eng::BaseDir::Resource, 18, 18);
         icon->setPosition(25, 150 + 44 * i);
-        auto* t = text(*menu, titles[i], 45, 150 + 44 * i, 17, eng::colors::white, std::string(eng::kLightFont));
+        auto* t =
+            text(*menu, titles[i], 45, 150 + 44 * i, 17, eng::colors::white, std::string(eng::kLightFont));
         t->setAnchor(0, 0.5);
     }
     return menu;

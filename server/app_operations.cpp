@@ -8,84 +8,85 @@ namespace {
 const char* const kModules[] = {"top", "midle", "icon", "intro"};
 
 bool known_module(const std::string& module) {
-  if (module.empty()) return true;
-  for (const char* m : kModules)
-    if (module == m) return true;
-  return false;
+    if (module.empty()) return true;
+    for (const char* m : kModules)
+        if (module == m) return true;
+    return false;
 }
 
 // Pictures in display order; "" lists every picture, area by area.
 json get_image_url(OperationContext& ctx) {
-  const std::string& module = ctx.text("module");
-  if (!known_module(module)) return fail_record("unknown module");
-  auto& st = ctx.conn.prepare(
-      "SELECT id, name, detail FROM pictures WHERE ?1 = '' OR module = ?1 "
-      "ORDER BY CASE module WHEN 'top' THEN 1 WHEN 'midle' THEN 2 WHEN 'icon' THEN 3 ELSE 4 END, sort, id");
-  st.bind(1, module);
-  json list = json::array();
-  while (st.step()) {
-    std::string id = st.text(0);
-    list.push_back({{"id", id},
-                    {"url", ctx.base_url + "/velora/app/pictures/" + id + ".png"},
-                    {"name", st.text(1)},
-                    {"detail", st.text(2)}});
-  }
-  if (list.empty()) return fail_record("no pictures");
-  return list;
+    const std::string& module = ctx.text("module");
+    if (!known_module(module)) return fail_record("unknown module");
+    auto& st = ctx.conn.prepare(
+        "SELECT id, name, detail FROM pictures WHERE ?1 = '' OR module = ?1 "
+        "ORDER BY CASE module WHEN 'top' THEN 1 WHEN 'midle' THEN 2 WHEN 'icon' THEN 3 ELSE 4 END, sort, id");
+    st.bind(1, module);
+    json list = json::array();
+    while (st.step()) {
+        std::string id = st.text(0);
+        list.push_back({{"id", id},
+                        {"url", ctx.base_url + "/velora/app/pictures/" + id + ".png"},
+                        {"name", st.text(1)},
+                        {"detail", st.text(2)}});
+    }
+    if (list.empty()) return fail_record("no pictures");
+    return list;
 }
 
 json get_image_title(OperationContext& ctx) {
-  const std::string& module = ctx.text("module");
-  if (!known_module(module)) return fail_record("unknown module");
-  auto& st = ctx.conn.prepare(
-      "SELECT id, module, name FROM pictures WHERE ?1 = '' OR module = ?1 ORDER BY module, sort, id");
-  st.bind(1, module);
-  json list = json::array();
-  while (st.step()) list.push_back({{"id", st.text(0)}, {"module", st.text(1)}, {"name", st.text(2)}});
-  if (list.empty()) return fail_record("no pictures");
-  return list;
+    const std::string& module = ctx.text("module");
+    if (!known_module(module)) return fail_record("unknown module");
+    auto& st = ctx.conn.prepare(
+        "SELECT id, module, name FROM pictures WHERE ?1 = '' OR module = ?1 ORDER BY module, sort, id");
+    st.bind(1, module);
+    json list = json::array();
+    while (st.step()) list.push_back({{"id", st.text(0)}, {"module", st.text(1)}, {"name", st.text(2)}});
+    if (list.empty()) return fail_record("no pictures");
+    return list;
 }
 
 json check_version(OperationContext& ctx) {
-  if (!ctx.has("versions")) return fail_record("versions missing");
-  auto& st = ctx.conn.prepare("SELECT allowed FROM app_versions WHERE version = ?1");
-  st.bind(1, ctx.text("versions"));
-  int allowed = st.step() && st.integer(0) == 1 ? 1 : 0;
-  return {{"status", "success"}, {"Staus", allowed}};
+    if (!ctx.has("versions")) return fail_record("versions missing");
+    auto& st = ctx.conn.prepare("SELECT allowed FROM app_versions WHERE version = ?1");
+    st.bind(1, ctx.text("versions"));
+    int allowed = st.step() && st.integer(0) == 1 ? 1 : 0;
+    return {{"status", "success"}, {"Staus", allowed}};
 }
 
 // The newest version that may run, for an installer that wants to offer the update.
 json up_version(OperationContext& ctx) {
-  auto& st = ctx.conn.prepare("SELECT version, released FROM app_versions WHERE allowed = 1 ORDER BY released DESC LIMIT 1");
-  if (!st.step()) return fail_record("no version");
-  return {{"status", "success"}, {"version", st.text(0)}, {"released", date_record(st.text(1))}};
+    auto& st = ctx.conn.prepare(
+        "SELECT version, released FROM app_versions WHERE allowed = 1 ORDER BY released DESC LIMIT 1");
+    if (!st.step()) return fail_record("no version");
+    return {{"status", "success"}, {"version", st.text(0)}, {"released", date_record(st.text(1))}};
 }
 
 // Records which version a member runs.
 json set_versions(OperationContext& ctx) {
-  const std::string& version = ctx.text("versions");
-  if (version.empty() || version.size() > 20) return fail_record("versions missing");
-  WriteTransaction tx(ctx.pool, ctx.conn);
-  auto& known = ctx.conn.prepare("SELECT 1 FROM members WHERE id = ?1");
-  known.bind(1, ctx.text("memberid"));
-  if (!known.step()) return fail_record("unknown member");
-  auto& st = ctx.conn.prepare(
-      "INSERT INTO installed_versions (member_id, version, at) VALUES (?1, ?2, ?3) "
-      "ON CONFLICT(member_id) DO UPDATE SET version = excluded.version, at = excluded.at");
-  st.bind(1, ctx.text("memberid")).bind(2, version).bind(3, now_text());
-  st.step();
-  tx.commit();
-  return success_record();
+    const std::string& version = ctx.text("versions");
+    if (version.empty() || version.size() > 20) return fail_record("versions missing");
+    WriteTransaction tx(ctx.pool, ctx.conn);
+    auto& known = ctx.conn.prepare("SELECT 1 FROM members WHERE id = ?1");
+    known.bind(1, ctx.text("memberid"));
+    if (!known.step()) return fail_record("unknown member");
+    auto& st = ctx.conn.prepare(
+        "INSERT INTO installed_versions (member_id, version, at) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT(member_id) DO UPDATE SET version = excluded.version, at = excluded.at");
+    st.bind(1, ctx.text("memberid")).bind(2, version).bind(3, now_text());
+    st.step();
+    tx.commit();
+    return success_record();
 }
 
 }  // namespace
 
 void add_app_operations(OperationTable& table) {
-  table["GetImageUrl"] = get_image_url;
-  table["GetImageTitle"] = get_image_title;
-  table["CheckVersion"] = check_version;
-  table["UpVersion"] = up_version;
-  table["SetVersions"] = set_versions;
+    table["GetImageUrl"] = get_image_url;
+    table["GetImageTitle"] = get_image_title;
+    table["CheckVersion"] = check_version;
+    table["UpVersion"] = up_version;
+    table["SetVersions"] = set_versions;
 }
 
 }  // namespace store

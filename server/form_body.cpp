@@ -4,53 +4,54 @@ namespace store {
 
 namespace {
 int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 }  // namespace
 
 std::optional<std::string> percent_decode(std::string_view text, bool plus_is_space) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '%') {
-      if (i + 2 >= text.size()) return std::nullopt;
-      int hi = hex_value(text[i + 1]);
-      int lo = hex_value(text[i + 2]);
-      if (hi < 0 || lo < 0) return std::nullopt;
-      out.push_back(static_cast<char>(hi * 16 + lo));
-      i += 2;
-    } else if (c == '+' && plus_is_space) {
-      out.push_back(' ');
-    } else {
-      out.push_back(c);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '%') {
+            if (i + 2 >= text.size()) return std::nullopt;
+            int hi = hex_value(text[i + 1]);
+            int lo = hex_value(text[i + 2]);
+            if (hi < 0 || lo < 0) return std::nullopt;
+            out.push_back(static_cast<char>(hi * 16 + lo));
+            i += 2;
+        } else if (c == '+' && plus_is_space) {
+            out.push_back(' ');
+        } else {
+            out.push_back(c);
+        }
     }
-  }
-  return out;
+    return out;
 }
 
 std::optional<Fields> parse_form_body(std::string_view body) {
-  Fields fields;
-  size_t pos = 0;
-  while (pos <= body.size()) {
-    size_t end = body.find('&', pos);
-    if (end == std::string_view::npos) end = body.size();
-    std::string_view pair = body.substr(pos, end - pos);
-    if (!pair.empty()) {
-      size_t eq = pair.find('=');
-      std::string_view raw_name = pair.substr(0, eq);
-      std::string_view raw_value = eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1);
-      auto name = percent_decode(raw_name, true);
-      auto value = percent_decode(raw_value, true);
-      if (!name || !value || name->empty()) return std::nullopt;
-      fields[*name] = *value;
+    Fields fields;
+    size_t pos = 0;
+    while (pos <= body.size()) {
+        size_t end = body.find('&', pos);
+        if (end == std::string_view::npos) end = body.size();
+        std::string_view pair = body.substr(pos, end - pos);
+        if (!pair.empty()) {
+            size_t eq = pair.find('=');
+            std::string_view raw_name = pair.substr(0, eq);
+            std::string_view raw_value =
+                eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1);
+            auto name = percent_decode(raw_name, true);
+            auto value = percent_decode(raw_value, true);
+            if (!name || !value || name->empty()) return std::nullopt;
+            fields[*name] = *value;
+        }
+        pos = end + 1;
     }
-    pos = end + 1;
-  }
-  return fields;
+    return fields;
 }
 
 }  // namespace store

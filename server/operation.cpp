@@ -7,69 +7,69 @@
 namespace store {
 
 const std::string& OperationContext::text(const std::string& name) const {
-  static const std::string empty;
-  auto it = fields.find(name);
-  return it == fields.end() ? empty : it->second;
+    static const std::string empty;
+    auto it = fields.find(name);
+    return it == fields.end() ? empty : it->second;
 }
 
 json fail_record(std::string_view error) {
-  json j = {{"status", "fail"}};
-  if (!error.empty()) j["error"] = std::string(error);
-  return j;
+    json j = {{"status", "fail"}};
+    if (!error.empty()) j["error"] = std::string(error);
+    return j;
 }
 
 json success_record() { return {{"status", "success"}}; }
 
 json date_record(std::string_view stored) {
-  std::string text(stored);
-  if (text.size() == 19) text += ".000000";
-  return {{"date", text}, {"timezone_type", 3}, {"timezone", "Asia/Bangkok"}};
+    std::string text(stored);
+    if (text.size() == 19) text += ".000000";
+    return {{"date", text}, {"timezone_type", 3}, {"timezone", "Asia/Bangkok"}};
 }
 
 std::string now_text() { return time_text_from_now(0); }
 
 std::string time_text_from_now(long long seconds) {
-  std::time_t t = std::time(nullptr) + static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-  return buf;
+    std::time_t t = std::time(nullptr) + static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
 }
 
 std::optional<long long> parse_positive_whole(std::string_view text) {
-  if (text.empty() || text.size() > 12) return std::nullopt;
-  long long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value <= 0) return std::nullopt;
-  return value;
+    if (text.empty() || text.size() > 12) return std::nullopt;
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value <= 0) return std::nullopt;
+    return value;
 }
 
 std::optional<double> parse_amount(std::string_view text) {
-  if (text.empty() || text.size() > 20) return std::nullopt;
-  bool seen_digit = false, seen_point = false;
-  for (char c : text) {
-    if (c >= '0' && c <= '9') {
-      seen_digit = true;
-    } else if (c == '.' && !seen_point) {
-      seen_point = true;
-    } else {
-      return std::nullopt;
+    if (text.empty() || text.size() > 20) return std::nullopt;
+    bool seen_digit = false, seen_point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            seen_digit = true;
+        } else if (c == '.' && !seen_point) {
+            seen_point = true;
+        } else {
+            return std::nullopt;
+        }
     }
-  }
-  if (!seen_digit) return std::nullopt;
-  return std::stod(std::string(text));
+    if (!seen_digit) return std::nullopt;
+    return std::stod(std::string(text));
 }
 
 std::string money_text(double value, int places) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", places, value);
-  std::string s = buf;
-  if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-  return s;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", places, value);
+    std::string s = buf;
+    if (s.rfind("0.", 0) == 0) s.erase(0, 1);
+    return s;
 }
 
 }  // namespace store

@@ -17,14 +17,14 @@ namespace store {
 using json = nlohmann::json;
 
 struct OperationContext {
-  Pool& pool;
-  Connection& conn;      // the request's connection, already leased
-  const Fields& fields;  // decoded request fields, `service` included
-  std::string base_url;  // scheme://host:port of this server as the client sees it
+    Pool& pool;
+    Connection& conn;      // the request's connection, already leased
+    const Fields& fields;  // decoded request fields, `service` included
+    std::string base_url;  // scheme://host:port of this server as the client sees it
 
-  // The field's text, or the empty text when it was not sent.
-  const std::string& text(const std::string& name) const;
-  bool has(const std::string& name) const { return fields.count(name) > 0; }
+    // The field's text, or the empty text when it was not sent.
+    const std::string& text(const std::string& name) const;
+    bool has(const std::string& name) const { return fields.count(name) > 0; }
 };
 
 using Operation = std::function<json(OperationContext&)>;

@@ -7,9 +7,9 @@
 namespace store {
 
 struct PasswordHash {
-  std::string salt_hex;
-  std::string hash_hex;
-  int iterations = 0;
+    std::string salt_hex;
+    std::string hash_hex;
+    int iterations = 0;
 };
 
 // A fresh random salt per call; the clear password is never kept.

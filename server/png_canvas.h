@@ -10,31 +10,31 @@
 namespace store {
 
 struct Rgb {
-  double r, g, b;
+    double r, g, b;
 };
 // "#rrggbb"; a malformed text gives dark red.
 Rgb parse_colour(std::string_view hex);
 
 class PngCanvas {
- public:
-  PngCanvas(int width, int height);
-  ~PngCanvas();
-  PngCanvas(const PngCanvas&) = delete;
-  PngCanvas& operator=(const PngCanvas&) = delete;
+public:
+    PngCanvas(int width, int height);
+    ~PngCanvas();
+    PngCanvas(const PngCanvas&) = delete;
+    PngCanvas& operator=(const PngCanvas&) = delete;
 
-  cairo_t* cr() const { return cr_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
+    cairo_t* cr() const { return cr_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
 
-  // Text centred on (cx, cy), wrapped to `max_width`, in a Thai face at `size` pixels.
-  void centred_text(std::string_view text, double cx, double cy, double size, Rgb colour, double max_width,
-                    bool bold = true);
-  std::string png() const;
+    // Text centred on (cx, cy), wrapped to `max_width`, in a Thai face at `size` pixels.
+    void centred_text(std::string_view text, double cx, double cy, double size, Rgb colour, double max_width,
+                      bool bold = true);
+    std::string png() const;
 
- private:
-  int width_, height_;
-  cairo_surface_t* surface_;
-  cairo_t* cr_;
+private:
+    int width_, height_;
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
 };
 
 }  // namespace store

@@ -17,17 +17,18 @@ inline constexpr const char* kByAmountDeduction = "แปรผันตาม�
 inline constexpr const char* kFullStepDeduction = "หักทุกยอดซื้อครบ";
 
 struct Promotion {
-  long long id = 0;
-  std::string name, detail, start, stop, discount, disstamp;
-  long long stamp_id = 0;
-  long long exchange = 0;
-  std::string deduction_type, by_shop_every, cash;
-  long long cash_fix = 0;
+    long long id = 0;
+    std::string name, detail, start, stop, discount, disstamp;
+    long long stamp_id = 0;
+    long long exchange = 0;
+    std::string deduction_type, by_shop_every, cash;
+    long long cash_fix = 0;
 };
 
 // The columns select_promotions() reads, for building queries.
 inline constexpr const char* kPromotionColumns =
-    "id, name, detail, start, stop, discount, disstamp, stamp_id, exchange, deduction_type, by_shop_every, cash, "
+    "id, name, detail, start, stop, discount, disstamp, stamp_id, exchange, deduction_type, by_shop_every, "
+    "cash, "
     "cash_fix";
 Promotion promotion_from_row(const Statement& st);
 std::optional<Promotion> find_promotion(Connection& conn, long long id);

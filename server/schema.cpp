@@ -4,15 +4,15 @@ namespace store {
 
 namespace {
 // Order matters for clearing: children before parents.
-const char* const kTables[] = {
-    "shop_order_items", "shop_orders",    "shop_cart",   "password_resets", "sms_outbox",  "installed_versions", "coupon_uses",
-    "gift_vouchers",    "coupons",        "coupon_groups", "stamp_moves", "stamp_balances",    "promotions",
-    "staff_codes",      "shops",          "old_customers", "members",     "stamp_types",       "pictures",
-    "app_versions"};
-}
+const char* const kTables[] = {"shop_order_items", "shop_orders",        "shop_cart",   "password_resets",
+                               "sms_outbox",       "installed_versions", "coupon_uses", "gift_vouchers",
+                               "coupons",          "coupon_groups",      "stamp_moves", "stamp_balances",
+                               "promotions",       "staff_codes",        "shops",       "old_customers",
+                               "members",          "stamp_types",        "pictures",    "app_versions"};
+}  // namespace
 
 void create_schema(Connection& conn) {
-  conn.exec(R"SQL(
+    conn.exec(R"SQL(
 CREATE TABLE IF NOT EXISTS members (
   id TEXT PRIMARY KEY,
   username TEXT NOT NULL UNIQUE,
@@ -184,14 +184,14 @@ CREATE TABLE IF NOT EXISTS password_resets (
 }
 
 bool database_is_empty(Connection& conn) {
-  auto& st = conn.prepare("SELECT COUNT(*) FROM members");
-  st.step();
-  return st.integer(0) == 0;
+    auto& st = conn.prepare("SELECT COUNT(*) FROM members");
+    st.step();
+    return st.integer(0) == 0;
 }
 
 void clear_all_tables(Connection& conn) {
-  for (const char* table : kTables) conn.exec(std::string("DELETE FROM ") + table);
-  conn.exec("DELETE FROM sqlite_sequence");
+    for (const char* table : kTables) conn.exec(std::string("DELETE FROM ") + table);
+    conn.exec("DELETE FROM sqlite_sequence");
 }
 
 }  // namespace store

@@ -9,9 +9,9 @@
 namespace store {
 
 struct StaffQr {
-  std::string staff_code;
-  std::string amount;     // empty when the text carries none
-  std::string document;   // empty when the text carries none
+    std::string staff_code;
+    std::string amount;    // empty when the text carries none
+    std::string document;  // empty when the text carries none
 };
 
 std::optional<StaffQr> parse_staff_qr(std::string_view text);

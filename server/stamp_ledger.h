@@ -10,14 +10,14 @@
 namespace store {
 
 struct StampMove {
-  std::string member_id;
-  long long stamp_id = 0;
-  long long receive = 0;  // exactly one of receive / used is above 0
-  long long used = 0;
-  std::string doc_no;  // empty: "<doc_prefix><row id>"
-  std::string doc_prefix = "ST";
-  std::string promotion_name;
-  std::string sum_total = ".0000";
+    std::string member_id;
+    long long stamp_id = 0;
+    long long receive = 0;  // exactly one of receive / used is above 0
+    long long used = 0;
+    std::string doc_no;  // empty: "<doc_prefix><row id>"
+    std::string doc_prefix = "ST";
+    std::string promotion_name;
+    std::string sum_total = ".0000";
 };
 
 bool member_exists(Connection& conn, const std::string& member_id);

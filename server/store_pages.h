@@ -12,29 +12,29 @@
 namespace store {
 
 struct PageRequest {
-  std::string path;
-  std::map<std::string, std::string> params;
-  std::string client;      // remote address
-  std::string cookie_uid;  // the shop's cookie, when the browser keeps cookies
+    std::string path;
+    std::map<std::string, std::string> params;
+    std::string client;      // remote address
+    std::string cookie_uid;  // the shop's cookie, when the browser keeps cookies
 };
 
 struct PageReply {
-  std::string html;
-  std::string shop_uid;  // when set, remembered in the browser as a cookie
+    std::string html;
+    std::string shop_uid;  // when set, remembered in the browser as a cookie
 };
 
 class StorePages {
- public:
-  // The page for a path under "/velora/", or nothing for an unknown path.
-  std::optional<PageReply> render(Pool& pool, Connection& conn, const PageRequest& req);
+public:
+    // The page for a path under "/velora/", or nothing for an unknown path.
+    std::optional<PageReply> render(Pool& pool, Connection& conn, const PageRequest& req);
 
- private:
-  // The app's shop buttons ask for order pages without the member id, so the shop
-  // remembers who opened it: by cookie, else by the address that opened it last.
-  std::string shopper(const PageRequest& req);
+private:
+    // The app's shop buttons ask for order pages without the member id, so the shop
+    // remembers who opened it: by cookie, else by the address that opened it last.
+    std::string shopper(const PageRequest& req);
 
-  std::mutex mutex_;
-  std::map<std::string, std::string> shopper_by_client_;
+    std::mutex mutex_;
+    std::map<std::string, std::string> shopper_by_client_;
 };
 
 // HTML text escaping for element content and quoted attribute values.

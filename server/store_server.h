@@ -15,39 +15,39 @@
 namespace store {
 
 struct ServerOptions {
-  std::string host = "127.0.0.1";
-  int port = 0;  // 0 picks a free port
-  std::string db_path;
-  bool reset = false;
-  std::string public_url;  // when set, the base of every address handed out
-  int db_connections = 8;
+    std::string host = "127.0.0.1";
+    int port = 0;  // 0 picks a free port
+    std::string db_path;
+    bool reset = false;
+    std::string public_url;  // when set, the base of every address handed out
+    int db_connections = 8;
 };
 
 class StoreServer {
- public:
-  // Opens the database (loading demo data on --reset or into a new database), draws the
-  // pictures and binds the port. Throws std::runtime_error when any of that fails.
-  explicit StoreServer(ServerOptions options);
-  ~StoreServer();
+public:
+    // Opens the database (loading demo data on --reset or into a new database), draws the
+    // pictures and binds the port. Throws std::runtime_error when any of that fails.
+    explicit StoreServer(ServerOptions options);
+    ~StoreServer();
 
-  int port() const { return port_; }
-  // Serves until stop(); returns false when the server could not run.
-  bool run();
-  void stop();
-  // Blocks until the server accepts connections (for tests that run it on a thread).
-  void wait_until_ready() const;
+    int port() const { return port_; }
+    // Serves until stop(); returns false when the server could not run.
+    bool run();
+    void stop();
+    // Blocks until the server accepts connections (for tests that run it on a thread).
+    void wait_until_ready() const;
 
- private:
-  void install_routes();
-  std::string base_url(const httplib::Request& req) const;
+private:
+    void install_routes();
+    std::string base_url(const httplib::Request& req) const;
 
-  ServerOptions options_;
-  std::unique_ptr<Pool> pool_;
-  std::unique_ptr<WebService> service_;
-  PictureLibrary pictures_;
-  StorePages pages_;
-  httplib::Server http_;
-  int port_ = 0;
+    ServerOptions options_;
+    std::unique_ptr<Pool> pool_;
+    std::unique_ptr<WebService> service_;
+    PictureLibrary pictures_;
+    StorePages pages_;
+    httplib::Server http_;
+    int port_ = 0;
 };
 
 }  // namespace store

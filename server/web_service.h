@@ -12,16 +12,16 @@
 namespace store {
 
 class WebService {
- public:
-  explicit WebService(Pool& pool);
-  // Never throws: every failure becomes {"status":"fail","error":...}.
-  nlohmann::json handle(std::string_view body, const std::string& base_url);
-  // Body size above which the request is refused without being decoded.
-  static constexpr size_t kMaxBody = 1 << 20;
+public:
+    explicit WebService(Pool& pool);
+    // Never throws: every failure becomes {"status":"fail","error":...}.
+    nlohmann::json handle(std::string_view body, const std::string& base_url);
+    // Body size above which the request is refused without being decoded.
+    static constexpr size_t kMaxBody = 1 << 20;
 
- private:
-  Pool& pool_;
-  OperationTable operations_;
+private:
+    Pool& pool_;
+    OperationTable operations_;
 };
 
 }  // namespace store

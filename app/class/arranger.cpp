@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "class/myapp.h"
-#include "class/pages/page_table.h"
 #include "class/pages/motion.h"
+#include "class/pages/page_table.h"
 #include "class/pages/pages.h"
 #include "class/pages/stamp_pages.h"
 #include "engine/console.h"
 #include "engine/loop.h"
 #include "engine/stage.h"
-#include "member_app.h"
 #include "lib/lib_language.h"
 #include "lib/lib_util.h"
+#include "member_app.h"
 
 namespace velora {
 
@@ -33,9 +33,8 @@ PageFactory Arranger::factoryFor(std::string_view pageId) {
     if (pageId == "a_vouchers") return pages::newAVouchers;
     if (auto stampPage = pages::stampPageFactory(pageId)) return stampPage;
     std::string id(pageId);
-    return [id](PageContext& context) {
-        return pages::newPlaceholder(context, context.arranger.titleOf(id));
-    };
+    return
+        [id](PageContext& context) { return pages::newPlaceholder(context, context.arranger.titleOf(id)); };
 }
 
 void Arranger::overrideFactory(std::string pageId, PageFactory factory) {
@@ -81,8 +80,8 @@ std::unique_ptr<eng::Group> Arranger::create(std::optional<std::string> startPag
 
     titles_.clear();
     for (const auto& row : pageTable())
-        titles_.emplace_back(row.id, row.title.phraseKey.empty() ? row.title.text
-                                                                  : dict(row.title.phraseKey));
+        titles_.emplace_back(row.id,
+                             row.title.phraseKey.empty() ? row.title.text : dict(row.title.phraseKey));
 
     gotoPage(startPage.value_or("dashboard"));
     return layer;

@@ -13,9 +13,8 @@ constexpr double kButtonMargin = 15;
 void addLeftButton(eng::Group& bar, const NavButtonOptions& b, double centreY) {
     eng::Node* node = nullptr;
     if (!b.defaultFile.empty()) {
-        node = b.width > 0 && b.height > 0
-                   ? bar.add<eng::Image>(b.defaultFile, b.baseDir, b.width, b.height)
-                   : bar.add<eng::Image>(b.defaultFile, b.baseDir);
+        node = b.width > 0 && b.height > 0 ? bar.add<eng::Image>(b.defaultFile, b.baseDir, b.width, b.height)
+                                           : bar.add<eng::Image>(b.defaultFile, b.baseDir);
     } else if (!b.label.empty()) {
         auto* t = bar.add<eng::Text>(b.label, b.font.empty() ? myapp.mainFont : b.font,
                                      b.fontSize > 0 ? b.fontSize : myapp.mainFontSize);

@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 class Statement {
 public:
     Statement(sqlite3* db, std::string_view sql) {
-        if (db && sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_,
-                                     nullptr) != SQLITE_OK) {
+        if (db &&
+            sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
             eng::console::print(std::string("DB error: ") + sqlite3_errmsg(db));
             stmt_ = nullptr;
         }
@@ -32,8 +32,7 @@ public:
         ++index_;
         if (!stmt_) return *this;
         if (text)
-            sqlite3_bind_text(stmt_, index_, text->data(), static_cast<int>(text->size()),
-                              SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt_, index_, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
         else
             sqlite3_bind_null(stmt_, index_);
         return *this;
@@ -50,8 +49,7 @@ public:
     bool run() {
         int rc = step();
         if (rc != SQLITE_DONE && rc != SQLITE_ROW && stmt_)
-            eng::console::print(std::string("DB error: ") +
-                                sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+            eng::console::print(std::string("DB error: ") + sqlite3_errmsg(sqlite3_db_handle(stmt_)));
         return rc == SQLITE_DONE || rc == SQLITE_ROW;
     }
 
@@ -127,8 +125,7 @@ Db::~Db() { closeHandle(); }
 
 int Db::open(const fs::path& file) {
     closeHandle();
-    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         closeHandle();
         return rc;
@@ -185,13 +182,12 @@ bool Db::connect(const fs::path& file) {
             rc = open(file);
         } else {
             eng::console::print("DB file " + file.string() +
-                                " is not a usable database and could not be moved aside: " +
-                                ec.message());
+                                " is not a usable database and could not be moved aside: " + ec.message());
         }
     }
     if (rc != SQLITE_OK) {
-        eng::console::print("DB error: could not open " + file.string() + " (" +
-                            sqlite3_errstr(rc) + "); keeping data in memory for this run");
+        eng::console::print("DB error: could not open " + file.string() + " (" + sqlite3_errstr(rc) +
+                            "); keeping data in memory for this run");
         open(":memory:");
         eng::console::print("DB Connect..");
         return false;
@@ -251,7 +247,13 @@ void Db::UPDATE_DATA2(std::int64_t id, const MemoryCardValues& c) {
     Statement s(db_,
                 "UPDATE memory_card SET cardname = ?, name = ?, description = ?, cardimage = ?, "
                 "cdate = ?, barcode = ? WHERE id = ?");
-    s.bind(c.cardname).bind(c.name).bind(c.description).bind(c.cardimage).bind(c.cdate).bind(c.barcode).bind(id);
+    s.bind(c.cardname)
+        .bind(c.name)
+        .bind(c.description)
+        .bind(c.cardimage)
+        .bind(c.cdate)
+        .bind(c.barcode)
+        .bind(id);
     s.run();
 }
 
@@ -287,8 +289,7 @@ std::vector<MemoryCardRow> Db::SHOW_DATA2() {
 }
 
 std::vector<nlohmann::json> Db::GET_LIST(std::string_view table, std::string_view columns,
-                                         std::string_view condition,
-                                         const std::vector<std::string>& params) {
+                                         std::string_view condition, const std::vector<std::string>& params) {
     std::vector<nlohmann::json> rows;
     if (!isIdentifier(table)) return rows;
     // Names cannot be bound, so they must be names the table really has.
@@ -316,8 +317,8 @@ std::vector<nlohmann::json> Db::GET_LIST(std::string_view table, std::string_vie
             rest = rest.substr(comma + 1);
         }
     }
-    std::string sql = "SELECT " + select + " FROM \"" + std::string(table) + "\" WHERE " +
-                      std::string(condition);
+    std::string sql =
+        "SELECT " + select + " FROM \"" + std::string(table) + "\" WHERE " + std::string(condition);
     Statement s(db_, sql);
     for (const auto& p : params) s.bind(std::string_view(p));
     while (s.ok() && s.step() == SQLITE_ROW) {

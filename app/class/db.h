@@ -69,14 +69,12 @@ public:
     // of its column names), each row a record of texts. The condition is program text with
     // "?" placeholders for `params`; outside values go only into `params`. A table or
     // column that does not exist gives no rows.
-    std::vector<nlohmann::json> GET_LIST(std::string_view table = "book",
-                                         std::string_view columns = "*",
+    std::vector<nlohmann::json> GET_LIST(std::string_view table = "book", std::string_view columns = "*",
                                          std::string_view condition = " 1 = 1",
                                          const std::vector<std::string>& params = {});
     // Runs one statement of the program's own, values bound to "?" placeholders; an absent
     // statement (or one that fails) gives false.
-    bool EXEC(const std::optional<std::string>& statement,
-              const std::vector<std::string>& params = {});
+    bool EXEC(const std::optional<std::string>& statement, const std::vector<std::string>& params = {});
 
     // Closes the database and writes "DB Closed" (once).
     void closeDB();

@@ -11,7 +11,7 @@ bool buttom_menu(PageContext& context, eng::Group& page) {
         const char* icon;
         const char* phraseKey;  // null: the label below
         const char* label;
-        const char* pageId;     // null: the logout question
+        const char* pageId;  // null: the logout question
     };
     static constexpr Item items[] = {
         {"assets/bb0.png", "menu_buttom_home", nullptr, "dashboard"},
@@ -50,8 +50,8 @@ bool buttom_menu(PageContext& context, eng::Group& page) {
                 confirmLogout(*app, LogoutRoute::BottomMenu);
             return true;
         });
-        auto* label = bar->add<eng::Text>(item.phraseKey ? dict(item.phraseKey) : item.label,
-                                          myapp.mainFont, 14);
+        auto* label =
+            bar->add<eng::Text>(item.phraseKey ? dict(item.phraseKey) : item.label, myapp.mainFont, 14);
         label->setColor(eng::colors::black);
         label->setAlign(eng::TextAlign::Center);
         label->setPosition(cx, 40);

@@ -22,8 +22,7 @@ struct MemberInfoRecord {
 
 // Registration data carried from the old-member check to the sign-up form.
 struct MemberRegis {
-    std::optional<std::string> customerid, email, hname, idcard, line, mobile, name, phone,
-        status, telnumber;
+    std::optional<std::string> customerid, email, hname, idcard, line, mobile, name, phone, status, telnumber;
 };
 
 struct MyApp {

@@ -29,8 +29,6 @@ ConfirmationNumber ConfirmationNumber::draw() {
     return ConfirmationNumber(drawUniform());
 }
 
-void setConfirmationSourceForTesting(std::function<int()> source) {
-    testSource() = std::move(source);
-}
+void setConfirmationSourceForTesting(std::function<int()> source) { testSource() = std::move(source); }
 
 }  // namespace velora

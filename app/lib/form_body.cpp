@@ -12,8 +12,7 @@ std::optional<std::string> plainDecimal(double value) {
     if (std::trunc(value) == value && std::fabs(value) < 9.2e18)
         return plainDecimal(static_cast<std::int64_t>(value));
     std::array<char, 400> buf{};
-    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                                   std::chars_format::fixed);
+    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed);
     if (ec != std::errc{}) return std::nullopt;
     return std::string(buf.data(), end);
 }
@@ -55,8 +54,8 @@ std::string formEncode(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 3);
     for (unsigned char c : text) {
-        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '*' || c == '-' || c == '.' || c == '_';
+        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' ||
+                    c == '-' || c == '.' || c == '_';
         if (keep) {
             out.push_back(static_cast<char>(c));
         } else if (c == ' ') {

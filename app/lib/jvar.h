@@ -14,8 +14,8 @@ using OptText = std::optional<std::string>;
 
 // The `memberinfo` record of a `member_info` reply.
 struct MemberProfile {
-    OptText ID, IDCard, OldID, Username, Email, Line, Name, Address1, Address2, Address3,
-        Address4, Address5, Phone;
+    OptText ID, IDCard, OldID, Username, Email, Line, Name, Address1, Address2, Address3, Address4, Address5,
+        Phone;
 };
 
 struct Jvar {
@@ -32,15 +32,14 @@ struct Jvar {
     OptText get_qr;
 
     // Stamp promotion chosen for stamp use
-    OptText promotion_id, promotion_name, promotion_discount, promotion_disstamp,
-        promotion_detail, promotion_StampID, promotion_Exchange, promotion_DiscountStampType,
-        promotion_DiscountByShopEvery, promotion_Cash, promotion_CashFix;
+    OptText promotion_id, promotion_name, promotion_discount, promotion_disstamp, promotion_detail,
+        promotion_StampID, promotion_Exchange, promotion_DiscountStampType, promotion_DiscountByShopEvery,
+        promotion_Cash, promotion_CashFix;
     OptText get_price, qrperson;
     OptText get_qr_stamp, transfer_select_stamp;
 
     // Stamp-deduction QR
-    OptText create_qr_stamp_id, create_qr_value, create_qr_amount, create_qr_now,
-        create_market_id;
+    OptText create_qr_stamp_id, create_qr_value, create_qr_amount, create_qr_now, create_market_id;
 
     // Vouchers and merchant collection
     OptText get_qr_voucher;
@@ -51,10 +50,9 @@ struct Jvar {
     OptText myName;
 
     // Memory cards
-    OptText card_add_card_name_text, card_add_name_text, card_add_description_text,
-        card_add_datetime_text;
-    OptText memory_card_id, memory_card_card_name, memory_card_name, memory_card_number,
-        memory_card_pic, memory_card_cards_img;
+    OptText card_add_card_name_text, card_add_name_text, card_add_description_text, card_add_datetime_text;
+    OptText memory_card_id, memory_card_card_name, memory_card_name, memory_card_number, memory_card_pic,
+        memory_card_cards_img;
     OptText arr_go_option;
     OptText qrscanner;
 };

@@ -7,14 +7,12 @@ namespace velora {
 
 nlohmann::json localFailureRecord() { return nlohmann::json{{"status", "fail"}}; }
 
-eng::HttpRequest buildApiRequest(const std::string& endpoint, std::string_view service,
-                                 Fields fields) {
+eng::HttpRequest buildApiRequest(const std::string& endpoint, std::string_view service, Fields fields) {
     fields.set("service", std::string(service));
     eng::HttpRequest req;
     req.method = "POST";
     req.url = endpoint;
-    req.headers = {{"Content-Type", "application/x-www-form-urlencoded"},
-                   {"Accept-Language", "en-US"}};
+    req.headers = {{"Content-Type", "application/x-www-form-urlencoded"}, {"Accept-Language", "en-US"}};
     req.body = encodeFormBody(fields);
     return req;
 }
@@ -27,8 +25,7 @@ std::string apiEndLine(std::string_view service) {
 Api::Api(eng::HttpClient& http, std::string endpoint, Hooks hooks)
     : http_(http), endpoint_(std::move(endpoint)), hooks_(std::move(hooks)) {}
 
-void Api::apiCall(std::string_view service, Fields fields, ApiCallback callback,
-                  eng::Guard guard) {
+void Api::apiCall(std::string_view service, Fields fields, ApiCallback callback, eng::Guard guard) {
     std::string name(service);
     // The request is bound to the client's own lifetime, not the caller's: the failure rows
     // must reach the screen even when the caller is gone; only the callback is skipped.
@@ -40,8 +37,8 @@ void Api::apiCall(std::string_view service, Fields fields, ApiCallback callback,
         lifetime_.guard());
 }
 
-void Api::handle(const std::string& service, const eng::HttpResponse& response,
-                 const ApiCallback& callback, const eng::Guard& guard) {
+void Api::handle(const std::string& service, const eng::HttpResponse& response, const ApiCallback& callback,
+                 const eng::Guard& guard) {
     auto deliver = [&](const ApiReply& reply) {
         if (callback && guard.alive()) callback(reply);
     };
@@ -55,8 +52,7 @@ void Api::handle(const std::string& service, const eng::HttpResponse& response,
     if (response.body.empty() || decoded.is_discarded()) {
         print_r(nlohmann::json(response.body));
         eng::console::print(apiEndLine(service));
-        if (hooks_.alert)
-            hooks_.alert("รับข้อมูลผิดพลาด", "เกิดปัญหาระหว่างการรับขอมูลของ " + service, "ok");
+        if (hooks_.alert) hooks_.alert("รับข้อมูลผิดพลาด", "เกิดปัญหาระหว่างการรับขอมูลของ " + service, "ok");
         if (hooks_.hideActivityIndicator) hooks_.hideActivityIndicator();
         deliver(std::nullopt);
         return;

@@ -25,8 +25,7 @@ nlohmann::json localFailureRecord();
 
 // The request of one operation: POST to `endpoint`, the two headers, and the body of every
 // present field plus `service`.
-eng::HttpRequest buildApiRequest(const std::string& endpoint, std::string_view service,
-                                 Fields fields);
+eng::HttpRequest buildApiRequest(const std::string& endpoint, std::string_view service, Fields fields);
 
 // The console line that closes every reply's dump.
 std::string apiEndLine(std::string_view service);
@@ -38,8 +37,8 @@ public:
     struct Hooks {
         std::function<void()> hideActivityIndicator;
         std::function<void()> goOffline;
-        std::function<void(const std::string& title, const std::string& message,
-                           const std::string& button)> alert;
+        std::function<void(const std::string& title, const std::string& message, const std::string& button)>
+            alert;
     };
 
     Api(eng::HttpClient& http, std::string endpoint, Hooks hooks);
@@ -48,12 +47,11 @@ public:
 
     // Sends one operation. The callback runs exactly once, later, unless `guard`'s owner is
     // gone by then; the failure rows (offline scene, alert) happen either way.
-    void apiCall(std::string_view service, Fields fields, ApiCallback callback,
-                 eng::Guard guard = {});
+    void apiCall(std::string_view service, Fields fields, ApiCallback callback, eng::Guard guard = {});
 
-#define VELORA_API_OPERATION(method, service)                                   \
-    void method(Fields fields, ApiCallback callback, eng::Guard guard = {}) {  \
-        apiCall(service, std::move(fields), std::move(callback), guard);       \
+#define VELORA_API_OPERATION(method, service)                                 \
+    void method(Fields fields, ApiCallback callback, eng::Guard guard = {}) { \
+        apiCall(service, std::move(fields), std::move(callback), guard);      \
     }
     VELORA_API_OPERATION(login, "login")
     VELORA_API_OPERATION(member_info, "member_info")
@@ -86,8 +84,8 @@ public:
 #undef VELORA_API_OPERATION
 
 private:
-    void handle(const std::string& service, const eng::HttpResponse& response,
-                const ApiCallback& callback, const eng::Guard& guard);
+    void handle(const std::string& service, const eng::HttpResponse& response, const ApiCallback& callback,
+                const eng::Guard& guard);
 
     eng::HttpClient& http_;
     std::string endpoint_;

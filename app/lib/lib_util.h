@@ -19,7 +19,7 @@ class Image;
 class Node;
 struct DownloadEvent;
 struct Runtime;
-}
+}  // namespace eng
 
 namespace velora {
 
@@ -53,8 +53,8 @@ std::unique_ptr<eng::Group> createAvatar(eng::Runtime& runtime, const std::strin
 // one that shows the picture with a fade-in once downloaded) and returns null. With the
 // file there: shows it and returns it.
 eng::Image* loadImageAndCache(eng::Runtime& runtime, eng::Group& parent, const std::string& address,
-                              const std::string& fileName, double x, double y, double width,
-                              double height, DownloadHandler listener = {});
+                              const std::string& fileName, double x, double y, double width, double height,
+                              DownloadHandler listener = {});
 
 // Writes "Download file " and the address, then downloads it with GET into the documents
 // directory under `fileName`, handing every event (progress included) to `listener`.

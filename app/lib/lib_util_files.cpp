@@ -64,8 +64,7 @@ bool fileExists(const eng::Files& files, std::string_view fileName, eng::BaseDir
         eng::console::print("fileName is missing");
         return false;
     }
-    auto path = dir == eng::BaseDir::Resource ? files.resourcePath(fileName)
-                                              : files.path(fileName, dir);
+    auto path = dir == eng::BaseDir::Resource ? files.resourcePath(fileName) : files.path(fileName, dir);
     if (!path) return false;
     std::ifstream in(*path, std::ios::binary);
     return in.good() && std::filesystem::is_regular_file(*path);

@@ -24,12 +24,11 @@ std::string number(double v) {
 }
 
 bool inDocuments(eng::Runtime& runtime, const std::string& fileName) {
-    return runtime.files && !fileName.empty() &&
-           runtime.files->exists(fileName, eng::BaseDir::Documents);
+    return runtime.files && !fileName.empty() && runtime.files->exists(fileName, eng::BaseDir::Documents);
 }
 
-eng::Image* showFitted(eng::Group& parent, const std::string& file, eng::BaseDir dir, double x,
-                       double y, double width, double height) {
+eng::Image* showFitted(eng::Group& parent, const std::string& file, eng::BaseDir dir, double x, double y,
+                       double width, double height) {
     auto* image = parent.add<eng::Image>(file, dir);
     fitImage(width, height, *image);
     image->setPosition(x, y);
@@ -60,16 +59,17 @@ void cacheImage(eng::Runtime& runtime, const std::string& address, const std::st
     eng::HttpRequest request;
     request.method = "GET";
     request.url = address;
-    runtime.http->download(std::move(request), fileName, eng::BaseDir::Documents,
-                           [listener](const eng::DownloadEvent& e) {
-                               if (listener) listener(e);
-                           },
-                           guard);
+    runtime.http->download(
+        std::move(request), fileName, eng::BaseDir::Documents,
+        [listener](const eng::DownloadEvent& e) {
+            if (listener) listener(e);
+        },
+        guard);
 }
 
 eng::Image* loadImageAndCache(eng::Runtime& runtime, eng::Group& parent, const std::string& address,
-                              const std::string& fileName, double x, double y, double width,
-                              double height, DownloadHandler listener) {
+                              const std::string& fileName, double x, double y, double width, double height,
+                              DownloadHandler listener) {
     eng::console::print("Thumb Name = " + fileName);
     if (address.empty()) {
         if (inDocuments(runtime, fileName))
@@ -83,8 +83,7 @@ eng::Image* loadImageAndCache(eng::Runtime& runtime, eng::Group& parent, const s
             eng::Runtime* rt = &runtime;
             listener = [group, guard = parent.guard(), rt, fileName, x, y, width,
                         height](const eng::DownloadEvent& e) {
-                if (e.phase != eng::DownloadEvent::Phase::Ended || e.isError || !guard.alive())
-                    return;
+                if (e.phase != eng::DownloadEvent::Phase::Ended || e.isError || !guard.alive()) return;
                 auto* image = showFitted(*group, fileName, eng::BaseDir::Documents, x, y, width, height);
                 motion::fadeIn(*rt, *image, kFadeMillis);
             };
@@ -119,13 +118,12 @@ std::unique_ptr<eng::Group> createAvatar(eng::Runtime& runtime, const std::strin
         auto picture = std::make_unique<eng::Image>(fileName, eng::BaseDir::Documents);
         fitImage(kAvatarSize, kAvatarSize, *picture);
         addAvatarMask(*picture);
-        g->add<eng::Image>("assets/ring.png", eng::BaseDir::Resource, kAvatarSize + 4,
-                           kAvatarSize + 4);
+        g->add<eng::Image>("assets/ring.png", eng::BaseDir::Resource, kAvatarSize + 4, kAvatarSize + 4);
         eng::Node* shown = g->insert(std::move(picture));
         if (shown) motion::fadeIn(*rt, *shown, kFadeMillis);
     };
-    if (eng::Image* picture = loadImageAndCache(runtime, *group, address, fileName, 0, 0,
-                                                kAvatarSize, kAvatarSize, done)) {
+    if (eng::Image* picture =
+            loadImageAndCache(runtime, *group, address, fileName, 0, 0, kAvatarSize, kAvatarSize, done)) {
         addAvatarMask(*picture);
         group->toFront(picture);
     }

@@ -18,9 +18,8 @@ protected:
         app_.db().DEL_DATA("member_token");
         app_.db().DEL_DATA("member_name");
         app_.db().DEL_DATA("member_id");
-        app_.loop().after(1000, [this] {
-            app_.gotoScene(scene::sclogin, eng::SceneEffect::FromRight, 400);
-        }, guard());
+        app_.loop().after(
+            1000, [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::FromRight, 400); }, guard());
     }
     void hidden() override { manager().removeScene(scene::home); }
 };

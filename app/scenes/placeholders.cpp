@@ -17,8 +17,8 @@ protected:
     void build(const nlohmann::json&) override {
         addBackground(view(), kLightGrey);
         addText(view(), title_, myapp.mainFontBold, 30, conW / 2.0, 120, kDarkGrey);
-        auto* back = addText(view(), "< " + dict("btn_login"), myapp.mainFontBold, 22, conW / 2.0,
-                             200, kAppRed);
+        auto* back =
+            addText(view(), "< " + dict("btn_login"), myapp.mainFontBold, 22, conW / 2.0, 200, kAppRed);
         back->addTapListener([this](const eng::TapEvent&) {
             app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideRight, 300);
             return true;

@@ -4,8 +4,8 @@
 
 namespace velora {
 
-eng::Image* addImage(eng::Group& parent, const std::string& file, double cx, double cy,
-                     double width, double height, eng::BaseDir dir) {
+eng::Image* addImage(eng::Group& parent, const std::string& file, double cx, double cy, double width,
+                     double height, eng::BaseDir dir) {
     auto* image = parent.add<eng::Image>(file, dir, width, height);
     image->setPosition(cx, cy);
     return image;
@@ -22,8 +22,8 @@ eng::Rectangle* addBackground(eng::Group& parent, eng::Color color) {
     return rect;
 }
 
-eng::Text* addText(eng::Group& parent, const std::string& text, const std::string& font,
-                   double size, double cx, double cy, eng::Color color) {
+eng::Text* addText(eng::Group& parent, const std::string& text, const std::string& font, double size,
+                   double cx, double cy, eng::Color color) {
     auto* t = parent.add<eng::Text>(text, font, size);
     t->setColor(color);
     t->setPosition(cx, cy);

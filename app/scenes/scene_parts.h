@@ -15,12 +15,12 @@ inline constexpr eng::Color kAppRed = eng::Color::rgb255(158, 29, 34);
 inline constexpr eng::Color kLightGrey = eng::Color::rgb255(238, 238, 238);
 inline constexpr eng::Color kDarkGrey = eng::Color::rgb255(70, 70, 70);
 
-eng::Image* addImage(eng::Group& parent, const std::string& file, double cx, double cy,
-                     double width, double height, eng::BaseDir dir = eng::BaseDir::Resource);
+eng::Image* addImage(eng::Group& parent, const std::string& file, double cx, double cy, double width,
+                     double height, eng::BaseDir dir = eng::BaseDir::Resource);
 eng::Image* addFullScreenImage(eng::Group& parent, const std::string& file,
                                eng::BaseDir dir = eng::BaseDir::Resource);
 eng::Rectangle* addBackground(eng::Group& parent, eng::Color color);
-eng::Text* addText(eng::Group& parent, const std::string& text, const std::string& font,
-                   double size, double cx, double cy, eng::Color color);
+eng::Text* addText(eng::Group& parent, const std::string& text, const std::string& font, double size,
+                   double cx, double cy, eng::Color color);
 
 }  // namespace velora

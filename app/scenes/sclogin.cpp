@@ -36,9 +36,8 @@ protected:
         raised_ = false;
         view().setY(0);
         // Nothing shows until the "intro" list has answered.
-        app_.api().GetImageUrl({{"module", "intro"}},
-                               [this](const ApiReply& reply) { buildContent(reply); },
-                               content_->guard());
+        app_.api().GetImageUrl(
+            {{"module", "intro"}}, [this](const ApiReply& reply) { buildContent(reply); }, content_->guard());
     }
 
     void leaving() override { stopSlideshow(); }
@@ -89,9 +88,9 @@ private:
         }
         showSlide(0);
         if (slides_.size() > 1) {
-            slideTimer_ = app_.loop().every(kSlideInterval, 0, [this](int) {
-                showSlide((current_ + 1) % slides_.size());
-            }, content_->guard());
+            slideTimer_ = app_.loop().every(
+                kSlideInterval, 0, [this](int) { showSlide((current_ + 1) % slides_.size()); },
+                content_->guard());
         }
     }
 
@@ -155,16 +154,15 @@ private:
         username_ = addField(conH - 95, "assets/login.png", dict("user"), false);
         password_ = addField(conH - 50, "assets/password.png", dict("password"), true);
 
-        auto* forgot = addText(view(), dict("forgot_password"), myapp.mainFontBold, 17, conW - 160,
-                               conH - 145, white);
+        auto* forgot =
+            addText(view(), dict("forgot_password"), myapp.mainFontBold, 17, conW - 160, conH - 145, white);
         forgot->addTouchListener([this](const eng::TouchEvent& e) {
             if (e.phase == eng::TouchPhase::Began)
                 app_.gotoScene(scene::forgot_password, eng::SceneEffect::SlideLeft, 300);
             return true;
         });
         addText(view(), "|", myapp.mainFontBold, 17, conW - 105, conH - 145, white);
-        auto* signup = addText(view(), "สมัครสมาชิก", myapp.mainFontBold, 17, conW - 55,
-                               conH - 145, white);
+        auto* signup = addText(view(), "สมัครสมาชิก", myapp.mainFontBold, 17, conW - 55, conH - 145, white);
         signup->addTouchListener([this](const eng::TouchEvent& e) {
             if (e.phase == eng::TouchPhase::Ended) {
                 app_.gotoScene(scene::register_, eng::SceneEffect::None, 0);
@@ -177,8 +175,7 @@ private:
         button->setPosition(conW - 47, conH - 72);
         button->setFill(kAppRed);
         button->setName("btn_login");
-        auto* label = addText(view(), dict("btn_login"), myapp.mainFontBold, 18, conW - 47,
-                              conH - 72, white);
+        auto* label = addText(view(), dict("btn_login"), myapp.mainFontBold, 18, conW - 47, conH - 72, white);
         label->setBox(66, 0);
         label->setAlign(eng::TextAlign::Center);
         for (eng::Node* n : {static_cast<eng::Node*>(button), static_cast<eng::Node*>(label)})
@@ -189,8 +186,7 @@ private:
         version->setAnchor(1, 0.5);
     }
 
-    eng::TextField* addField(double cy, const char* icon, const std::string& placeholder,
-                             bool secure) {
+    eng::TextField* addField(double cy, const char* icon, const std::string& placeholder, bool secure) {
         addImage(view(), icon, 22, cy, 24, 24);
         auto* field = view().add<eng::TextField>(192, 30);
         field->setPosition(40 + 100, cy);
@@ -216,8 +212,7 @@ private:
         } else if (e.phase == eng::TouchPhase::Ended || e.phase == eng::TouchPhase::Cancelled) {
             button.setAlpha(1);
             app_.stage().setFocus(nullptr, e.id);
-            if (e.phase == eng::TouchPhase::Ended && button.contentBounds().contains(e.x, e.y))
-                login();
+            if (e.phase == eng::TouchPhase::Ended && button.contentBounds().contains(e.x, e.y)) login();
         }
         return true;
     }
@@ -236,7 +231,8 @@ private:
     }
     void moveTo(double y) {
         app_.transitions().cancelAll(view());
-        app_.transitions().to(view(), eng::Tween().y(y).time(kLiftTime).delay(kLiftDelay).guard(content_->guard()));
+        app_.transitions().to(view(),
+                              eng::Tween().y(y).time(kLiftTime).delay(kLiftDelay).guard(content_->guard()));
     }
 
     // ---- login ----
@@ -244,10 +240,11 @@ private:
     void login() {
         app_.clearKeyboardFocus();
         Db& db = app_.db();
-        app_.api().login({{"username", username_->text()},
-                          {"password", password_->text()},
-                          {"token", db.GET_DATA("member_token")}},
-                         [this](const ApiReply& reply) { loginReply(reply); }, content_->guard());
+        app_.api().login(
+            {{"username", username_->text()},
+             {"password", password_->text()},
+             {"token", db.GET_DATA("member_token")}},
+            [this](const ApiReply& reply) { loginReply(reply); }, content_->guard());
     }
 
     void loginReply(const ApiReply& reply) {
@@ -269,9 +266,9 @@ private:
             db.SET_DATA("member_token", token);
             fillMemberInfo(db, myapp);
             MemberApp* app = &app_;
-            app_.api().member_info({{"memberid", myapp.MemberInfo.id}},
-                                   [app](const ApiReply& r) { memberInfoReply(*app, r); },
-                                   app_.guard());
+            app_.api().member_info(
+                {{"memberid", myapp.MemberInfo.id}}, [app](const ApiReply& r) { memberInfoReply(*app, r); },
+                app_.guard());
         } else {
             fillMemberInfo(db, myapp);
         }
@@ -288,11 +285,18 @@ private:
         copyMemberProfile(jvar.member, *info, ProfileCopy::WithoutLine);
         app.db().SET_DATA("member_oid", jr::asText(*info, "OldID"));
         const auto& m = jvar.member;
-        const std::pair<const char*, const OptText*> shown[] = {
-            {"ID", &m.ID},           {"IDCard", &m.IDCard},     {"OldID", &m.OldID},
-            {"Username", &m.Username}, {"Email", &m.Email},     {"Name", &m.Name},
-            {"Phone", &m.Phone},     {"Address1", &m.Address1}, {"Address2", &m.Address2},
-            {"Address3", &m.Address3}, {"Address4", &m.Address4}, {"Address5", &m.Address5}};
+        const std::pair<const char*, const OptText*> shown[] = {{"ID", &m.ID},
+                                                                {"IDCard", &m.IDCard},
+                                                                {"OldID", &m.OldID},
+                                                                {"Username", &m.Username},
+                                                                {"Email", &m.Email},
+                                                                {"Name", &m.Name},
+                                                                {"Phone", &m.Phone},
+                                                                {"Address1", &m.Address1},
+                                                                {"Address2", &m.Address2},
+                                                                {"Address3", &m.Address3},
+                                                                {"Address4", &m.Address4},
+                                                                {"Address5", &m.Address5}};
         for (const auto& [name, value] : shown)
             eng::console::print(std::string("member.") + name + " = " + value->value_or(""));
     }

@@ -27,31 +27,30 @@ protected:
         auto& loop = app_.loop();
         switch (takeTitleRoad(app_.db())) {
             case TitleRoad::FirstStart:
-                road_ = loop.after(1300, [this] {
-                    app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideLeft, 1300);
-                }, guard());
+                road_ = loop.after(
+                    1300, [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideLeft, 1300); },
+                    guard());
                 break;
             case TitleRoad::Session: {
                 fillMemberInfo(app_.db(), myapp);
                 // The reply may come after the main scene is up; it still fills `member`,
                 // so it belongs to the app, not to this scene.
-                app_.api().member_info({{"memberid", myapp.MemberInfo.id}},
-                                       [](const ApiReply& reply) {
-                                           if (!reply || !jr::statusIs(*reply, "success")) return;
-                                           if (const auto* info = jr::record(*reply, "memberinfo"))
-                                               copyMemberProfile(jvar.member, *info,
-                                                                 ProfileCopy::WithLine);
-                                       },
-                                       app_.guard());
-                road_ = loop.after(300, [this] {
-                    app_.gotoScene(scene::home, eng::SceneEffect::SlideLeft, 300);
-                }, guard());
+                app_.api().member_info(
+                    {{"memberid", myapp.MemberInfo.id}},
+                    [](const ApiReply& reply) {
+                        if (!reply || !jr::statusIs(*reply, "success")) return;
+                        if (const auto* info = jr::record(*reply, "memberinfo"))
+                            copyMemberProfile(jvar.member, *info, ProfileCopy::WithLine);
+                    },
+                    app_.guard());
+                road_ = loop.after(
+                    300, [this] { app_.gotoScene(scene::home, eng::SceneEffect::SlideLeft, 300); }, guard());
                 break;
             }
             case TitleRoad::Login:
-                road_ = loop.after(1000, [this] {
-                    app_.gotoScene(scene::sclogin, eng::SceneEffect::CrossFade, 300);
-                }, guard());
+                road_ = loop.after(
+                    1000, [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::CrossFade, 300); },
+                    guard());
                 break;
         }
     }

@@ -18,13 +18,12 @@ protected:
         addBackground(view(), kLightGrey);
         const double cx = conW / 2.0;
         addText(view(), "กรุณาอัพเดทเวอร์ชั่นใหม่", myapp.mainFontBold, 40, cx, 150, kDarkGrey);
-        addText(view(), "เราไม่หยุดพัฒนา เพื่อนำสิ่งที่ดีที่สุดให้กับคุณ...", myapp.mainFontBold, 22, cx,
-                195, kDarkGrey);
+        addText(view(), "เราไม่หยุดพัฒนา เพื่อนำสิ่งที่ดีที่สุดให้กับคุณ...", myapp.mainFontBold, 22, cx, 195, kDarkGrey);
         addText(view(), "เวโลรา ห้างสรรพสินค้า ครบวงจร", myapp.mainFontBold, 25, cx, 225, kDarkGrey);
 
         const bool android = app_.system().platformName() == "android";
-        auto* badge = addImage(view(), android ? "assets/en-play.png" : "assets/en-ios.png", cx,
-                               conH / 2.0, 450 / 2.0, 150 / 2.0);
+        auto* badge = addImage(view(), android ? "assets/en-play.png" : "assets/en-ios.png", cx, conH / 2.0,
+                               450 / 2.0, 150 / 2.0);
         badge->addTapListener([this, android](const eng::TapEvent&) {
             const auto& cfg = app_.config();
             app_.system().openURL(android ? cfg.store_page_android : cfg.store_page_ios);
@@ -50,11 +49,7 @@ protected:
 
 }  // namespace
 
-std::unique_ptr<eng::Scene> makeVersionScene(MemberApp& app) {
-    return std::make_unique<VersionScene>(app);
-}
-std::unique_ptr<eng::Scene> makeOfflineScene(MemberApp& app) {
-    return std::make_unique<OfflineScene>(app);
-}
+std::unique_ptr<eng::Scene> makeVersionScene(MemberApp& app) { return std::make_unique<VersionScene>(app); }
+std::unique_ptr<eng::Scene> makeOfflineScene(MemberApp& app) { return std::make_unique<OfflineScene>(app); }
 
 }  // namespace velora

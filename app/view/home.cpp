@@ -98,24 +98,25 @@ void HomeScene::preloadStampPictures() {
                             *stampId + ".png");
         }
     };
-    app_.api().GetStampSum({{"memberid", myapp.MemberInfo.id}},
-                           [stampPictures](const ApiReply& r) { stampPictures(r, true); }, guard());
-    app_.api().list_promotion_uses({{"memberid", myapp.MemberInfo.id}, {"remark", "test"}},
-                                   [stampPictures](const ApiReply& r) { stampPictures(r, false); },
-                                   guard());
+    app_.api().GetStampSum(
+        {{"memberid", myapp.MemberInfo.id}}, [stampPictures](const ApiReply& r) { stampPictures(r, true); },
+        guard());
+    app_.api().list_promotion_uses(
+        {{"memberid", myapp.MemberInfo.id}, {"remark", "test"}},
+        [stampPictures](const ApiReply& r) { stampPictures(r, false); }, guard());
 }
 
 void HomeScene::downloadPicture(const std::string& address, const std::string& fileName) {
     eng::console::print(address);
     eng::HttpRequest request;
     request.url = address;
-    app_.runtime().http->download(std::move(request), fileName, eng::BaseDir::Temporary,
-                                  [](const eng::DownloadEvent& e) {
-                                      if (e.phase == eng::DownloadEvent::Phase::Ended && e.isError)
-                                          eng::console::print("Network error - download failed: " +
-                                                              downloadFailure(e));
-                                  },
-                                  guard());
+    app_.runtime().http->download(
+        std::move(request), fileName, eng::BaseDir::Temporary,
+        [](const eng::DownloadEvent& e) {
+            if (e.phase == eng::DownloadEvent::Phase::Ended && e.isError)
+                eng::console::print("Network error - download failed: " + downloadFailure(e));
+        },
+        guard());
 }
 
 void HomeScene::buildHeader(eng::Group& under) {
@@ -173,11 +174,11 @@ void HomeScene::buildHeader(eng::Group& under) {
     });
 
     // 4. Name and id.
-    auto* name = addText(under, myapp.MemberInfo.name.value_or(""), myapp.mainFontBold, 18,
-                         kHeaderWidth / 2, 195, eng::colors::white);
+    auto* name = addText(under, myapp.MemberInfo.name.value_or(""), myapp.mainFontBold, 18, kHeaderWidth / 2,
+                         195, eng::colors::white);
     name->setName("memberName");
-    auto* id = addText(under, myapp.MemberInfo.id.value_or(""), myapp.mainFontBold, 16,
-                       kHeaderWidth / 2, 220, eng::colors::white);
+    auto* id = addText(under, myapp.MemberInfo.id.value_or(""), myapp.mainFontBold, 16, kHeaderWidth / 2, 220,
+                       eng::colors::white);
     id->setName("memberId");
 }
 

@@ -20,8 +20,8 @@ void runLogoutSteps(MemberApp& app, LogoutRoute route) {
     }
     for (const char* key : {"username", "token", "member_id", "member_name", "member_token"})
         app.db().DEL_DATA(key);
-    const auto effect = route == LogoutRoute::SideMenu ? eng::SceneEffect::FromRight
-                                                       : eng::SceneEffect::ZoomOutInFade;
+    const auto effect =
+        route == LogoutRoute::SideMenu ? eng::SceneEffect::FromRight : eng::SceneEffect::ZoomOutInFade;
     app.gotoScene(scene::logout, effect, 400);
 }
 

@@ -2,7 +2,6 @@
 // redemption list), and the confirmation question that leads to them.
 #pragma once
 
-
 namespace velora {
 
 class MemberApp;

@@ -19,7 +19,8 @@ using nlohmann::json;
 class ApiCallTest : public ::testing::Test {
 protected:
     ApiCallTest()
-        : loop(clock), http(loop),
+        : loop(clock),
+          http(loop),
           api(http, "http://service.test/api/webservice.php",
               Api::Hooks{[this] { events.push_back("hide indicator"); },
                          [this] { events.push_back("offline"); },
@@ -57,8 +58,8 @@ TEST_F(ApiCallTest, RequestIsAFormPostWithTheTwoHeaders) {
 }
 
 TEST_F(ApiCallTest, BodyRoundTripsAwkwardValuesAndLeavesAbsentFieldsOut) {
-    const std::string awkward[] = {"a&b", "x=y", "1+1", "100%", "ภาษาไทย ทดสอบ", "a b&c=d+e%f",
-                                   "", "line\nbreak"};
+    const std::string awkward[] = {"a&b",           "x=y",         "1+1", "100%",
+                                   "ภาษาไทย ทดสอบ", "a b&c=d+e%f", "",    "line\nbreak"};
     Fields fields;
     int n = 0;
     for (const auto& v : awkward) fields.set("f" + std::to_string(n++), v);
@@ -76,7 +77,9 @@ TEST_F(ApiCallTest, BodyRoundTripsAwkwardValuesAndLeavesAbsentFieldsOut) {
     EXPECT_EQ(body.find("gone"), std::string::npos);
     EXPECT_EQ(body.find("missing"), std::string::npos);
     for (char c : body)  // only the separators are bare
-        EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || std::string("%+&=*-._").find(c) != std::string::npos) << c;
+        EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) ||
+                    std::string("%+&=*-._").find(c) != std::string::npos)
+            << c;
 
     auto parsed = parseFormBody(body);
     std::vector<std::pair<std::string, std::string>> expected;
@@ -118,9 +121,9 @@ TEST_F(ApiCallTest, UndecodableReplyShowsTheAlertAndHandsNoRecord) {
         eng::console::Capture capture;
         call("GetImageUrl");
         ASSERT_TRUE(http.answer(last().id, body, body.empty() ? 200 : 500));
-        EXPECT_EQ(events, (std::vector<std::string>{
-                              "alert รับข้อมูลผิดพลาด | เกิดปัญหาระหว่างการรับขอมูลของ GetImageUrl | ok",
-                              "hide indicator"}));
+        EXPECT_EQ(events,
+                  (std::vector<std::string>{"alert รับข้อมูลผิดพลาด | เกิดปัญหาระหว่างการรับขอมูลของ GetImageUrl | ok",
+                                            "hide indicator"}));
         EXPECT_EQ(callbacks, 1);
         EXPECT_FALSE(received);
         EXPECT_EQ(capture.lines().back(), apiEndLine("GetImageUrl"));
@@ -132,9 +135,8 @@ TEST_F(ApiCallTest, DecodedRepliesReachTheCallbackUnchanged) {
         const char* body;
         bool hidesIndicator;
     };
-    for (Case c : {Case{R"({"status":"success","Staus":1})", false},
-                   Case{R"({"status":"fail"})", false}, Case{"{}", false}, Case{"[]", false},
-                   Case{R"([{"id":"1","status":"used"}])", false},
+    for (Case c : {Case{R"({"status":"success","Staus":1})", false}, Case{R"({"status":"fail"})", false},
+                   Case{"{}", false}, Case{"[]", false}, Case{R"([{"id":"1","status":"used"}])", false},
                    Case{R"({"error":"bad memberid"})", true}, Case{"null", false}}) {
         SCOPED_TRACE(c.body);
         events.clear();
@@ -148,7 +150,9 @@ TEST_F(ApiCallTest, DecodedRepliesReachTheCallbackUnchanged) {
         auto dump = print_r_lines(json::parse(c.body));
         ASSERT_EQ(capture.lines().size(), dump.size() + 1);
         EXPECT_EQ(capture.lines().back(),
-                  ":::::::::::::::::::::::::" " END API - login " ":::::::::::::::::::::::::");
+                  ":::::::::::::::::::::::::"
+                  " END API - login "
+                  ":::::::::::::::::::::::::");
     }
 }
 
@@ -168,7 +172,8 @@ TEST_F(ApiCallTest, NamedOperationsSendTheirServiceNames) {
 
 TEST_F(ApiCallTest, CallerGoneSkipsTheCallbackButNotTheOfflineScene) {
     auto owner = std::make_unique<eng::Lifetime>();
-    api.GetImageUrl({{"module", ""}}, [this](const ApiReply&) { ++callbacks; }, owner->guard());
+    api.GetImageUrl(
+        {{"module", ""}}, [this](const ApiReply&) { ++callbacks; }, owner->guard());
     owner.reset();
     http.fail(last().id);
     EXPECT_EQ(callbacks, 0);

@@ -23,7 +23,8 @@ struct CountingPage : Page {
         top_ = top;
         auto g = std::make_unique<eng::Group>();
         g->add<eng::Text>("counting", "ThaiSansNeue-Regular", 20);
-        runtime().loop->after(1000, [this] { ++fired_; }, guard());
+        runtime().loop->after(
+            1000, [this] { ++fired_; }, guard());
         return g;
     }
     int& built_;
@@ -37,9 +38,8 @@ protected:
         myapp.showMenu = false;
         myapp.showMenux = false;
         arranger = std::make_unique<Arranger>(*rig.app);
-        arranger->overrideFactory("dashboard", [this](PageContext& c) {
-            return std::make_unique<CountingPage>(c, built, fired);
-        });
+        arranger->overrideFactory(
+            "dashboard", [this](PageContext& c) { return std::make_unique<CountingPage>(c, built, fired); });
         rig.stage.root().insert(arranger->create());
     }
     double layerX() { return arranger->contentLayer()->x(); }
@@ -77,8 +77,7 @@ TEST_F(ArrangerTest, OpensTheDashboardUnderItsThaiTitle) {
 TEST_F(ArrangerTest, EveryPageIdOpensUnderTheTitleOfTheTable) {
     for (const auto& row : pageTable()) {
         ASSERT_TRUE(arranger->gotoPage(row.id)) << row.id;
-        const std::string expected =
-            row.title.phraseKey.empty() ? row.title.text : dict(row.title.phraseKey);
+        const std::string expected = row.title.phraseKey.empty() ? row.title.text : dict(row.title.phraseKey);
         EXPECT_EQ(arranger->aui().title()->text(), expected) << row.id;
         EXPECT_EQ(arranger->currentPageId(), row.id);
         EXPECT_NE(arranger->currentPageGroup(), nullptr) << row.id;

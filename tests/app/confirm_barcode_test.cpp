@@ -42,7 +42,8 @@ protected:
             for (int x = 0; x < w; ++x) {
                 const std::uint32_t p = renderer.pixel(x, top + y);
                 const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-                lum[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>((r * 3 + g * 6 + b) / 10);
+                lum[static_cast<std::size_t>(y) * w + x] =
+                    static_cast<std::uint8_t>((r * 3 + g * 6 + b) / 10);
             }
         ZXing::DecodeHints hints;
         hints.setFormats(ZXing::BarcodeFormat::Code39);
@@ -60,8 +61,8 @@ TEST_F(ConfirmBarcode, HeaderShowsTheMemberAndTheAmountEvenWhenEmpty) {
         std::optional<std::string> price;
         const char* shown;
     };
-    const Case cases[] = {{std::string("300"), "ยอดจ่าย : 300"}, {std::string(""), "ยอดจ่าย : "},
-                          {std::nullopt, nullptr}};
+    const Case cases[] = {
+        {std::string("300"), "ยอดจ่าย : 300"}, {std::string(""), "ยอดจ่าย : "}, {std::nullopt, nullptr}};
     for (const auto& c : cases) {
         open(c.price, "ST000001");
         EXPECT_TRUE(fx.showsText("สมาชิกหมายเลข : 6100001"));
@@ -114,8 +115,7 @@ TEST_F(ConfirmBarcode, BothBarcodesDecodeFromTheScreen) {
         fx.stage.setDevicePixelSize({320 * c.scale, 580 * c.scale});
         eng::Renderer renderer(fx.stage);
         open("30", c.staff);
-        ASSERT_TRUE(fx.reply("member_info",
-                             {{"status", "success"}, {"memberinfo", {{"OldID", "12345"}}}}));
+        ASSERT_TRUE(fx.reply("member_info", {{"status", "success"}, {"memberinfo", {{"OldID", "12345"}}}}));
         EXPECT_TRUE(fx.showsText(c.staff));
         EXPECT_EQ(decodeBlock(renderer, "staffBlock", c.scale), c.staff) << c.scale;
         EXPECT_EQ(decodeBlock(renderer, "memberBlock", c.scale), "12345") << c.scale;

@@ -22,15 +22,21 @@ TEST(DashboardRules, AreaNeedsTheLastPictureAndSkipsOtherMissingOnes) {
         std::vector<AreaPicture> expected;
     };
     const Case cases[] = {
-        {"all present", list, {"1.png", "2.png", "3.png", "4.png"},
+        {"all present",
+         list,
+         {"1.png", "2.png", "3.png", "4.png"},
          {{"1.png", 1}, {"2.png", 2}, {"3.png", 3}, {"4.png", 4}}},
-        {"earlier one missing keeps list positions", list, {"1.png", "3.png", "4.png"},
+        {"earlier one missing keeps list positions",
+         list,
+         {"1.png", "3.png", "4.png"},
          {{"1.png", 1}, {"3.png", 3}, {"4.png", 4}}},
         {"last one missing empties the area", list, {"1.png", "2.png", "3.png"}, {}},
         {"fail record", json{{"status", "fail"}}, {"1.png"}, {}},
         {"empty list", json::array(), {}, {}},
-        {"record without id", json::parse(R"([{"id":"1"},{"url":"x"},{"id":"2"}])"),
-         {"1.png", "2.png", ".png"}, {{"1.png", 1}, {"2.png", 3}}},
+        {"record without id",
+         json::parse(R"([{"id":"1"},{"url":"x"},{"id":"2"}])"),
+         {"1.png", "2.png", ".png"},
+         {{"1.png", 1}, {"2.png", 3}}},
         {"last record without id", json::parse(R"([{"id":"1"},{"id":null}])"), {"1.png"}, {}},
         {"not a list", json("text"), {}, {}},
     };
@@ -69,14 +75,16 @@ TEST(DashboardRules, CarouselWrapsBothWays) {
 
 namespace {
 
-using velora::testing::MainScenePageRig;
 using velora::pages::HomePage;
+using velora::testing::MainScenePageRig;
 
 json pictureList(int n, int first = 1) {
     json list = json::array();
     for (int i = first; i < first + n; ++i)
-        list.push_back({{"id", std::to_string(i)}, {"url", "http://pics.test/" + std::to_string(i)},
-                        {"name", "ข่าว " + std::to_string(i)}, {"detail", "รายละเอียด"}});
+        list.push_back({{"id", std::to_string(i)},
+                        {"url", "http://pics.test/" + std::to_string(i)},
+                        {"name", "ข่าว " + std::to_string(i)},
+                        {"detail", "รายละเอียด"}});
     return list;
 }
 
@@ -112,7 +120,8 @@ protected:
 TEST_F(DashboardPage, AsksForTheThreeAreasAtOnce) {
     std::vector<std::string> asked;
     for (const auto* r : rig.http.pendingRequests())
-        if (r->field("service") == "GetImageUrl" && r->field("module") != "") asked.push_back(*r->field("module"));
+        if (r->field("service") == "GetImageUrl" && r->field("module") != "")
+            asked.push_back(*r->field("module"));
     EXPECT_EQ(asked, (std::vector<std::string>{"top", "midle", "icon"}));
     for (const char* module : {"top", "midle", "icon"})
         EXPECT_TRUE(rig.answerImageList(module, json::array())) << module;

@@ -16,9 +16,8 @@ namespace fs = std::filesystem;
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("velora-db-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("velora-db-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = dir / "data.db";
@@ -29,8 +28,10 @@ protected:
         sqlite3* raw = nullptr;
         sqlite3_open(file.c_str(), &raw);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(raw, "SELECT name FROM sqlite_master WHERE type='table' "
-                                "AND name NOT LIKE 'sqlite_%' ORDER BY rowid", -1, &st, nullptr);
+        sqlite3_prepare_v2(raw,
+                           "SELECT name FROM sqlite_master WHERE type='table' "
+                           "AND name NOT LIKE 'sqlite_%' ORDER BY rowid",
+                           -1, &st, nullptr);
         std::vector<std::string> names;
         while (sqlite3_step(st) == SQLITE_ROW)
             names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
@@ -52,8 +53,8 @@ TEST_F(DbTest, FreshFileGetsFiveTablesInOrderAndRowsSurviveReconnect) {
         db.closeDB();
         EXPECT_TRUE(capture.contains("DB Closed"));
     }
-    EXPECT_EQ(tables(), (std::vector<std::string>{"data", "library", "library_file",
-                                                  "library_video", "memory_card"}));
+    EXPECT_EQ(tables(),
+              (std::vector<std::string>{"data", "library", "library_file", "library_video", "memory_card"}));
     Db again;
     ASSERT_TRUE(again.connect(file));
     EXPECT_EQ(again.GET_DATA("lang"), "th");
@@ -97,8 +98,7 @@ TEST_F(DbTest, MemoryCardsWithApostrophesAndThai) {
     ASSERT_TRUE(db.connect(file));
     EXPECT_TRUE(db.SHOW_DATA2().empty());
 
-    MemoryCardValues card{"O'Brien's Café", "สมหญิง ใจดี", "it's \"quoted\"", "c1.png", "2024-01-31",
-                          "12'34"};
+    MemoryCardValues card{"O'Brien's Café", "สมหญิง ใจดี", "it's \"quoted\"", "c1.png", "2024-01-31", "12'34"};
     auto id = db.SET_DATA2(card);
     ASSERT_TRUE(id);
     auto second = db.SET_DATA2({"B", "b", "", "c2.png", "", "999"});

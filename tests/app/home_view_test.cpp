@@ -65,14 +65,15 @@ protected:
 
 TEST_F(HomeViewTest, ServicePointMembersSeeSevenRowsOthersSix) {
     enter("ServicePoint");
-    EXPECT_EQ(rowIds(), (std::vector<std::string>{"dashboard", "A_Profile", "a_vouchers",
-                                                  "A_MemoryCard", "a_market", "shop", "logout"}));
+    EXPECT_EQ(rowIds(), (std::vector<std::string>{"dashboard", "A_Profile", "a_vouchers", "A_MemoryCard",
+                                                  "a_market", "shop", "logout"}));
     EXPECT_EQ(home->sideMenu()->numRows(), 7);
     rig.scenes.removeScene("view.home");
     rig.advance(1);
 
-    for (std::optional<std::string> type : {std::optional<std::string>("Member"),
-                                            std::optional<std::string>(), std::optional<std::string>("servicepoint")}) {
+    for (std::optional<std::string> type :
+         {std::optional<std::string>("Member"), std::optional<std::string>(),
+          std::optional<std::string>("servicepoint")}) {
         enter(type);
         EXPECT_EQ(home->sideMenu()->numRows(), 6) << type.value_or("(none)");
         const auto ids = rowIds();
@@ -104,7 +105,8 @@ TEST_F(HomeViewTest, RowsOpenTheirPagesOnlyWhileTheMenuIsOpen) {
 
 TEST_F(HomeViewTest, BarcodeButtonUncoversTheStripAndGoesBack) {
     enter();
-    ASSERT_TRUE(answerService("member_info", json{{"status", "success"}, {"memberinfo", {{"OldID", "A1234567"}}}}));
+    ASSERT_TRUE(
+        answerService("member_info", json{{"status", "success"}, {"memberinfo", {{"OldID", "A1234567"}}}}));
     ASSERT_NE(home->barcodeStrip(), nullptr);
     const eng::Text* bars = nullptr;
     const eng::Node* white = nullptr;
@@ -142,8 +144,8 @@ TEST_F(HomeViewTest, BarcodeButtonUncoversTheStripAndGoesBack) {
 
 TEST_F(HomeViewTest, StripFromTheSceneOwnReplyWhenTheProfileHasNotArrivedYet) {
     enter(std::nullopt, std::nullopt);
-    ASSERT_TRUE(answerService("member_info",
-                              json{{"status", "success"}, {"memberinfo", {{"OldID", "12345"}}}}));
+    ASSERT_TRUE(
+        answerService("member_info", json{{"status", "success"}, {"memberinfo", {{"OldID", "12345"}}}}));
     ASSERT_NE(home->barcodeStrip(), nullptr);
     bool shown = false;
     for (const auto& child : home->barcodeStrip()->children())
@@ -202,7 +204,8 @@ TEST_F(HomeViewTest, QrCodeOrTheAvatarInTheHeader) {
 
 TEST_F(HomeViewTest, StampAndPromotionPicturesArePreDownloaded) {
     enter();
-    ASSERT_TRUE(answerService("GetStampSum", json::parse(R"([{"StampID":"S1","Remain":3},{"StampID":"../x"}])")));
+    ASSERT_TRUE(
+        answerService("GetStampSum", json::parse(R"([{"StampID":"S1","Remain":3},{"StampID":"../x"}])")));
     const auto* stamp = download("/velora/app/img/S1.png");
     ASSERT_NE(stamp, nullptr);
     EXPECT_EQ(stamp->request.url, "http://store.test/velora/app/img/S1.png");
@@ -242,8 +245,8 @@ TEST_F(HomeViewTest, LogoutFromTheSideMenuDeletesPicturesAndSessionKeysOnly) {
     rig.putPicture("avatar.jpg", eng::BaseDir::Caches);
     rig.putPicture("5.png", eng::BaseDir::Temporary);
     Db& db = rig.db();
-    for (const char* k : {"username", "token", "member_id", "member_name", "member_token",
-                          "member_oid", "member_CusType"})
+    for (const char* k :
+         {"username", "token", "member_id", "member_name", "member_token", "member_oid", "member_CusType"})
         db.SET_DATA(k, std::string("v-") + k);
 
     enter();

@@ -21,8 +21,7 @@ TEST(FitImage, KeepsAspectAndLetsTheLongSideOverflow) {
         {200, 100, 100, 100, {200, 100}},  // landscape: height H
         {100, 300, 100, 100, {100, 300}},  // portrait: width W
         {50, 50, 100, 80, {100, 80}},      // square: W x H
-        {400, 300, 80, 80, {80.0 * 4 / 3, 80}},
-        {300, 600, 310, 200, {310, 620}},
+        {400, 300, 80, 80, {80.0 * 4 / 3, 80}}, {300, 600, 310, 200, {310, 620}},
         {0, 0, 100, 100, {100, 100}},  // a picture that never loaded keeps the box
     };
     for (const auto& c : cases) {
@@ -38,9 +37,9 @@ TEST(RemoveFileInDir, EndingMatchesExactlyThreeCharacters) {
         bool matches;
     };
     const Case cases[] = {
-        {"a.jpg", "jpg", true},   {"a.jpeg", "jpg", false}, {"a.JPG", "jpg", false},
-        {"xjpg", "jpg", true},    {"a.png", "png", true},   {"png", "png", true},
-        {"a.png.bak", "png", false}, {"pn", "png", false},  {"a.png", "", false},
+        {"a.jpg", "jpg", true},      {"a.jpeg", "jpg", false}, {"a.JPG", "jpg", false},
+        {"xjpg", "jpg", true},       {"a.png", "png", true},   {"png", "png", true},
+        {"a.png.bak", "png", false}, {"pn", "png", false},     {"a.png", "", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(velora::endsWithExactly(c.name, c.ending), c.matches) << c.name << " " << c.ending;
@@ -49,9 +48,8 @@ TEST(RemoveFileInDir, EndingMatchesExactlyThreeCharacters) {
 class RemoveFileInDirFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("velora-libutil-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() / ("velora-libutil-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root / "documents" / "sub");
         fs::create_directories(root / "tmp");
@@ -76,8 +74,8 @@ TEST_F(RemoveFileInDirFolder, DeletesOnlyMatchingFilesDirectlyInTheFolder) {
     fs::create_symlink(root / "tmp" / "7.png", docs / "link.png");
 
     EXPECT_EQ(velora::removeFilesEndingIn(docs, "png"), 3);
-    EXPECT_EQ(names(docs), (std::set<std::string>{"photo.jpg", "photo.jpeg", "LOGO.PNG",
-                                                  "data.db", "sub", "folder.png"}));
+    EXPECT_EQ(names(docs),
+              (std::set<std::string>{"photo.jpg", "photo.jpeg", "LOGO.PNG", "data.db", "sub", "folder.png"}));
     EXPECT_TRUE(fs::exists(docs / "sub" / "deep.png"));
     EXPECT_TRUE(fs::exists(root / "tmp" / "7.png")) << "a link's target must stay";
 

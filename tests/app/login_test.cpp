@@ -174,13 +174,14 @@ TEST(Login, NewSessionIsStoredAndTheMainSceneOpensWithoutWaiting) {
     logIn(f, "somchai", "pass&word=+%");
     const auto* login = f.pending("login");
     ASSERT_TRUE(login);
-    EXPECT_EQ(login->form(), (std::vector<std::pair<std::string, std::string>>{
-                                 {"username", "somchai"}, {"password", "pass&word=+%"}, {"service", "login"}}));
+    EXPECT_EQ(login->form(),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"username", "somchai"}, {"password", "pass&word=+%"}, {"service", "login"}}));
 
     ASSERT_TRUE(f.reply("login", loginSuccess("6100001", "สมชาย ใจดี", "ServicePoint")));
     EXPECT_EQ(f.scene(), "view.home");
     EXPECT_FALSE(f.field("ชื่อผู้ใช้"));  // the login content goes at once
-    f.advance(200);  // from the right, 400 ms
+    f.advance(200);                  // from the right, 400 ms
     EXPECT_GT(f.sceneView("view.home")->x(), 0);
     EXPECT_LT(f.sceneView("view.home")->x(), 320);
     f.advance(200);
@@ -211,8 +212,12 @@ TEST(Login, NewSessionIsStoredAndTheMainSceneOpensWithoutWaiting) {
     jvar.member.Line = "from an earlier restore";
     ASSERT_TRUE(f.reply("member_info", {{"status", "success"},
                                         {"memberinfo",
-                                         {{"ID", "6100001"}, {"OldID", "12345"}, {"Name", "สมชาย ใจดี"},
-                                          {"Email", "s@example.com"}, {"Line", "new"}, {"Phone", "081"}}}}));
+                                         {{"ID", "6100001"},
+                                          {"OldID", "12345"},
+                                          {"Name", "สมชาย ใจดี"},
+                                          {"Email", "s@example.com"},
+                                          {"Line", "new"},
+                                          {"Phone", "081"}}}}));
     EXPECT_EQ(jvar.member.OldID, "12345");
     EXPECT_EQ(jvar.member.Email, "s@example.com");
     EXPECT_EQ(jvar.member.Line, "from an earlier restore");  // login does not copy Line

@@ -57,9 +57,9 @@ TEST(IsEmpty, AbsentAndEmptyTextOnly) {
 }
 
 TEST(MemberProfile, CopyTakesEveryFieldAndLineOnlyOnRestore) {
-    const json info = {{"ID", "6100001"}, {"IDCard", "3100100123456"}, {"OldID", 12345},
-                       {"Username", "somchai"}, {"Email", "s@example.com"}, {"Line", "somchai.j"},
-                       {"Name", "สมชาย ใจดี"}, {"Address1", "a1"}, {"Address5", "a5"},
+    const json info = {{"ID", "6100001"},       {"IDCard", "3100100123456"}, {"OldID", 12345},
+                       {"Username", "somchai"}, {"Email", "s@example.com"},  {"Line", "somchai.j"},
+                       {"Name", "สมชาย ใจดี"},   {"Address1", "a1"},          {"Address5", "a5"},
                        {"Phone", "0812345678"}};
     MemberProfile m;
     copyMemberProfile(m, info, ProfileCopy::WithLine);
@@ -71,8 +71,7 @@ TEST(MemberProfile, CopyTakesEveryFieldAndLineOnlyOnRestore) {
 
     // The next member's login: Line stays, a field the new reply lacks does not carry the
     // previous member's value over.
-    copyMemberProfile(m, {{"ID", "6100002"}, {"Name", "สุดา"}, {"Line", "other"}},
-                      ProfileCopy::WithoutLine);
+    copyMemberProfile(m, {{"ID", "6100002"}, {"Name", "สุดา"}, {"Line", "other"}}, ProfileCopy::WithoutLine);
     EXPECT_EQ(m.ID, "6100002");
     EXPECT_EQ(m.Name, "สุดา");
     EXPECT_EQ(m.Line, "somchai.j");

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "app_fixture.h"
-#include "finger.h"
 #include "class/arranger.h"
 #include "class/myapp.h"
 #include "engine/scanner.h"
+#include "finger.h"
 #include "lib/confirmation_number.h"
 #include "lib/jvar.h"
 

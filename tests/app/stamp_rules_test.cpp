@@ -20,10 +20,17 @@ TEST(StampNumbers, ShowsDecimalsWithoutTrailingZerosOrExponent) {
         const char* shown;
     };
     const Case cases[] = {
-        {12.75, "12.75"},   {5, "5"},         {0, "0"},           {-0.0, "0"},
-        {-20, "-20"},       {40, "40"},       {0.1 + 0.2, "0.3"},  // 14 significant digits
-        {1.0 / 3, "0.33333333333333"},        {2.5e-7, "0.00000025"},
-        {1e16, "10000000000000000"},          {123456789012346.0, "123456789012350"},
+        {12.75, "12.75"},
+        {5, "5"},
+        {0, "0"},
+        {-0.0, "0"},
+        {-20, "-20"},
+        {40, "40"},
+        {0.1 + 0.2, "0.3"},  // 14 significant digits
+        {1.0 / 3, "0.33333333333333"},
+        {2.5e-7, "0.00000025"},
+        {1e16, "10000000000000000"},
+        {123456789012346.0, "123456789012350"},
     };
     for (const auto& c : cases) EXPECT_EQ(showNumber(c.value), c.shown) << c.value;
 }
@@ -65,7 +72,7 @@ TEST(StaffQrText, CheckQrForms) {
     using F = StaffQr::Form;
     const Case cases[] = {
         {"ST000001", F::Code, "ST000001", std::nullopt, ""},
-        {"ST00001", F::Invalid, "", std::nullopt, ""},    // 7 characters
+        {"ST00001", F::Invalid, "", std::nullopt, ""},       // 7 characters
         {"ST000001/120", F::Invalid, "", std::nullopt, ""},  // two pieces
         {"ST000001//DOC-1", F::CodeAmountDocument, "ST000001", std::nullopt, "DOC-1"},
         {"ST000001/120/DOC-9", F::CodeAmountDocument, "ST000001", "120", "DOC-9"},
@@ -118,14 +125,14 @@ TEST_F(DaysLeft, CountsWholeDaysRoundedDown) {
         std::optional<long long> days;
     };
     const Case cases[] = {
-        {"2026-05-01 23:59:59", 0},        // less than a day left
+        {"2026-05-01 23:59:59", 0},  // less than a day left
         {"2026-05-02 11:59:59", 0},
         {"2026-05-02 12:00:00", 1},
         {"2026-05-31 12:00:00.250000", 30},  // fractional seconds ignored
-        {"2026-05-01 11:59:59", -1},       // ended a second ago
+        {"2026-05-01 11:59:59", -1},         // ended a second ago
         {"2026-04-28 12:00:00", -3},
-        {"2026-5-3 12:0:0", 2},            // runs of digits of any length
-        {"2026-05-01", std::nullopt},      // no time
+        {"2026-5-3 12:0:0", 2},        // runs of digits of any length
+        {"2026-05-01", std::nullopt},  // no time
         {"2026/05/01 12:00:00", std::nullopt},
         {"2026-02-30 12:00:00", std::nullopt},
         {"2026-13-01 12:00:00", std::nullopt},
@@ -183,8 +190,8 @@ TEST(StampHistoryRow, BadgesAndPlaceholders) {
     EXPECT_EQ(full.billLine, "ราคาบิลที่จ่าย : 0.0000");  // only ".0000" means no bill
     EXPECT_EQ(full.docLine, "เลขที่บิล : INV-1");
 
-    HistoryRow empty = historyRow({{"dates", {{"date", ""}}}, {"PromotionName", ""},
-                                   {"SumTotal", ".0000"}, {"DocNo", ""}});
+    HistoryRow empty =
+        historyRow({{"dates", {{"date", ""}}}, {"PromotionName", ""}, {"SumTotal", ".0000"}, {"DocNo", ""}});
     EXPECT_EQ(empty.dateLine, "วันที่ :  - ");
     EXPECT_EQ(empty.promotionLine, "โปรโมชั่น :  - ");
     EXPECT_EQ(empty.billLine, "ราคาบิลที่จ่าย :  - ");
@@ -238,10 +245,10 @@ TEST(FixedDeductionFlows, RemainderRowsDecideTheControls) {
     };
     const Case cases[] = {
         {Balance{"40", 40}, "10", "40", "10", "30", true, false},
-        {Balance{"10", 10}, "10", "10", "10", "0", true, false},      // equal: 0, controls shown
-        {Balance{"9", 9}, "10", "9", "10", "ไม่พอ", false, true},       // one below
-        {Balance{"12", 12}, "10.9", "12", "10", "2", true, false},    // whole part of the cost
-        {std::nullopt, "10", "0", "10", "0", false, false},            // no stamps of the type
+        {Balance{"10", 10}, "10", "10", "10", "0", true, false},    // equal: 0, controls shown
+        {Balance{"9", 9}, "10", "9", "10", "ไม่พอ", false, true},    // one below
+        {Balance{"12", 12}, "10.9", "12", "10", "2", true, false},  // whole part of the cost
+        {std::nullopt, "10", "0", "10", "0", false, false},         // no stamps of the type
         {Balance{"many", std::nullopt}, "10", "many", "10", " - ", false, false},
         {Balance{"40", 40}, "ten", "40", " - ", " - ", false, false},
     };
@@ -274,8 +281,8 @@ TEST(PercentDiscountFlow, LiveDiscountAndStamps) {
 }
 
 TEST(FullStepFlow, StepsDiscountCashAndStamps) {
-    LiveUpdate u = fullStep("250", std::string("20"), std::string("10.00"), std::string("2"),
-                            std::string("100"));
+    LiveUpdate u =
+        fullStep("250", std::string("20"), std::string("10.00"), std::string("2"), std::string("100"));
     EXPECT_EQ(u.discount, "40");
     EXPECT_EQ(u.cash, "20");
     EXPECT_EQ(u.stamps, "5 ดวง");
@@ -289,8 +296,8 @@ TEST(FullStepFlow, StepsDiscountCashAndStamps) {
         u = fullStep("250", std::string("20"), std::string("10.00"), std::string("2"), every);
         EXPECT_FALSE(u.discount || u.cash || u.stamps);
     }
-    EXPECT_FALSE(fullStep("", std::string("20"), std::string("10"), std::string("2"),
-                          std::string("100")).discount);
+    EXPECT_FALSE(
+        fullStep("", std::string("20"), std::string("10"), std::string("2"), std::string("100")).discount);
 }
 
 TEST(StampsByAmountFlow, StampsRemainderAndRefusal) {
@@ -320,8 +327,8 @@ TEST(StampsByAmountFlow, StampsRemainderAndRefusal) {
         const char* remainder;
         bool allowed;
     };
-    for (const Submit s : {Submit{"1", true}, Submit{"0.5", true}, Submit{"0", false},
-                           Submit{"-20", false}, Submit{" - ", false}})
+    for (const Submit s : {Submit{"1", true}, Submit{"0.5", true}, Submit{"0", false}, Submit{"-20", false},
+                           Submit{" - ", false}})
         EXPECT_EQ(byAmountCanSubmit(s.remainder), s.allowed) << s.remainder;
 }
 
@@ -368,8 +375,7 @@ TEST(StampDeductionQr, AmountChecksComeBeforeTheConfirmation) {
         {"5", "", "42", R::WrongAmount},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(checkQrAmount(c.amount, std::string(c.balance), c.confirmation, number).result,
-                  c.result)
+        EXPECT_EQ(checkQrAmount(c.amount, std::string(c.balance), c.confirmation, number).result, c.result)
             << c.amount << " of " << c.balance << " with " << c.confirmation;
 
     QrAmount leading = checkQrAmount("05", std::string("10"), "42", number);

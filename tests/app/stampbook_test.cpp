@@ -95,17 +95,25 @@ TEST_F(StampHistory, RowsCarryBadgesAndPlaceholders) {
     myapp.StampID = "12";
     go("stampbook_detail");
     EXPECT_TRUE(fx.showsText("รายการแสตมป์"));
-    ASSERT_TRUE(fx.reply("GetStamp",
-                         json::array({{{"StampID", "12"}, {"Receive", "0"}, {"Used", "0"},
-                                       {"Remain", "150"}, {"dates", {{"date", "2026-04-01 10:00:00"}}},
-                                       {"PromotionName", ""}, {"SumTotal", ".0000"}, {"DocNo", "INV-1"}},
-                                      {{"StampID", "12"}, {"Receive", "0"}, {"Used", "20"},
-                                       {"Remain", ""}, {"dates", {{"date", ""}}},
-                                       {"PromotionName", "ส่วนลด"}, {"SumTotal", "0.0000"},
-                                       {"DocNo", ""}}})));
-    for (const char* text : {"+0", "-0", "150", "วันที่ : 2026-04-01 10:00:00", "โปรโมชั่น :  - ",
-                             "ราคาบิลที่จ่าย :  - ", "เลขที่บิล : INV-1", "-20", " - ",
-                             "วันที่ :  - ", "ราคาบิลที่จ่าย : 0.0000", "เลขที่บิล :  - "})
+    ASSERT_TRUE(fx.reply("GetStamp", json::array({{{"StampID", "12"},
+                                                   {"Receive", "0"},
+                                                   {"Used", "0"},
+                                                   {"Remain", "150"},
+                                                   {"dates", {{"date", "2026-04-01 10:00:00"}}},
+                                                   {"PromotionName", ""},
+                                                   {"SumTotal", ".0000"},
+                                                   {"DocNo", "INV-1"}},
+                                                  {{"StampID", "12"},
+                                                   {"Receive", "0"},
+                                                   {"Used", "20"},
+                                                   {"Remain", ""},
+                                                   {"dates", {{"date", ""}}},
+                                                   {"PromotionName", "ส่วนลด"},
+                                                   {"SumTotal", "0.0000"},
+                                                   {"DocNo", ""}}})));
+    for (const char* text :
+         {"+0", "-0", "150", "วันที่ : 2026-04-01 10:00:00", "โปรโมชั่น :  - ", "ราคาบิลที่จ่าย :  - ",
+          "เลขที่บิล : INV-1", "-20", " - ", "วันที่ :  - ", "ราคาบิลที่จ่าย : 0.0000", "เลขที่บิล :  - "})
         EXPECT_TRUE(fx.showsText(text)) << text;
     // The record with both at "0" gets the blue badge; the used one the peach badge.
     bool both = false, used = false;

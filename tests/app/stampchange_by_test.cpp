@@ -14,15 +14,17 @@ using nlohmann::json;
 json balances(std::initializer_list<std::pair<int, int>> typeAndRemain) {
     json list = json::array();
     for (auto [type, remain] : typeAndRemain)
-        list.push_back({{"id", type}, {"StampID", std::to_string(type)},
-                        {"StampName", "แสตมป์ " + std::to_string(type)}, {"Remain", remain}});
+        list.push_back({{"id", type},
+                        {"StampID", std::to_string(type)},
+                        {"StampName", "แสตมป์ " + std::to_string(type)},
+                        {"Remain", remain}});
     return list;
 }
 
 class StampUse : public StampPageTest {
 protected:
-    void open(const std::string& type, const std::string& exchange = "0",
-              const std::string& stampId = "12", const std::string& disstamp = "20") {
+    void open(const std::string& type, const std::string& exchange = "0", const std::string& stampId = "12",
+              const std::string& disstamp = "20") {
         jvar.promotion_id = "102";
         jvar.promotion_name = "โปรโมชั่นทดสอบ";
         jvar.promotion_detail = "รายละเอียดโปรโมชั่น";
@@ -38,8 +40,7 @@ protected:
     }
     std::string textOf(const std::string& name) const {
         auto* node = named(name);
-        return node && node->kind() == eng::NodeKind::Text ? static_cast<eng::Text*>(node)->text()
-                                                          : "(none)";
+        return node && node->kind() == eng::NodeKind::Text ? static_cast<eng::Text*>(node)->text() : "(none)";
     }
     bool scanShown() const { return fx.showsText("Scan QR-CODE"); }
     void scan(const std::string& text) {
@@ -94,10 +95,10 @@ TEST_F(StampUse, InAppRemainderRowsDecideTheConfirmationControls) {
     };
     const Case cases[] = {
         {balances({{10, 35}}), "35", "25", true},
-        {balances({{10, 10}}), "10", "0", true},      // equal to the cost
-        {balances({{10, 9}}), "9", "ไม่พอ", false},     // one below
-        {balances({{12, 99}}), "0", "0", false},      // none of the type
-        {{{"status", "fail"}}, "0", "0", false},      // no stamps at all
+        {balances({{10, 10}}), "10", "0", true},    // equal to the cost
+        {balances({{10, 9}}), "9", "ไม่พอ", false},  // one below
+        {balances({{12, 99}}), "0", "0", false},    // none of the type
+        {{{"status", "fail"}}, "0", "0", false},    // no stamps at all
     };
     for (const auto& c : cases) {
         open("หักแสตมป์คงที่", "1", "10", "10");
@@ -296,10 +297,9 @@ TEST_F(StampUse, StampsByAmountStaffQrForms) {
         bool fieldShown;
     };
     const Case cases[] = {
-        {"ST00001", false, false},           // 7 characters
-        {"ST000001/120", false, false},      // two pieces
-        {"ST000001", true, true},
-        {"ST000001//DOC-7", true, true},     // empty amount piece
+        {"ST00001", false, false},                                            // 7 characters
+        {"ST000001/120", false, false},                                       // two pieces
+        {"ST000001", true, true},           {"ST000001//DOC-7", true, true},  // empty amount piece
         {"ST000001/30/DOC-7", true, false},  // the amount comes with the code
     };
     for (const auto& c : cases) {

@@ -23,10 +23,17 @@ std::string localFromNow(long long seconds, const char* tail = "") {
 }
 
 json promotion(const std::string& id, const std::string& name, const std::string& stop) {
-    return {{"id", id},          {"name", name},       {"detail", "รายละเอียด " + name},
-            {"stop", {{"date", stop}}},                {"StampID", "12"},
-            {"disstamp", "20"},  {"discount", "100"},  {"DiscountStampType", "หักแสตมป์คงที่"},
-            {"Exchange", 0},     {"Cash", "50.00"},    {"CashFix", 0},
+    return {{"id", id},
+            {"name", name},
+            {"detail", "รายละเอียด " + name},
+            {"stop", {{"date", stop}}},
+            {"StampID", "12"},
+            {"disstamp", "20"},
+            {"discount", "100"},
+            {"DiscountStampType", "หักแสตมป์คงที่"},
+            {"Exchange", 0},
+            {"Cash", "50.00"},
+            {"CashFix", 0},
             {"DiscountByShopEvery", "0"}};
 }
 
@@ -39,7 +46,10 @@ TEST_F(Stampchange, HeaderChangesOnAnyReply) {
     };
     const Case cases[] = {
         {"list", [](AppFixture& f) { return f.reply("list_promotion_uses", json::array()); }},
-        {"fail", [](AppFixture& f) { return f.reply("list_promotion_uses", {{"status", "fail"}}); }},
+        {"fail",
+         [](AppFixture& f) {
+             return f.reply("list_promotion_uses", {{"status", "fail"}});
+         }},
         {"network", [](AppFixture& f) { return f.failNetwork("list_promotion_uses"); }},
         {"undecodable", [](AppFixture& f) { return f.replyText("list_promotion_uses", "<html>"); }},
     };
@@ -60,10 +70,10 @@ TEST_F(Stampchange, RowsShowValidityAndWholeDaysLeft) {
     const std::string soon = localFromNow(5 * 3600, ".000000");
     const std::string later = localFromNow(3 * 86400 + 600);
     const std::string ended = localFromNow(-2 * 86400 - 600);
-    ASSERT_TRUE(fx.reply("list_promotion_uses",
-                         json::array({promotion("101", "วันนี้", soon), promotion("102", "สามวัน", later),
-                                      promotion("103", "หมดแล้ว", ended),
-                                      promotion("104", "ไม่มีวัน", "ไม่มีกำหนด")})));
+    ASSERT_TRUE(
+        fx.reply("list_promotion_uses",
+                 json::array({promotion("101", "วันนี้", soon), promotion("102", "สามวัน", later),
+                              promotion("103", "หมดแล้ว", ended), promotion("104", "ไม่มีวัน", "ไม่มีกำหนด")})));
     EXPECT_TRUE(fx.showsText("ใช้ได้ถึงวันที่ " + soon.substr(0, 10)));
     EXPECT_TRUE(fx.showsText("เหลือเวลา 0 วัน"));
     EXPECT_TRUE(fx.showsText("เหลือเวลา 3 วัน"));

@@ -154,8 +154,8 @@ TEST(StartUp, PictureListIsDownloadedIntoThePictureCache) {
     EXPECT_FALSE(f.files.exists("8.png", eng::BaseDir::Temporary));
     f.advance(10);
     // The hostile id never became a file outside the cache.
-    EXPECT_FALSE(std::filesystem::exists(f.files.directory(eng::BaseDir::Temporary).parent_path() /
-                                         "escape.png"));
+    EXPECT_FALSE(
+        std::filesystem::exists(f.files.directory(eng::BaseDir::Temporary).parent_path() / "escape.png"));
 }
 
 TEST(StartUp, FailedPictureListDownloadsNothing) {
@@ -224,8 +224,11 @@ TEST(StartUp, TitleRestoresAStoredSessionWithoutWaitingForMemberInfo) {
     // The reply arrives after the main scene is up and still fills `member`, Line too.
     f.reply("member_info", {{"status", "success"},
                             {"memberinfo",
-                             {{"ID", "6100001"}, {"OldID", "12345"}, {"Line", "somchai.j"},
-                              {"Name", "สมชาย ใจดี"}, {"Phone", "0812345678"}}}});
+                             {{"ID", "6100001"},
+                              {"OldID", "12345"},
+                              {"Line", "somchai.j"},
+                              {"Name", "สมชาย ใจดี"},
+                              {"Phone", "0812345678"}}}});
     EXPECT_EQ(jvar.member.OldID, "12345");
     EXPECT_EQ(jvar.member.Line, "somchai.j");
     EXPECT_EQ(jvar.member.Phone, "0812345678");

@@ -27,7 +27,9 @@ std::string str(const json& record, const char* key) {
 std::string idText(const json& record) {
     if (!record.is_object() || !record.contains("id")) return {};
     const json& id = record["id"];
-    return id.is_string() ? id.get<std::string>() : id.is_number_integer() ? std::to_string(id.get<long long>()) : "";
+    return id.is_string()           ? id.get<std::string>()
+           : id.is_number_integer() ? std::to_string(id.get<long long>())
+                                    : "";
 }
 
 bool showsImage(const json& dump, const std::string& file, double x, double y) {
@@ -76,10 +78,14 @@ TEST_F(HomeEndToEnd, FromLoginThroughTheMemberHeaderToLogout) {
         "dump\n"
         "tapimage assets/menu.png\n"
         "wait 500\n"
-        "screenshot \"" + open.string() + "\"\n"
+        "screenshot \"" +
+        open.string() +
+        "\"\n"
         "tap \"Barcode\"\n"
         "wait 500\n"
-        "screenshot \"" + wide.string() + "\"\n"
+        "screenshot \"" +
+        wide.string() +
+        "\"\n"
         "tap \"Barcode\"\n"
         "wait 500\n"
         "tap \"ออกจากระบบ\"\n"

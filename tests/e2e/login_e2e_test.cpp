@@ -17,20 +17,20 @@ TEST_F(LoginEndToEnd, FirstStartLoginAndRestart) {
 
     // First start: the splash, then the login scene 1300 ms later; a demo member logs in.
     e2e::ScriptRun first = runApp(store.address(),
-                               "wait 1000\n"
-                               "state\n"
-                               "waitfor เข้าสู่ระบบ 5000\n"
-                               "state\n"
-                               "focus ชื่อผู้ใช้\n"
-                               "type somchai\n"
-                               "focus รหัสผ่าน\n"
-                               "type velora123\n"
-                               "submit\n"
-                               "wait 400\n"
-                               "tap เข้าสู่ระบบ\n"
-                               "waitfor \"สมชาย ใจดี\" 5000\n"
-                               "state\n"
-                               "quit\n");
+                                  "wait 1000\n"
+                                  "state\n"
+                                  "waitfor เข้าสู่ระบบ 5000\n"
+                                  "state\n"
+                                  "focus ชื่อผู้ใช้\n"
+                                  "type somchai\n"
+                                  "focus รหัสผ่าน\n"
+                                  "type velora123\n"
+                                  "submit\n"
+                                  "wait 400\n"
+                                  "tap เข้าสู่ระบบ\n"
+                                  "waitfor \"สมชาย ใจดี\" 5000\n"
+                                  "state\n"
+                                  "quit\n");
     EXPECT_TRUE(first.at("@fail").empty()) << first.at("@fail").front();
     auto states = first.records("@state ");
     ASSERT_EQ(states.size(), 3u);
@@ -46,10 +46,10 @@ TEST_F(LoginEndToEnd, FirstStartLoginAndRestart) {
 
     // Restart on the same data folder: straight to the main scene.
     e2e::ScriptRun second = runApp(store.address(),
-                                "wait 1500\n"
-                                "state\n"
-                                "waitfor \"สมชาย ใจดี\" 3000\n"
-                                "quit\n");
+                                   "wait 1500\n"
+                                   "state\n"
+                                   "waitfor \"สมชาย ใจดี\" 3000\n"
+                                   "quit\n");
     EXPECT_TRUE(second.at("@fail").empty()) << second.at("@fail").front();
     auto again = second.records("@state ");
     ASSERT_EQ(again.size(), 1u);

@@ -50,8 +50,13 @@ tap "never run"
 )");
     const auto states = result.at("@state ");
     ASSERT_EQ(states.size(), 2u);
-    EXPECT_EQ(states[0], "@state {\"scene\":\"sclogin\",\"page\":null,\"alert\":false,\"scanner\":false,\"keyboard\":false}");
-    EXPECT_EQ(states[1], "@state {\"scene\":\"view.home\",\"page\":\"dashboard\",\"alert\":false,\"scanner\":false,\"keyboard\":false}");
+    EXPECT_EQ(
+        states[0],
+        "@state {\"scene\":\"sclogin\",\"page\":null,\"alert\":false,\"scanner\":false,\"keyboard\":false}");
+    EXPECT_EQ(states[1],
+              "@state "
+              "{\"scene\":\"view.home\",\"page\":\"dashboard\",\"alert\":false,\"scanner\":false,"
+              "\"keyboard\":false}");
 
     const auto alerts = result.at("@alert ");
     ASSERT_EQ(alerts.size(), 2u);
@@ -98,7 +103,8 @@ TEST_F(ShellEndToEnd, RunsWithTheServiceUnreachableAndRejectsBadCommandLines) {
     EXPECT_NE(result.at("@state ")[0].find("\"scene\":"), std::string::npos);
 
     for (const char* args : {"--device 10", "--platform windows", "--script /nonexistent/script"}) {
-        const std::string command = "'" + e2e::appBinary().string() + "' --headless " + args + " >/dev/null 2>&1";
+        const std::string command =
+            "'" + e2e::appBinary().string() + "' --headless " + args + " >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         EXPECT_EQ(WEXITSTATUS(status), 2) << args;
     }

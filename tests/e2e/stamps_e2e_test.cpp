@@ -173,16 +173,16 @@ TEST_F(StampsEndToEnd, RedeemUseAtTheCounterTransferAndSeeTheBalances) {
     App app(store.address(), folder_ / "data", folder_ / "app.log");
 
     // Log in as the first demo member.
-    for (const char* line : {"waitfor เข้าสู่ระบบ 8000", "focus ชื่อผู้ใช้", "type somchai",
-                             "focus รหัสผ่าน", "type velora123", "submit", "wait 400",
-                             "tap เข้าสู่ระบบ", "waitfor \"สมชาย ใจดี\" 8000", "wait 800"})
+    for (const char* line :
+         {"waitfor เข้าสู่ระบบ 8000", "focus ชื่อผู้ใช้", "type somchai", "focus รหัสผ่าน", "type velora123", "submit",
+          "wait 400", "tap เข้าสู่ระบบ", "waitfor \"สมชาย ใจดี\" 8000", "wait 800"})
         app.send(line);
     ASSERT_EQ(app.ask("state")["scene"], "view.home") << app.lastLines();
 
     // 1. Redeem the in-app promotion: 10 red stamps, confirmed with the shown number.
-    for (const char* line : {"tapimage assets/bb2.png", "waitfor คูปอง 5000", "wait 400",
-                             "tapimage assets/J_stamp_book.png", "waitfor ใช้แสตมป์ 5000", "wait 400",
-                             "tapimage J_stamp_exchange.png"})
+    for (const char* line :
+         {"tapimage assets/bb2.png", "waitfor คูปอง 5000", "wait 400", "tapimage assets/J_stamp_book.png",
+          "waitfor ใช้แสตมป์ 5000", "wait 400", "tapimage J_stamp_exchange.png"})
         app.send(line);
     app.send("waitfor \"แลกส่วนลด 50 บาท\" 5000");
     app.send("tap \"แลกส่วนลด 50 บาท\"");
@@ -191,9 +191,9 @@ TEST_F(StampsEndToEnd, RedeemUseAtTheCounterTransferAndSeeTheBalances) {
     ASSERT_EQ(page["page"], "stampchange_by") << app.lastLines();
     const std::string number = numberAbove(page, "กรอกหมายเลขยืนยัน");
     ASSERT_FALSE(number.empty()) << page.dump();
-    for (const std::string& line : {std::string("focus กรอกหมายเลขยืนยัน"), "type " + number,
-                                   std::string("tap 312 120"), std::string("wait 400"),
-                                   std::string("tap แลกซื้อ"), std::string("waitfor สำเร็จ 5000")})
+    for (const std::string& line :
+         {std::string("focus กรอกหมายเลขยืนยัน"), "type " + number, std::string("tap 312 120"),
+          std::string("wait 400"), std::string("tap แลกซื้อ"), std::string("waitfor สำเร็จ 5000")})
         app.send(line);
     json alert = app.ask("alert");
     ASSERT_TRUE(alert.is_object()) << app.lastLines(60);
@@ -205,8 +205,8 @@ TEST_F(StampsEndToEnd, RedeemUseAtTheCounterTransferAndSeeTheBalances) {
     const std::string staff = "ST000001/30/DOC-9";
     for (const std::string& line :
          {std::string("waitfor ใช้แสตมป์แทนเงินสด 5000"), std::string("tap ใช้แสตมป์แทนเงินสด"),
-          std::string("waitfor \"Scan QR-CODE\" 5000"), std::string("tap \"Scan QR-CODE\""),
-          "scan " + staff, std::string("waitfor \"คงเหลือ : 120\" 3000"), std::string("tap แลกซื้อ"),
+          std::string("waitfor \"Scan QR-CODE\" 5000"), std::string("tap \"Scan QR-CODE\""), "scan " + staff,
+          std::string("waitfor \"คงเหลือ : 120\" 3000"), std::string("tap แลกซื้อ"),
           std::string("waitfor \"ยอดจ่าย : 30\" 5000"), std::string("waitfor 12345 5000"),
           std::string("wait 300")})
         app.send(line);
@@ -222,20 +222,20 @@ TEST_F(StampsEndToEnd, RedeemUseAtTheCounterTransferAndSeeTheBalances) {
     EXPECT_NE(std::find(symbols.begin(), symbols.end(), "12345"), symbols.end());
 
     // 3. Give 25 Velora stamps to the second demo member.
-    for (const char* line : {"tap ย้อนกลับ", "waitfor รายการแสตมป์พร้อมใช้งาน 5000", "tap ย้อนกลับ",
-                             "wait 400", "tapimage J_pay_transfer.png",
-                             "waitfor แสตมป์เวโลรา 5000", "tap แสตมป์เวโลรา", "scan 6100002",
-                             "waitfor \"โอนเลขบัญชี : 6100002\" 5000"})
+    for (const char* line : {"tap ย้อนกลับ", "waitfor รายการแสตมป์พร้อมใช้งาน 5000", "tap ย้อนกลับ", "wait 400",
+                             "tapimage J_pay_transfer.png", "waitfor แสตมป์เวโลรา 5000", "tap แสตมป์เวโลรา",
+                             "scan 6100002", "waitfor \"โอนเลขบัญชี : 6100002\" 5000"})
         app.send(line);
     page = app.ask("dump");
     std::string transferNumber;
     for (const auto& t : texts(page))
-        if (t.rfind("หมายเลขยืนยัน : ", 0) == 0) transferNumber = t.substr(std::string("หมายเลขยืนยัน : ").size());
+        if (t.rfind("หมายเลขยืนยัน : ", 0) == 0)
+            transferNumber = t.substr(std::string("หมายเลขยืนยัน : ").size());
     ASSERT_FALSE(transferNumber.empty()) << page.dump();
     for (const std::string& line :
-         {std::string("focus จำนวนที่ต้องการโอน"), std::string("type 25"),
-          std::string("focus ใส่หมายเลขยืนยัน"), "type " + transferNumber, std::string("tap 312 120"),
-          std::string("wait 400"), std::string("tap ตกลง"), std::string("waitfor โอนแสตมป์สำเร็จ 5000")})
+         {std::string("focus จำนวนที่ต้องการโอน"), std::string("type 25"), std::string("focus ใส่หมายเลขยืนยัน"),
+          "type " + transferNumber, std::string("tap 312 120"), std::string("wait 400"),
+          std::string("tap ตกลง"), std::string("waitfor โอนแสตมป์สำเร็จ 5000")})
         app.send(line);
     alert = app.ask("alert");
     ASSERT_TRUE(alert.is_object()) << app.lastLines();
@@ -254,9 +254,9 @@ TEST_F(StampsEndToEnd, RedeemUseAtTheCounterTransferAndSeeTheBalances) {
     EXPECT_FALSE(contains(shown, "40"));
 
     // 5. A stamp-deduction QR for the shop: 5 Velora stamps; the code on the screen reads back.
-    for (const char* line : {"tap ย้อนกลับ", "wait 400", "tapimage J_stamp_qr_cut.png",
-                             "waitfor แสตมป์เวโลรา 5000", "tap แสตมป์เวโลรา", "scan 6100003",
-                             "waitfor \"จำนวนที่ใช้ได้ : 95\" 5000"})
+    for (const char* line :
+         {"tap ย้อนกลับ", "wait 400", "tapimage J_stamp_qr_cut.png", "waitfor แสตมป์เวโลรา 5000",
+          "tap แสตมป์เวโลรา", "scan 6100003", "waitfor \"จำนวนที่ใช้ได้ : 95\" 5000"})
         app.send(line);
     page = app.ask("dump");
     std::string qrNumber;

@@ -104,7 +104,8 @@ TEST(Display, RemovingASubtreeEndsGuardsDropsFocusAndFreesAfterThePass) {
     stage.takeDirty();
 
     int late = 0;
-    loop.after(10, [&] { ++late; }, guard);
+    loop.after(
+        10, [&] { ++late; }, guard);
     loop.post([&] { ++late; }, guard);
     page->removeSelf();
     EXPECT_FALSE(guard.alive());

@@ -14,7 +14,8 @@ TEST(Loop, TimersFireInDueOrderAndRepeatsStopAtCount) {
     std::vector<std::string> log;
     loop.after(300, [&] { log.push_back("a@" + std::to_string(loop.now())); });
     loop.after(100, [&] { log.push_back("b@" + std::to_string(loop.now())); });
-    loop.every(150, 3, [&](int i) { log.push_back("r" + std::to_string(i) + "@" + std::to_string(loop.now())); });
+    loop.every(150, 3,
+               [&](int i) { log.push_back("r" + std::to_string(i) + "@" + std::to_string(loop.now())); });
     loop.advance(1000);
     EXPECT_EQ(log, (std::vector<std::string>{"b@100", "r1@150", "a@300", "r2@300", "r3@450"}));
 }
@@ -25,7 +26,8 @@ TEST(Loop, CancelAndGuardTurnTimersIntoNoOps) {
     int fired = 0;
     auto forever = loop.every(10, 0, [&](int) { ++fired; });
     auto owner = std::make_unique<Lifetime>();
-    loop.after(50, [&] { fired += 100; }, owner->guard());
+    loop.after(
+        50, [&] { fired += 100; }, owner->guard());
     loop.advance(35);
     EXPECT_EQ(fired, 3);
     EXPECT_TRUE(loop.cancel(forever));
@@ -39,7 +41,10 @@ TEST(Loop, PostedTasksRunNextPassInOrderAndRetiredObjectsDieAfterThePass) {
     ManualClock clock;
     Loop loop(clock);
     std::vector<int> order;
-    loop.post([&] { order.push_back(1); loop.post([&] { order.push_back(3); }); });
+    loop.post([&] {
+        order.push_back(1);
+        loop.post([&] { order.push_back(3); });
+    });
     loop.post([&] { order.push_back(2); });
     loop.runOnce();
     EXPECT_EQ(order, (std::vector<int>{1, 2}));

@@ -36,7 +36,8 @@ struct NativeFixture : ::testing::Test {
         f->setPosition(160, y);
         f->setKeyboard(type);
         f->setListener([this](const EditEvent& e) {
-            log.push_back(std::string(toString(e.phase)) + ":" + e.text + (e.phase == EditPhase::Editing ? "(" + e.oldText + "+" + e.newText + ")" : ""));
+            log.push_back(std::string(toString(e.phase)) + ":" + e.text +
+                          (e.phase == EditPhase::Editing ? "(" + e.oldText + "+" + e.newText + ")" : ""));
         });
         return f;
     }
@@ -68,11 +69,13 @@ TEST_F(NativeFixture, AnAlertTakesTouchesAndItsButtonsWorkByTouch) {
     int pageTouches = 0;
     auto* page = stage.root().add<Rectangle>(320, 580);
     page->setPosition(160, 290);
-    page->addTouchListener([&](const TouchEvent& e) { return (pageTouches += e.phase == TouchPhase::Began) >= 0; });
+    page->addTouchListener(
+        [&](const TouchEvent& e) { return (pageTouches += e.phase == TouchPhase::Began) >= 0; });
 
     int pressed = -1;
     auto owner = std::make_unique<Lifetime>();
-    native.showAlert("ออกจากโปรแกรม", "คุณต้องการออกจากโปรแกรมหรือไม่ ", {"ใช่", "ไม่"}, [&](int b) { pressed = b; });
+    native.showAlert("ออกจากโปรแกรม", "คุณต้องการออกจากโปรแกรมหรือไม่ ", {"ใช่", "ไม่"},
+                     [&](int b) { pressed = b; });
     tapAt(10, 10);
     EXPECT_EQ(pageTouches, 0);
     EXPECT_TRUE(native.topAlert()) << "a touch beside the dialog does not close it";
@@ -88,7 +91,8 @@ TEST_F(NativeFixture, AnAlertTakesTouchesAndItsButtonsWorkByTouch) {
 
     // A listener whose owner has gone is not called.
     pressed = -1;
-    native.showAlert("late", "", {"OK"}, [&](int b) { pressed = b; }, owner->guard());
+    native.showAlert(
+        "late", "", {"OK"}, [&](int b) { pressed = b; }, owner->guard());
     owner.reset();
     EXPECT_TRUE(native.pressAlertButton("OK"));
     EXPECT_EQ(pressed, -1);
@@ -102,7 +106,7 @@ TEST_F(NativeFixture, FocusTypingAndSubmitGiveEditingEventsInOrder) {
     EXPECT_TRUE(native.keyboardVisible());
     EXPECT_TRUE(user->focused());
     native.typeText("ab");
-    native.typeText("ค\n");  // no line break in one line
+    native.typeText("ค\n");   // no line break in one line
     native.deleteBackward();  // removes the Thai character whole
     native.submit();
     native.setKeyboardFocus(pin);
@@ -146,7 +150,8 @@ TEST_F(NativeFixture, ActivityIndicatorBlocksTouchesAndSpinsWhileShown) {
     int touches = 0;
     auto* page = stage.root().add<Rectangle>(320, 580);
     page->setPosition(160, 290);
-    page->addTouchListener([&](const TouchEvent& e) { return (touches += e.phase == TouchPhase::Began) >= 0; });
+    page->addTouchListener(
+        [&](const TouchEvent& e) { return (touches += e.phase == TouchPhase::Began) >= 0; });
     native.setActivityIndicator(true);
     tapAt(50, 50);
     EXPECT_EQ(touches, 0);

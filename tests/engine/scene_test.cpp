@@ -55,33 +55,40 @@ struct EffectCase {
 
 TEST_F(SceneFixture, EveryEffectFiresEventsInOrderAndEndsOnTime) {
     const std::vector<EffectCase> cases = {
-        {SceneEffect::None, [](const Group& in, const Group& out) {
+        {SceneEffect::None,
+         [](const Group& in, const Group& out) {
              EXPECT_FALSE(in.visible());
              EXPECT_TRUE(out.visible());
          }},
-        {SceneEffect::SlideLeft, [](const Group& in, const Group& out) {
+        {SceneEffect::SlideLeft,
+         [](const Group& in, const Group& out) {
              EXPECT_GT(in.x(), 0);
              EXPECT_LT(in.x(), 320);
              EXPECT_LT(out.x(), 0);
              EXPECT_TRUE(in.cacheAsLayer());
          }},
-        {SceneEffect::SlideRight, [](const Group& in, const Group& out) {
+        {SceneEffect::SlideRight,
+         [](const Group& in, const Group& out) {
              EXPECT_LT(in.x(), 0);
              EXPECT_GT(out.x(), 0);
          }},
-        {SceneEffect::FromRight, [](const Group& in, const Group& out) {
+        {SceneEffect::FromRight,
+         [](const Group& in, const Group& out) {
              EXPECT_GT(in.x(), 0);
              EXPECT_EQ(out.x(), 0) << "the old scene stays where it is";
          }},
-        {SceneEffect::CrossFade, [](const Group& in, const Group& out) {
+        {SceneEffect::CrossFade,
+         [](const Group& in, const Group& out) {
              EXPECT_NEAR(in.alpha(), 0.5, 0.06);
              EXPECT_NEAR(out.alpha(), 0.5, 0.06);
          }},
-        {SceneEffect::Fade, [](const Group& in, const Group& out) {
+        {SceneEffect::Fade,
+         [](const Group& in, const Group& out) {
              EXPECT_LT(in.alpha(), 0.1);
              EXPECT_LT(out.alpha(), 0.1);
          }},
-        {SceneEffect::ZoomOutInFade, [](const Group& in, const Group& out) {
+        {SceneEffect::ZoomOutInFade,
+         [](const Group& in, const Group& out) {
              EXPECT_LT(out.xScale(), 0.15);
              EXPECT_LT(in.alpha(), 0.1);
          }},
@@ -156,14 +163,17 @@ TEST_F(SceneFixture, ParamsReachCreateAndShow) {
     showA();
     scenes.gotoScene("b", SceneEffect::None, 0, {{"page", "A_Stamp"}});
     loop.advance(0);
-    EXPECT_EQ(seen, (std::vector<std::string>{"A_Stamp", "A_Stamp", "A_Stamp"}));  // create, will show, did show
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"A_Stamp", "A_Stamp", "A_Stamp"}));  // create, will show, did show
 }
 
 TEST_F(SceneFixture, ASceneRemovingItselfWhenHiddenLivesToTheEndOfThePassAndItsTimersDie) {
     int lateTimer = 0;
     bool stillReadable = false;
     extra["a"] = [&](Scene& s, const SceneEvent& e) {
-        if (e.type == SceneEventType::Create) loop.after(500, [&] { ++lateTimer; }, s.guard());
+        if (e.type == SceneEventType::Create)
+            loop.after(
+                500, [&] { ++lateTimer; }, s.guard());
         if (e.type == SceneEventType::DidHide) {
             scenes.removeScene("a");
             stillReadable = s.name() == "a" && s.view().numChildren() == 1;  // no use after free

@@ -53,7 +53,8 @@ TEST_F(TouchFixture, PropagatesTopDownUntilHandledIncludingParentGroups) {
     auto* ghost = box(*page, "ghost", 100, 100, 50, 50, true);
     ghost->setAlpha(0);
     EXPECT_TRUE(send(TouchPhase::Began, 100, 100, 100, 100));
-    EXPECT_EQ(log, (std::vector<std::string>{"label:began", "bg:began"})) << "hidden and transparent nodes take nothing";
+    EXPECT_EQ(log, (std::vector<std::string>{"label:began", "bg:began"}))
+        << "hidden and transparent nodes take nothing";
 
     log.clear();
     ghost->setHitTestable(true);

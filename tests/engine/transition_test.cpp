@@ -75,7 +75,8 @@ TEST_F(Fixture, CancelAndRemovalStopWithoutCompletion) {
     int completions = 0;
     auto id = transitions.to(*kept, Tween().x(50).time(100).onComplete([&] { ++completions; }));
     transitions.to(*doomed, Tween().x(50).time(100).onComplete([&] { ++completions; }));
-    transitions.to(*kept, Tween().alpha(0.2).time(100).onComplete([&] { ++completions; }).guard(owner->guard()));
+    transitions.to(*kept,
+                   Tween().alpha(0.2).time(100).onComplete([&] { ++completions; }).guard(owner->guard()));
     loop.advance(30);
     EXPECT_TRUE(transitions.running(id));
     EXPECT_TRUE(transitions.cancel(id));

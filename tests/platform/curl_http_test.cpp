@@ -66,9 +66,8 @@ struct CurlHttpTest : ::testing::Test {
         std::vector<DownloadEvent> events;
         http.download({"GET", server.url(path), {}, {}}, name, BaseDir::Temporary,
                       [&](const DownloadEvent& e) { events.push_back(e); });
-        EXPECT_TRUE(runUntil(loop, [&] {
-            return !events.empty() && events.back().phase == DownloadEvent::Phase::Ended;
-        }));
+        EXPECT_TRUE(runUntil(
+            loop, [&] { return !events.empty() && events.back().phase == DownloadEvent::Phase::Ended; }));
         return events;
     }
 
@@ -85,15 +84,18 @@ struct CurlHttpTest : ::testing::Test {
 TEST_F(CurlHttpTest, PostsAFormAndHandsOverTheReplyWithHeaders) {
     bool inside = true;
     bool calledInside = false;
-    http.request({"POST", server.url("/api/webservice.php"),
+    http.request({"POST",
+                  server.url("/api/webservice.php"),
                   {{"Content-Type", "application/x-www-form-urlencoded"}, {"Accept-Language", "en-US"}},
                   "service=login&"},
                  [&](const HttpResponse&) { calledInside = inside; });
     inside = false;
     EXPECT_FALSE(calledInside);
 
-    const HttpResponse r = fetch({"POST", server.url("/api/webservice.php"),
-                                  {{"Content-Type", "application/x-www-form-urlencoded"}}, "a=1&b=%26&"});
+    const HttpResponse r = fetch({"POST",
+                                  server.url("/api/webservice.php"),
+                                  {{"Content-Type", "application/x-www-form-urlencoded"}},
+                                  "a=1&b=%26&"});
     EXPECT_FALSE(r.networkError) << r.errorMessage;
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body, "{\"got\":\"a=1&b=%26&\"}");
@@ -133,7 +135,8 @@ TEST_F(CurlHttpTest, NetworkFailuresAreReportedWithAMessage) {
 }
 
 TEST_F(CurlHttpTest, HeaderWithALineBreakIsRefusedNotSent) {
-    const HttpResponse r = fetch({"POST", server.url("/api/webservice.php"), {{"X-A", "1\r\nX-Injected: 2"}}, ""});
+    const HttpResponse r =
+        fetch({"POST", server.url("/api/webservice.php"), {{"X-A", "1\r\nX-Injected: 2"}}, ""});
     EXPECT_TRUE(r.networkError);
     EXPECT_EQ(r.errorMessage, "invalid request header");
 }
@@ -158,7 +161,8 @@ TEST_F(CurlHttpTest, FailedDownloadsLeaveNoFileAndKeepTheOldOne) {
         const char* path;
         const char* name;
     };
-    for (const Case c : {Case{"/broken", "cut.png"}, Case{"/missing", "gone.png"}, Case{"/broken", "old.png"}}) {
+    for (const Case c :
+         {Case{"/broken", "cut.png"}, Case{"/missing", "gone.png"}, Case{"/broken", "old.png"}}) {
         SCOPED_TRACE(c.path + std::string(" -> ") + c.name);
         const auto events = fetchFile(c.path, c.name);
         EXPECT_TRUE(events.back().isError);
@@ -189,8 +193,9 @@ TEST_F(CurlHttpTest, SeveralRequestsRunAtOnceAndCancelAndDeadOwnersSilenceCallba
                                              [&](const HttpResponse&) { cancelledRan = true; });
     auto owner = std::make_unique<Lifetime>();
     bool orphanRan = false;
-    http.request({"GET", server.url("/picture"), {}, {}}, [&](const HttpResponse&) { orphanRan = true; },
-                 owner->guard());
+    http.request(
+        {"GET", server.url("/picture"), {}, {}}, [&](const HttpResponse&) { orphanRan = true; },
+        owner->guard());
     EXPECT_TRUE(http.cancel(cancelled));
     EXPECT_FALSE(http.cancel(cancelled));
     owner.reset();
@@ -210,8 +215,8 @@ TEST(CurlHttpsTest, AnUntrustedCertificateIsANetworkFailure) {
     X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
     X509_set_pubkey(cert, key);
     X509_NAME* subject = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
-                               -1, 0);
+    X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
     X509_set_issuer_name(cert, subject);
     ASSERT_GT(X509_sign(cert, key, EVP_sha256()), 0);
 

@@ -5,16 +5,18 @@
 #include <gtest/gtest.h>
 
 #include "engine/files.h"
-#include "engine/remote_image.h"
 #include "engine/loop.h"
+#include "engine/remote_image.h"
 #include "support/loopback.h"
 
 using namespace eng;
 
 namespace {
 HttpRequest formPost(const std::string& body) {
-    return HttpRequest{"POST", "http://svc/api/webservice.php",
-                       {{"Content-Type", "application/x-www-form-urlencoded"}}, body};
+    return HttpRequest{"POST",
+                       "http://svc/api/webservice.php",
+                       {{"Content-Type", "application/x-www-form-urlencoded"}},
+                       body};
 }
 
 struct FakeHttpTest : ::testing::Test {
@@ -37,7 +39,8 @@ TEST(FormBody, DecodesFieldsInOrderAndRoundTripsAwkwardValues) {
 
 TEST_F(FakeHttpTest, RecordsRequestsAndAnswersThemInAnyOrder) {
     std::vector<std::string> got;
-    http.request(formPost("service=CheckVersion&"), [&](const HttpResponse& r) { got.push_back("v:" + r.body); });
+    http.request(formPost("service=CheckVersion&"),
+                 [&](const HttpResponse& r) { got.push_back("v:" + r.body); });
     http.request(formPost("service=GetStampSum&memberid=7&"),
                  [&](const HttpResponse& r) { got.push_back("s:" + std::to_string(r.status) + r.body); });
     EXPECT_TRUE(got.empty()) << "nothing is answered until the test says so";
@@ -61,7 +64,8 @@ TEST_F(FakeHttpTest, RecordsRequestsAndAnswersThemInAnyOrder) {
 TEST_F(FakeHttpTest, AFoundRequestStaysReadableWhenItsAnswerStartsMoreRequests) {
     // The app chains calls: the answer to one sends the next ones.
     http.request(formPost("service=CheckVersion&"), [&](const HttpResponse&) {
-        for (int i = 0; i < 100; ++i) http.request(formPost("service=GetImageUrl&n=" + std::to_string(i) + "&"), {});
+        for (int i = 0; i < 100; ++i)
+            http.request(formPost("service=GetImageUrl&n=" + std::to_string(i) + "&"), {});
     });
     const FakeRequest* first = http.findService("CheckVersion");
     ASSERT_NE(first, nullptr);
@@ -96,8 +100,10 @@ TEST_F(FakeHttpTest, FailureCancelAndDeadOwnerAreDistinct) {
 TEST_F(FakeHttpTest, AnsweredDownloadWritesTheFileAndAFailedOneLeavesNone) {
     std::vector<DownloadEvent> events;
     auto listen = [&](const DownloadEvent& e) { events.push_back(e); };
-    const RequestId ok = http.download({"GET", "http://img/1.png", {}, {}}, "1.png", BaseDir::Temporary, listen);
-    const RequestId missing = http.download({"GET", "http://img/2.png", {}, {}}, "2.png", BaseDir::Temporary, listen);
+    const RequestId ok =
+        http.download({"GET", "http://img/1.png", {}, {}}, "1.png", BaseDir::Temporary, listen);
+    const RequestId missing =
+        http.download({"GET", "http://img/2.png", {}, {}}, "2.png", BaseDir::Temporary, listen);
     ASSERT_EQ(http.findByUrl("/2.png")->id, missing);
 
     EXPECT_TRUE(http.answerDownload(ok, "PNGDATA"));
@@ -119,15 +125,17 @@ TEST_F(FakeHttpTest, AnsweredDownloadWritesTheFileAndAFailedOneLeavesNone) {
 
 TEST_F(FakeHttpTest, ResponderAnswersOnTheNextLoopPassNotInsideTheCall) {
     http.setResponder([](const FakeRequest& r) -> std::optional<HttpResponse> {
-        if (r.field("service") == "CheckVersion") return HttpResponse{false, "", 200, {}, "{\"status\":\"success\"}"};
+        if (r.field("service") == "CheckVersion")
+            return HttpResponse{false, "", 200, {}, "{\"status\":\"success\"}"};
         if (r.field("service") == "down") return HttpResponse{true, "offline", 0, {}, ""};
         return std::nullopt;  // held for the test
     });
     std::vector<std::string> got;
     for (const char* service : {"CheckVersion", "down", "held"})
-        http.request(formPost(std::string("service=") + service + "&"), [&got, service](const HttpResponse& r) {
-            got.push_back(std::string(service) + (r.networkError ? "!" : "=" + r.body));
-        });
+        http.request(formPost(std::string("service=") + service + "&"),
+                     [&got, service](const HttpResponse& r) {
+                         got.push_back(std::string(service) + (r.networkError ? "!" : "=" + r.body));
+                     });
     EXPECT_TRUE(got.empty());
     loop.advance(0);
     EXPECT_EQ(got, (std::vector<std::string>{"CheckVersion={\"status\":\"success\"}", "down!"}));

@@ -55,9 +55,9 @@ TEST_F(FilesTest, ListIsSortedAndHidesUnfinishedFiles) {
 TEST_F(FilesTest, HostileNamesAreRefusedByEveryOperation) {
     const std::string outside = (data.path() / "outside.txt").string();
     std::ofstream(outside) << "keep me";
-    const std::vector<std::string> hostile = {"../outside.txt", "a/b", "", "..", ".",
-                                              std::string("x\0y", 3), "/etc/passwd", "..\\x",
-                                              "sub/../../outside.txt"};
+    const std::vector<std::string> hostile = {
+        "../outside.txt",       "a/b", "", "..", ".", std::string("x\0y", 3), "/etc/passwd", "..\\x",
+        "sub/../../outside.txt"};
     for (const auto& name : hostile) {
         SCOPED_TRACE("name: " + name);
         for (BaseDir dir : {BaseDir::Documents, BaseDir::Caches, BaseDir::Temporary}) {

@@ -4,7 +4,10 @@
 #include "engine/scanner.h"
 
 #include <cairo.h>
+
 #include <cstdio>
+
+// libjpeg needs size_t and FILE declared before it.
 #include <jpeglib.h>
 
 #include <ZXing/BitMatrix.h>
@@ -22,9 +25,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // Grey pixels of a code, with a white margin, `scale` pixels per module.
-std::vector<std::uint8_t> drawCode(ZXing::BarcodeFormat format, const std::string& text, int width, int height,
-                                   int& outW, int& outH) {
-    const ZXing::BitMatrix m = ZXing::MultiFormatWriter(format).setMargin(10).setEncoding(ZXing::CharacterSet::UTF8).encode(text, width, height);
+std::vector<std::uint8_t> drawCode(ZXing::BarcodeFormat format, const std::string& text, int width,
+                                   int height, int& outW, int& outH) {
+    const ZXing::BitMatrix m = ZXing::MultiFormatWriter(format)
+                                   .setMargin(10)
+                                   .setEncoding(ZXing::CharacterSet::UTF8)
+                                   .encode(text, width, height);
     outW = m.width();
     outH = m.height();
     std::vector<std::uint8_t> grey(static_cast<std::size_t>(outW) * outH);
@@ -99,7 +105,8 @@ struct ScannerTest : ::testing::Test {
 TEST_F(ScannerTest, DecodesAQrPngAndAnEan13JpegOfTheRequestedKinds) {
     scanner.open({"", {"qr"}, {}}, listen());
     EXPECT_TRUE(scanner.answerImage(folder.path() / "staff.png"));
-    scanner.open({"Barcode Scanner", {"ean8", "ean13"}, {"images/searching.png", "images/found.png"}}, listen());
+    scanner.open({"Barcode Scanner", {"ean8", "ean13"}, {"images/searching.png", "images/found.png"}},
+                 listen());
     EXPECT_EQ(scanner.options()->title, "Barcode Scanner");
     EXPECT_TRUE(scanner.answerImage(folder.path() / "card.jpg"));
     ASSERT_EQ(heard.size(), 2u);

@@ -12,10 +12,21 @@ using namespace eng;
 TEST(System, BackKeyGoesToTheNewestListenerUntilOneHandlesIt) {
     System system("android", std::make_unique<RecordingUrlOpener>());
     std::vector<std::string> order;
-    system.addBackListener([&] { order.push_back("app"); return true; });
-    const int page = system.addBackListener([&] { order.push_back("page"); return false; });
+    system.addBackListener([&] {
+        order.push_back("app");
+        return true;
+    });
+    const int page = system.addBackListener([&] {
+        order.push_back("page");
+        return false;
+    });
     auto scene = std::make_unique<Lifetime>();
-    system.addBackListener([&] { order.push_back("gone"); return true; }, scene->guard());
+    system.addBackListener(
+        [&] {
+            order.push_back("gone");
+            return true;
+        },
+        scene->guard());
     scene.reset();
 
     EXPECT_TRUE(system.pressBack());
@@ -48,9 +59,11 @@ TEST(System, OpensOnlyOutsideAddressesOfKnownKinds) {
     auto* opened = recorder.get();
     System system("android", std::move(recorder));
     console::Capture console;
-    for (const char* ok : {"https://play.example/store/apps/details?id=x&y=1", "HTTP://a.b/", "tel:021234567"})
+    for (const char* ok :
+         {"https://play.example/store/apps/details?id=x&y=1", "HTTP://a.b/", "tel:021234567"})
         EXPECT_TRUE(system.openURL(ok)) << ok;
-    for (const char* refused : {"--help", "file:///etc/passwd", "javascript:alert(1)", "", "https://a/\nb", "/bin/sh"})
+    for (const char* refused :
+         {"--help", "file:///etc/passwd", "javascript:alert(1)", "", "https://a/\nb", "/bin/sh"})
         EXPECT_FALSE(system.openURL(refused)) << refused;
     EXPECT_EQ(opened->opened.size(), 3u);
     EXPECT_TRUE(console.contains("open URL https://play.example/store/apps/details?id=x&y=1"));
@@ -68,10 +81,11 @@ TEST(LocalPush, NotificationsReachTheHandlerLaterAndEarlyOnesWaitForStart) {
     push.deliver("before start", nlohmann::json{{"page", "news"}}, false);
     loop.advance(0);
 
-    push.start("app-id", "project-id", [&](const std::string& message, const std::optional<nlohmann::json>& data,
-                                            bool wasActive) {
-        got.push_back(message + (data ? " " + data->dump() : " -") + (wasActive ? " active" : " inactive"));
-    });
+    push.start("app-id", "project-id",
+               [&](const std::string& message, const std::optional<nlohmann::json>& data, bool wasActive) {
+                   got.push_back(message + (data ? " " + data->dump() : " -") +
+                                 (wasActive ? " active" : " inactive"));
+               });
     EXPECT_TRUE(got.empty()) << "never inside start()";
     push.deliver("plain", std::nullopt);
     EXPECT_TRUE(got.empty()) << "never inside deliver()";
@@ -85,7 +99,8 @@ TEST(LocalPush, ANotificationOnItsWayWhenTheServiceGoesIsDropped) {
     Loop loop(clock);
     int heard = 0;
     auto push = std::make_unique<LocalPushService>(loop);
-    push->start("app-id", "project-id", [&](const std::string&, const std::optional<nlohmann::json>&, bool) { ++heard; });
+    push->start("app-id", "project-id",
+                [&](const std::string&, const std::optional<nlohmann::json>&, bool) { ++heard; });
     push->deliver("late", std::nullopt);
     push.reset();
     loop.advance(0);

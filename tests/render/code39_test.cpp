@@ -46,10 +46,10 @@ std::string drawAndDecode(const std::string& text, double size, Scene scene) {
 
 TEST(Code39, SymbolsUseTheFullAsciiTable) {
     const std::pair<std::string, std::string> cases[] = {
-        {"*AZ09*", "*AZ09*"}, {"a", "+A"},    {"z", "+Z"},        {"/", "/O"},
-        {"-. ", "-. "},       {"$%+", "/D/E/K"}, {":", "/Z"},     {";?@", "%F%J%V"},
-        {"[_`", "%K%O%W"},    {"{\x7f", "%P%T"}, {"\t", "$I"},    {std::string(1, '\0'), "%U"},
-        {"\x1b", "%A"},       {"ก1", "1"},      // a Thai letter has no code
+        {"*AZ09*", "*AZ09*"}, {"a", "+A"},       {"z", "+Z"},  {"/", "/O"},
+        {"-. ", "-. "},       {"$%+", "/D/E/K"}, {":", "/Z"},  {";?@", "%F%J%V"},
+        {"[_`", "%K%O%W"},    {"{\x7f", "%P%T"}, {"\t", "$I"}, {std::string(1, '\0'), "%U"},
+        {"\x1b", "%A"},       {"ก1", "1"},  // a Thai letter has no code
     };
     for (const auto& [text, symbols] : cases) EXPECT_EQ(eng::code39::toSymbols(text), symbols) << text;
 }
@@ -63,7 +63,8 @@ TEST(Code39, PatternAlternatesAndCountsModules) {
 }
 
 TEST(Code39, DecodesBackAtDeviceScalesAndTurns) {
-    const Scene scenes[] = {{1.0, 0}, {1.7, 0}, {2.25, 0}, {2.6, 0}, {3.375, 0}, {3.375, -90}, {2.25, 90}, {3.31, 180}};
+    const Scene scenes[] = {{1.0, 0},   {1.7, 0},     {2.25, 0},  {2.6, 0},
+                            {3.375, 0}, {3.375, -90}, {2.25, 90}, {3.31, 180}};
     for (const auto& scene : scenes) {
         SCOPED_TRACE(testing::Message() << "scale " << scene.scale << " rotation " << scene.rotation);
         EXPECT_EQ(drawAndDecode("*12345678*", 60, scene), "12345678");

@@ -13,7 +13,6 @@ namespace {
 using namespace rendertest;
 using eng::Color;
 
-
 // Paints a device pixel behind the renderer's back: it survives only where nothing redraws.
 void mark(Scene& scene, int x, int y) {
     auto* data = cairo_image_surface_get_data(scene.renderer.surface());
@@ -96,7 +95,7 @@ TEST(Frame, MovingLayerMatchesDirectDrawingAndMakesNoLayouts) {
     for (int step = 1; step <= 12; ++step) {
         const double x = 233.0 * step / 12 + 0.37;  // fractional positions on purpose
         slid->setX(x);
-        plain->setX(std::round(x * 2) / 2);         // the layer lands on whole device pixels
+        plain->setX(std::round(x * 2) / 2);  // the layer lands on whole device pixels
         cached.renderer.renderFrame();
         direct.renderer.renderFrame();
     }

@@ -23,7 +23,8 @@ TEST(Images, VariantNamesAndFactors) {
     EXPECT_EQ(eng::variantName("assets/menu.png", 2), "assets/menu@2x.png");
     EXPECT_EQ(eng::variantName("logo.png", 1), "logo.png");
     EXPECT_EQ(eng::variantName("a.b/noext", 3), "a.b/noext@3x");
-    const std::pair<double, int> factors[] = {{1.0, 1}, {1.49, 1}, {1.5, 2}, {2.99, 2}, {3.0, 3}, {3.375, 3}, {4.0, 4}, {6, 4}};
+    const std::pair<double, int> factors[] = {{1.0, 1}, {1.49, 1},  {1.5, 2}, {2.99, 2},
+                                              {3.0, 3}, {3.375, 3}, {4.0, 4}, {6, 4}};
     for (auto [scale, factor] : factors) EXPECT_EQ(eng::variantFactorFor(scale), factor) << scale;
 }
 
@@ -43,7 +44,7 @@ TEST(Images, DeviceScalePicksTheVariantAndKeepsTheCanvasSize) {
         icon->setPosition(160, 290);
         scene.renderer.renderFrame();
         EXPECT_EQ(scene.at(160, 290), c.expected);
-        EXPECT_EQ(icon->width(), 30);   // in canvas units whatever the file's density
+        EXPECT_EQ(icon->width(), 30);  // in canvas units whatever the file's density
         EXPECT_EQ(icon->height(), 20);
     }
 }
@@ -77,7 +78,8 @@ TEST(Images, MissingOrBrokenFilesDrawNothingAndAreReportedOnce) {
     writeBytes(scene.folder / "text.png", "just some words");
     writeBytes(scene.folder / "empty.jpg", "");
     eng::console::Capture console;
-    const char* names[] = {"nothere.png", "broken.png", "broken.jpg", "text.png", "empty.jpg", "../escape.png"};
+    const char* names[] = {"nothere.png", "broken.png", "broken.jpg",
+                           "text.png",    "empty.jpg",  "../escape.png"};
     for (const char* name : names) {
         auto* img = scene.stage.root().add<eng::Image>(name, eng::BaseDir::Temporary, 100, 100);
         img->setPosition(160, 290);
@@ -112,7 +114,8 @@ TEST(Images, DecodedPicturesAreSharedUntilTheFileChanges) {
     const auto decodes = cache.decodes();
 
     scene.writePng("bg.png", 16, 16, blue());  // a download replaced it
-    fs::last_write_time(scene.folder / "bg.png", fs::last_write_time(scene.folder / "bg.png") + std::chrono::seconds(2));
+    fs::last_write_time(scene.folder / "bg.png",
+                        fs::last_write_time(scene.folder / "bg.png") + std::chrono::seconds(2));
     auto fresh = cache.load("bg.png", eng::BaseDir::Resource);
     ASSERT_TRUE(fresh);
     EXPECT_NE(fresh, first);

@@ -88,8 +88,8 @@ TEST(KeptPixels, LayerIsGivenBackWhenTheSlideEndsAndKeptWithinItsBudget) {
     }
     EXPECT_EQ(scene.renderer.stats().layerBuilds, 1u);
     EXPECT_EQ(scene.renderer.keptLayerBytes(), std::size_t(640) * 1160 * 4);
-    EXPECT_EQ(scene.at(100, 300), kRed);   // the first, composited from its layer
-    EXPECT_EQ(scene.at(200, 300), kBlue);  // the second, drawn directly
+    EXPECT_EQ(scene.at(100, 300), kRed);    // the first, composited from its layer
+    EXPECT_EQ(scene.at(200, 300), kBlue);   // the second, drawn directly
     EXPECT_EQ(scene.at(300, 300), kBlack);  // right of the second, which ends at 280
 
     // The slide is over: the hint goes, and so does the surface with the next frame.

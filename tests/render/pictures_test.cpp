@@ -62,14 +62,16 @@ TEST(Pictures, EveryPictureTheAppNamesIsShipped) {
             if (ext != ".cpp" && ext != ".h") continue;
             std::ifstream in(entry.path());
             const std::string code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            for (std::sregex_iterator m(code.begin(), code.end(), literal), end; m != end; ++m) used.insert((*m)[1]);
+            for (std::sregex_iterator m(code.begin(), code.end(), literal), end; m != end; ++m)
+                used.insert((*m)[1]);
         }
     // The app names dozens of pictures; finding none means the pattern above went blind.
     if (fs::exists(app)) {
         EXPECT_FALSE(used.empty());
     }
     for (const auto& name : used)
-        EXPECT_TRUE(fs::is_regular_file(eng::defaultResourceDir() / name)) << name << " is used by the app but not shipped";
+        EXPECT_TRUE(fs::is_regular_file(eng::defaultResourceDir() / name))
+            << name << " is used by the app but not shipped";
 }
 
 TEST(Pictures, FourteenCardTemplatesWithTheDefaultAmongThem) {

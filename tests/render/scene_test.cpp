@@ -16,8 +16,6 @@ namespace {
 using namespace rendertest;
 using eng::Color;
 
-
-
 TEST(Scene, CanvasIsStretchedToTheDeviceInEachDirection) {
     Scene scene(1080, 1920);
     box(scene.stage.root(), 0, 0, 160, 290, red());
@@ -82,7 +80,7 @@ TEST(Scene, CircularMaskCutsAPictureToACircle) {
     avatar->setCircleMask(50);
     scene.renderer.renderFrame();
     EXPECT_EQ(scene.at(160, 290), kBlue);
-    EXPECT_EQ(scene.at(160 + 47, 290), kBlue);   // inside the circle, near its edge
+    EXPECT_EQ(scene.at(160 + 47, 290), kBlue);        // inside the circle, near its edge
     EXPECT_EQ(scene.at(160 + 45, 290 + 45), kBlack);  // the box's corner is cut away
     EXPECT_EQ(scene.at(160 - 45, 290 - 45), kBlack);
 }
@@ -187,7 +185,9 @@ TEST(Scene, DegenerateNodesDrawNothingAndBreakNothing) {
 
 TEST(Scene, TextFieldShowsPlaceholderSecureDotsAndCaret) {
     // Inside the outline only.
-    auto inkIn = [](Scene& s, eng::TextField* f, Rgb colour) { return s.count(f->contentBounds().inflated(-3), colour, 30); };
+    auto inkIn = [](Scene& s, eng::TextField* f, Rgb colour) {
+        return s.count(f->contentBounds().inflated(-3), colour, 30);
+    };
     struct Case {
         const char* text;
         bool secure, focused;
@@ -216,12 +216,14 @@ TEST(Scene, TextFieldShowsPlaceholderSecureDotsAndCaret) {
         EXPECT_EQ(inkIn(scene, field, kRed) > 20, !c.expectPlaceholder);
     }
     // Secure input draws one dot per character, never the letters.
-    EXPECT_EQ([] {
-        eng::TextField f(100, 30);
-        f.setText("abc");
-        f.setSecure(true);
-        return f.displayText();
-    }(), "•••");
+    EXPECT_EQ(
+        [] {
+            eng::TextField f(100, 30);
+            f.setText("abc");
+            f.setSecure(true);
+            return f.displayText();
+        }(),
+        "•••");
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // (the dirty areas are built from it), alignment in a box.
 #include <gtest/gtest.h>
 
+#include <fontconfig/fontconfig.h>
 #include <filesystem>
 #include <fstream>
-#include <fontconfig/fontconfig.h>
 
 #include <set>
 #include <utility>
@@ -62,7 +62,8 @@ TEST(Text, ThaiParagraphWrapsAtWordBoundaries) {
     scene.renderer.renderAll();
     ASSERT_TRUE(scene.renderer.saveScreenshot(VELORA_BINARY_DIR "/render-thai-paragraph.png"));
 
-    auto layout = scene.renderer.text().layout({paragraph, std::string(eng::kRegularFont), 25, 200, eng::TextAlign::Left});
+    auto layout = scene.renderer.text().layout(
+        {paragraph, std::string(eng::kRegularFont), 25, 200, eng::TextAlign::Left});
     const int lines = pango_layout_get_line_count(layout.get());
     EXPECT_GE(lines, 4);
     for (int i = 1; i < lines; ++i) {
@@ -98,9 +99,10 @@ TEST(Text, InkStaysInsideTheReportedBox) {
         ASSERT_FALSE(ink.empty());
         eng::Rect box = text->contentBounds();
         const eng::Rect device{box.x * 2, box.y * 2, box.width * 2, box.height * 2};
-        EXPECT_TRUE(device.inflated(1).contains(ink.x, ink.y) && device.inflated(1).contains(ink.right(), ink.bottom()))
-            << "ink " << ink.x << "," << ink.y << " " << ink.width << "x" << ink.height << " box " << device.x << ","
-            << device.y << " " << device.width << "x" << device.height;
+        EXPECT_TRUE(device.inflated(1).contains(ink.x, ink.y) &&
+                    device.inflated(1).contains(ink.right(), ink.bottom()))
+            << "ink " << ink.x << "," << ink.y << " " << ink.width << "x" << ink.height << " box " << device.x
+            << "," << device.y << " " << device.width << "x" << device.height;
         // Centred on its position (the default anchor), and not a speck.
         EXPECT_NEAR(ink.centerX(), 320, 0.1 * device.width + 4);
         EXPECT_GT(ink.width, device.width * 0.7);
@@ -115,14 +117,17 @@ TEST(Text, AlignsInsideItsBox) {
             SCOPED_TRACE(font);
             Scene scene;
             whiteBackground(scene);
-            auto* text = scene.stage.root().add<eng::Text>(font == eng::kBarcodeFont ? "*1*" : "ทดสอบ", font, 30);
+            auto* text =
+                scene.stage.root().add<eng::Text>(font == eng::kBarcodeFont ? "*1*" : "ทดสอบ", font, 30);
             text->setBox(300, 0);
             text->setAlign(align);
             text->setPosition(160, 290);
             text->setColor(eng::colors::black);
             scene.renderer.renderAll();
             eng::Rect ink = inkBox(scene);
-            double edge = align == eng::TextAlign::Left ? ink.x : align == eng::TextAlign::Right ? ink.right() : ink.centerX();
+            double edge = align == eng::TextAlign::Left    ? ink.x
+                          : align == eng::TextAlign::Right ? ink.right()
+                                                           : ink.centerX();
             EXPECT_NEAR(edge, expected, 6) << static_cast<int>(align);
         }
     }
@@ -172,8 +177,8 @@ std::string faceDrawing(eng::TextEngine& engine, const std::string& family, cons
 TEST(Fonts, OnlyTheAppsFacesAreKnownAndGenericFamiliesMapOntoThem) {
     eng::TextEngine engine;
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {eng::kRegularFont.data(), "Umpush"}, {"Sans", "Loma"},     {"sans-serif", "Loma"},
-        {"serif", "Loma"},                    {"monospace", "Tlwg Mono"}, {"Garuda", "Umpush"},
+        {eng::kRegularFont.data(), "Umpush"}, {"Sans", "Loma"},     {"sans-serif", "Loma"}, {"serif", "Loma"},
+        {"monospace", "Tlwg Mono"},           {"Garuda", "Umpush"},
     };
     for (const auto& [family, face] : cases) EXPECT_EQ(faceDrawing(engine, family, "สมาชิก"), face) << family;
     // A sign the Thai faces lack still gets a real glyph.

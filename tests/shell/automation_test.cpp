@@ -51,10 +51,9 @@ protected:
         face->addTouchListener([this](const eng::TouchEvent& t) {
             events.push_back(std::string("button ") + eng::toString(t.phase));
             if (t.phase == eng::TouchPhase::Ended)
-                scanner.open({"Shop code", {"qr"}, {}},
-                             [this](const eng::ScanResult& r) {
-                                 events.push_back(r.ok() ? "scanned " + *r.text : "scan error " + r.error.code);
-                             });
+                scanner.open({"Shop code", {"qr"}, {}}, [this](const eng::ScanResult& r) {
+                    events.push_back(r.ok() ? "scanned " + *r.text : "scan error " + r.error.code);
+                });
             return true;
         });
         button->add<eng::Text>("Scan QR-CODE", "ThaiSansNeue-Regular", 18)->setPosition(160, 300);
@@ -71,14 +70,15 @@ protected:
         user->setListener([this](const eng::EditEvent& e) {
             events.push_back(std::string("user ") + eng::toString(e.phase) + " " + e.text);
             if (e.phase == eng::EditPhase::Submitted)
-                native.showAlert("Login Failed", "Wrong password", {"Retry", "OK"},
-                                 [this](int button) { events.push_back("alert button " + std::to_string(button)); });
+                native.showAlert("Login Failed", "Wrong password", {"Retry", "OK"}, [this](int button) {
+                    events.push_back("alert button " + std::to_string(button));
+                });
         });
         auto* pad = view.add<eng::Rectangle>(320, 100);
         pad->setPosition(160, 480);
         pad->addTouchListener([this](const eng::TouchEvent& t) {
-            events.push_back(std::string("pad ") + eng::toString(t.phase) + " " + std::to_string(int(t.x)) + "," +
-                             std::to_string(int(t.y)));
+            events.push_back(std::string("pad ") + eng::toString(t.phase) + " " + std::to_string(int(t.x)) +
+                             "," + std::to_string(int(t.y)));
             return true;
         });
     }
@@ -120,15 +120,16 @@ TEST_F(AutomationTest, TapsGoToWhateverIsOnTopAtTheTarget) {
         dimmer->setBlocksTouches(true);
         events.push_back("dimmed");
     });
-    auto lines = run(
-        "tap \"Scan QR-CODE\"\ntapimage menu.png\ntap 30 30\ntap \"QR-CODE\"\n"
-        "wait 600\n"
-        "tap \"Scan QR-CODE\"\ntapimage menu.png\ntap nowhere-to-be-seen\ntapimage other.png\n");
+    auto lines =
+        run("tap \"Scan QR-CODE\"\ntapimage menu.png\ntap 30 30\ntap \"QR-CODE\"\n"
+            "wait 600\n"
+            "tap \"Scan QR-CODE\"\ntapimage menu.png\ntap nowhere-to-be-seen\ntapimage other.png\n");
     EXPECT_EQ(events, (std::vector<std::string>{"button began", "button ended", "picture tap at 30,30",
                                                 "picture tap at 30,30", "button began", "button ended",
                                                 "scan error cancelled", "dimmed"}));
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "@fail line 8 (tap nowhere-to-be-seen): no visible object shows \"nowhere-to-be-seen\"");
+    EXPECT_EQ(lines[0],
+              "@fail line 8 (tap nowhere-to-be-seen): no visible object shows \"nowhere-to-be-seen\"");
     EXPECT_EQ(lines[1], "@fail line 9 (tapimage other.png): no visible image file ends with \"other.png\"");
     EXPECT_EQ(runner.exitStatus(), 1);
 }
@@ -145,38 +146,43 @@ TEST_F(AutomationTest, RawTouchesAndSwipesMoveOnTheClock) {
     EXPECT_EQ(events.back(), "pad ended 100,500");
     EXPECT_EQ(events.size(), 3u + 1u + 6u + 1u) << "six frames of moves in 100 ms";
     EXPECT_GE(loop.now() - before, 100);
-    EXPECT_EQ(console.lines(), (std::vector<std::string>{
-                                   "@fail line 4 (up 1 1): no touch is down (use down X Y first)"}));
+    EXPECT_EQ(console.lines(),
+              (std::vector<std::string>{"@fail line 4 (up 1 1): no touch is down (use down X Y first)"}));
 }
 
 TEST_F(AutomationTest, WaitsEndWhenTheTextComesOrGoes) {
     eng::Text* late = nullptr;
-    loop.after(700, [&] { late = stage.root().add<eng::Text>("ยินดีต้อนรับ สมาชิก", "ThaiSansNeue-Regular", 20); });
+    loop.after(700,
+               [&] { late = stage.root().add<eng::Text>("ยินดีต้อนรับ สมาชิก", "ThaiSansNeue-Regular", 20); });
     loop.after(1500, [&] { late->removeSelf(); });
     const eng::Millis start = loop.now();
     auto lines = run("waitfor ยินดีต้อนรับ 1000\nstate\nwaitgone ยินดีต้อนรับ\nwaitfor \"never there\" 250\n");
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1], "@fail line 4 (waitfor \"never there\" 250): no visible text shows \"never there\" after 250 ms");
+    EXPECT_EQ(
+        lines[1],
+        "@fail line 4 (waitfor \"never there\" 250): no visible text shows \"never there\" after 250 ms");
     EXPECT_GE(loop.now() - start, 1500 + 250);
     EXPECT_LT(loop.now() - start, 1500 + 250 + 100);
 }
 
 TEST_F(AutomationTest, AnswersTheScannerAndDeliversPushAndBack) {
     std::vector<std::string> pushes;
-    push.start("app", "project", [&](const std::string& message, const std::optional<nlohmann::json>& data, bool active) {
-        pushes.push_back(message + " " + (data ? data->dump() : "none") + (active ? " active" : " background"));
-    });
+    push.start("app", "project",
+               [&](const std::string& message, const std::optional<nlohmann::json>& data, bool active) {
+                   pushes.push_back(message + " " + (data ? data->dump() : "none") +
+                                    (active ? " active" : " background"));
+               });
     system.addBackListener([this] {
         events.push_back("back handled");
         return events.size() < 10;
     });
-    auto lines = run(
-        "scan nothing-open\n"
-        "tap \"Scan QR-CODE\"\nstate\nscan \"SHOP 42\"\n"
-        "tap \"Scan QR-CODE\"\nscancancel\n"
-        "push {\"message\": \"Stamp added\", \"data\": {\"id\": 7}, \"active\": false}\n"
-        "push {\"message\": \"Hello\"}\npush {\"data\": {}}\npush [1]\n"
-        "back\n");
+    auto lines =
+        run("scan nothing-open\n"
+            "tap \"Scan QR-CODE\"\nstate\nscan \"SHOP 42\"\n"
+            "tap \"Scan QR-CODE\"\nscancancel\n"
+            "push {\"message\": \"Stamp added\", \"data\": {\"id\": 7}, \"active\": false}\n"
+            "push {\"message\": \"Hello\"}\npush {\"data\": {}}\npush [1]\n"
+            "back\n");
     EXPECT_EQ(pushes, (std::vector<std::string>{"Stamp added {\"id\":7} background", "Hello none active"}));
     EXPECT_EQ(std::count(events.begin(), events.end(), std::string("scanned SHOP 42")), 1);
     EXPECT_EQ(std::count(events.begin(), events.end(), std::string("scan error cancelled")), 1);
@@ -189,9 +195,9 @@ TEST_F(AutomationTest, AnswersTheScannerAndDeliversPushAndBack) {
 }
 
 TEST_F(AutomationTest, TypesIntoTheFocusedFieldAndPressesAlertButtons) {
-    auto lines = run(
-        "type nobody-focused\nfocus Username\nstate\ntype \"สมชาย\"\nsubmit\nalert\n"
-        "alertpress Cancel\nalertpress OK\nalert\nalertpress OK\n");
+    auto lines =
+        run("type nobody-focused\nfocus Username\nstate\ntype \"สมชาย\"\nsubmit\nalert\n"
+            "alertpress Cancel\nalertpress OK\nalert\nalertpress OK\n");
     EXPECT_EQ(user->text(), "สมชาย");
     std::vector<std::string> userEvents;
     for (const auto& e : events)
@@ -206,10 +212,17 @@ TEST_F(AutomationTest, TypesIntoTheFocusedFieldAndPressesAlertButtons) {
                             [](const std::string& e) { return e.rfind("user editing", 0) == 0; }),
               9);
     ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[0], "@fail line 1 (type nobody-focused): no field has the keyboard focus (use focus TEXT first)");
-    EXPECT_EQ(lines[1], "@state {\"scene\":\"demo\",\"page\":null,\"alert\":false,\"scanner\":false,\"keyboard\":true}");
-    EXPECT_EQ(lines[2], "@alert {\"title\":\"Login Failed\",\"message\":\"Wrong password\",\"buttons\":[\"Retry\",\"OK\"]}");
-    EXPECT_EQ(lines[3], "@fail line 7 (alertpress Cancel): the alert has no button \"Cancel\"; its buttons are [\"Retry\",\"OK\"]");
+    EXPECT_EQ(lines[0],
+              "@fail line 1 (type nobody-focused): no field has the keyboard focus (use focus TEXT first)");
+    EXPECT_EQ(
+        lines[1],
+        "@state {\"scene\":\"demo\",\"page\":null,\"alert\":false,\"scanner\":false,\"keyboard\":true}");
+    EXPECT_EQ(
+        lines[2],
+        "@alert {\"title\":\"Login Failed\",\"message\":\"Wrong password\",\"buttons\":[\"Retry\",\"OK\"]}");
+    EXPECT_EQ(lines[3],
+              "@fail line 7 (alertpress Cancel): the alert has no button \"Cancel\"; its buttons are "
+              "[\"Retry\",\"OK\"]");
     EXPECT_EQ(lines[4], "@alert null");
     EXPECT_EQ(lines[5], "@fail line 10 (alertpress OK): no alert is shown");
 }
@@ -219,7 +232,8 @@ TEST_F(AutomationTest, ReportsSceneAndPageAndWhatIsOnScreen) {
     auto lines = run("dump\nscreenshot shots/a.png\nscreenshot bad.txt\nquit\ntap 1 1\n");
     ASSERT_EQ(lines.size(), 2u);
     auto dump = nlohmann::json::parse(lines[0].substr(std::string("@dump ").size()));
-    EXPECT_EQ(lines[0].rfind("@dump {\"scene\":\"demo\",\"page\":\"stampbook\",\"texts\":[", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].rfind("@dump {\"scene\":\"demo\",\"page\":\"stampbook\",\"texts\":[", 0), 0u)
+        << lines[0];
     ASSERT_GE(dump["texts"].size(), 1u);
     EXPECT_EQ(dump["texts"][0]["text"], "Scan QR-CODE");
     ASSERT_EQ(dump["fields"].size(), 1u);

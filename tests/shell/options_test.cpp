@@ -34,10 +34,9 @@ TEST(Options, ReadsEveryOption) {
 
 TEST(Options, RejectsBadCommandLines) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--platform", "windows"}, {"--device", "1080"},   {"--device", "0x100"},
-        {"--device", "10x99999"},  {"--device", "12ax40"}, {"--script"},
-        {"--frobnicate"},          {"--headless=yes"},     {"--script", ""},
-        {"positional"},
+        {"--platform", "windows"}, {"--device", "1080"}, {"--device", "0x100"}, {"--device", "10x99999"},
+        {"--device", "12ax40"},    {"--script"},         {"--frobnicate"},      {"--headless=yes"},
+        {"--script", ""},          {"positional"},
     };
     for (const auto& args : bad) {
         auto parsed = shell::parseOptions(args);

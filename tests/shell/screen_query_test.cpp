@@ -93,7 +93,8 @@ TEST_F(ScreenQueryTest, DumpListsVisibleObjectsWithBoxesAndHidesSecrets) {
     std::vector<std::string> texts;
     for (const auto& t : dump["texts"]) texts.push_back(t["text"]);
     EXPECT_EQ(texts, (std::vector<std::string>{"Login", "Login help", "Clipped", "Login"}));
-    EXPECT_EQ(dump["texts"][0], (nlohmann::ordered_json{{"text", "Login"}, {"x", 60}, {"y", 90}, {"w", 80}, {"h", 20}}));
+    EXPECT_EQ(dump["texts"][0],
+              (nlohmann::ordered_json{{"text", "Login"}, {"x", 60}, {"y", 90}, {"w", 80}, {"h", 20}}));
     ASSERT_EQ(dump["images"].size(), 1u);
     EXPECT_EQ(dump["images"][0]["file"], "assets/menu.png");
     ASSERT_EQ(dump["fields"].size(), 2u);

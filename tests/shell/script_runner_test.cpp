@@ -15,13 +15,14 @@ protected:
             notes.push_back(c.args[0] + "@" + std::to_string(loop.now()));
             return shell::Outcome::done();
         });
-        runner.define("boom", 0, 0, "boom", [](const shell::Command&) { return shell::Outcome::fail("it broke"); });
+        runner.define("boom", 0, 0, "boom",
+                      [](const shell::Command&) { return shell::Outcome::fail("it broke"); });
         runner.define("sleep", 1, 1, "sleep MS", [this](const shell::Command& c) {
             return shell::Outcome::waitUntil(loop.now() + *shell::parseMillis(c.args[0]), nullptr, "");
         });
         runner.define("until", 1, 1, "until MS", [this](const shell::Command& c) {
-            return shell::Outcome::waitUntil(loop.now() + *shell::parseMillis(c.args[0]), [this] { return flag; },
-                                             "flag never rose");
+            return shell::Outcome::waitUntil(
+                loop.now() + *shell::parseMillis(c.args[0]), [this] { return flag; }, "flag never rose");
         });
         runner.define("quit", 0, 0, "quit", [this](const shell::Command&) {
             runner.stop();

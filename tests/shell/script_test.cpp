@@ -22,7 +22,8 @@ TEST(ScriptParse, SplitsCommandsAndDecodesJsonArguments) {
         {"type \"a \\\"quoted\\\" word\"", "type", {"a \"quoted\" word"}},
         {"type \"\"", "type", {""}},
         {"tap a#b", "tap", {"a#b"}},
-        {R"(push {"message": "hi there", "data": {"k": "}"}, "active": true})", "push",
+        {R"(push {"message": "hi there", "data": {"k": "}"}, "active": true})",
+         "push",
          {R"({"message": "hi there", "data": {"k": "}"}, "active": true})"}},
         {"x [1, [2]] y", "x", {"[1, [2]]", "y"}},
     };
@@ -44,8 +45,8 @@ TEST(ScriptParse, SkipsBlankAndCommentLines) {
 }
 
 TEST(ScriptParse, ReportsMalformedArguments) {
-    for (const char* text : {"tap \"open", "push {\"a\": 1", "tap \"a\"b", "tap \"bad \\q escape\"",
-                             "push {\"a\": \"}"}) {
+    for (const char* text :
+         {"tap \"open", "push {\"a\": 1", "tap \"a\"b", "tap \"bad \\q escape\"", "push {\"a\": \"}"}) {
         auto parsed = shell::parseLine(text, 1);
         EXPECT_FALSE(parsed.command) << text;
         EXPECT_FALSE(parsed.error.empty()) << text;

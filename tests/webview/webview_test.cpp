@@ -16,8 +16,7 @@ using testing_support::runUntil;
 
 namespace {
 
-const char* const kThai =
-    "ห้างสรรพสินค้าเวโลราขอขอบคุณสมาชิกทุกท่านที่ใช้บริการสะสมแสตมป์และคูปองส่วนลดพิเศษประจำเดือนนี้";
+const char* const kThai = "ห้างสรรพสินค้าเวโลราขอขอบคุณสมาชิกทุกท่านที่ใช้บริการสะสมแสตมป์และคูปองส่วนลดพิเศษประจำเดือนนี้";
 
 std::string bluePng() {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 40);
@@ -53,7 +52,8 @@ Pixels paint(const WebView& view) {
     const unsigned char* data = cairo_image_surface_get_data(s);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const std::uint32_t px = reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x];
+            const std::uint32_t px =
+                reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x];
             const int r = (px >> 16) & 255, g = (px >> 8) & 255, b = px & 255;
             p.red += r > 200 && g < 60 && b < 60;
             p.blue += b > 200 && r < 60 && g < 60;
@@ -64,8 +64,9 @@ Pixels paint(const WebView& view) {
 }
 
 void tapLink(WebView& view, const WebViewLink& link) {
-    const Point canvas = view.localToCanvas({link.box.x + link.box.width / 2 - view.anchorX() * view.width(),
-                                             link.box.y + link.box.height / 2 - view.anchorY() * view.height()});
+    const Point canvas =
+        view.localToCanvas({link.box.x + link.box.width / 2 - view.anchorX() * view.width(),
+                            link.box.y + link.box.height / 2 - view.anchorY() * view.height()});
     TouchEvent e;
     e.x = e.xStart = canvas.x;
     e.y = e.yStart = canvas.y;
@@ -141,7 +142,8 @@ TEST(WebView, ShowsAPageWithItsStyleAndPictureFollowsALinkAndReportsAMissingPage
         SCOPED_TRACE(url);
         events.clear();
         view->request(url);
-        ASSERT_TRUE(runUntil(loop, [&] { return !events.empty() && events.back().errorCode; }, 3000))
+        ASSERT_TRUE(runUntil(
+            loop, [&] { return !events.empty() && events.back().errorCode; }, 3000))
             << events.size() << " " << (events.empty() ? "" : events.back().url + " " + events.back().type);
         EXPECT_EQ(events.back().errorCode, code);
         EXPECT_FALSE(events.back().errorMessage.empty());
@@ -172,7 +174,8 @@ struct FakeWebTest : ::testing::Test {
 TEST_F(FakeWebTest, ThaiTextWithoutSpacesWrapsAtWordBoundaries) {
     auto* narrow = root.add<WebView>(loop, http, files, 120, 300);
     auto* wide = root.add<WebView>(loop, http, files, 3000, 300);
-    const std::string page = std::string("<body style=\"margin:0\"><p style=\"margin:0\">") + kThai + "</p></body>";
+    const std::string page =
+        std::string("<body style=\"margin:0\"><p style=\"margin:0\">") + kThai + "</p></body>";
     load(*narrow, "http://store/a.html", page);
     load(*wide, "http://store/b.html", page);
     ASSERT_GT(wide->contentHeight(), 0);
@@ -183,15 +186,18 @@ TEST_F(FakeWebTest, ThaiTextWithoutSpacesWrapsAtWordBoundaries) {
 TEST_F(FakeWebTest, DraggingScrollsWithinThePageAndRelativeLinksResolve) {
     auto* view = root.add<WebView>(loop, http, files, 320, 200);
     view->setPosition(160, 100);
-    std::string page = "<body><a href=\"../x/./y.html\">a</a> <a href=\"sub/\">s</a> <a href=\"/top\">b</a> <a href=\"//cdn.example/z\">c</a>"
-                       " <a href=\"?pg=2\">d</a>";
+    std::string page =
+        "<body><a href=\"../x/./y.html\">a</a> <a href=\"sub/\">s</a> <a href=\"/top\">b</a> <a "
+        "href=\"//cdn.example/z\">c</a>"
+        " <a href=\"?pg=2\">d</a>";
     for (int i = 0; i < 60; ++i) page += "<p>แถว " + std::to_string(i) + "</p>";
     load(*view, "http://store/shop/list.php?pg=1", page + "</body>");
 
     std::vector<std::string> hrefs;
     for (const auto& link : view->links()) hrefs.push_back(link.href);
-    EXPECT_EQ(hrefs, (std::vector<std::string>{"http://store/x/y.html", "http://store/shop/sub/", "http://store/top",
-                                               "http://cdn.example/z", "http://store/shop/list.php?pg=2"}));
+    EXPECT_EQ(hrefs,
+              (std::vector<std::string>{"http://store/x/y.html", "http://store/shop/sub/", "http://store/top",
+                                        "http://cdn.example/z", "http://store/shop/list.php?pg=2"}));
 
     auto drag = [&](double fromY, double toY) {
         TouchEvent e;
@@ -234,7 +240,8 @@ TEST_F(FakeWebTest, ARemovedViewIgnoresItsLateReply) {
 TEST_F(FakeWebTest, ABrokenPictureStaysEmptyAndThePageStays) {
     auto* view = root.add<WebView>(loop, http, files, 320, 200);
     load(*view, "http://store/p.html",
-         "<body><p>ก่อนรูป</p><img src=\"bad.jpg\" width=\"40\" height=\"40\"><img src=\"bad.png\"><p>หลังรูป</p></body>");
+         "<body><p>ก่อนรูป</p><img src=\"bad.jpg\" width=\"40\" height=\"40\"><img "
+         "src=\"bad.png\"><p>หลังรูป</p></body>");
     loop.advance(0);
     const FakeRequest* jpeg = http.findByUrl("bad.jpg", true);
     const FakeRequest* png = http.findByUrl("bad.png", true);

@@ -29,7 +29,9 @@ bool parseColor(const std::string& hex, Rgb* out) {
     return true;
 }
 
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb mix(Rgb a, Rgb b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 const Rgb kWhite{1, 1, 1};
 const Rgb kBlack{0, 0, 0};
 
@@ -83,7 +85,8 @@ bool pattern(cairo_t* cr, const std::string& kind, double w, double h, double al
     } else if (kind == "chevrons") {
         for (double y = 0; y < h + step; y += step) {
             cairo_move_to(cr, 0, y);
-            for (double x = 0; x <= w; x += step) cairo_line_to(cr, x + step / 2, y + ((int(x / step) % 2) ? -1 : 1) * step / 3);
+            for (double x = 0; x <= w; x += step)
+                cairo_line_to(cr, x + step / 2, y + ((int(x / step) % 2) ? -1 : 1) * step / 3);
         }
         cairo_stroke(cr);
     } else if (kind == "circles") {
@@ -132,9 +135,11 @@ bool pattern(cairo_t* cr, const std::string& kind, double w, double h, double al
     return true;
 }
 
-void label(cairo_t* cr, const std::string& text, double size, double x, double y, double maxWidth, bool centre) {
+void label(cairo_t* cr, const std::string& text, double size, double x, double y, double maxWidth,
+           bool centre) {
     eng::TextEngine engine;
-    auto layout = engine.layout({text, std::string(eng::kLightFont), size, maxWidth, centre ? eng::TextAlign::Center : eng::TextAlign::Left});
+    auto layout = engine.layout({text, std::string(eng::kLightFont), size, maxWidth,
+                                 centre ? eng::TextAlign::Center : eng::TextAlign::Left});
     const eng::Size s = eng::TextEngine::measure(layout.get());
     cairo_move_to(cr, x, y - s.height / 2);
     pango_cairo_show_layout(cr, layout.get());
@@ -197,18 +202,22 @@ bool pictogramError(const std::string& name, std::string* error) {
 const std::map<std::string, Look>& looks() {
     static const std::map<std::string, Look> table = {
         // A pictogram in one colour on a clear ground.
-        {"glyph", [](cairo_t* cr, const Entry& e, std::string* error) {
+        {"glyph",
+         [](cairo_t* cr, const Entry& e, std::string* error) {
              Rgb c;
              if (!needArgs(e, 2, error) || !colorArg(e, 1, &c, error)) return false;
              source(cr, c);
              const double side = std::min(e.width, e.height) * 0.92;
              if (e.width > e.height * 1.6) {  // a wide button: the pictogram at its left
-                 return pictogram(cr, e.args[0], e.height / 2 + 2, e.height / 2, side) || pictogramError(e.args[0], error);
+                 return pictogram(cr, e.args[0], e.height / 2 + 2, e.height / 2, side) ||
+                        pictogramError(e.args[0], error);
              }
-             return pictogram(cr, e.args[0], e.width / 2, e.height / 2, side) || pictogramError(e.args[0], error);
+             return pictogram(cr, e.args[0], e.width / 2, e.height / 2, side) ||
+                    pictogramError(e.args[0], error);
          }},
         // A white pictogram on a rounded tile of a colour.
-        {"tile", [](cairo_t* cr, const Entry& e, std::string* error) {
+        {"tile",
+         [](cairo_t* cr, const Entry& e, std::string* error) {
              Rgb c;
              if (!needArgs(e, 2, error) || !colorArg(e, 1, &c, error)) return false;
              const double inset = std::min(e.width, e.height) * 0.04;
@@ -216,7 +225,8 @@ const std::map<std::string, Look>& looks() {
              const Rgb top = mix(c, kWhite, 0.22);
              cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
              cairo_pattern_add_color_stop_rgb(p, 1, c.r, c.g, c.b);
-             roundRect(cr, inset, inset, e.width - 2 * inset, e.height - 2 * inset, std::min(e.width, e.height) * 0.22);
+             roundRect(cr, inset, inset, e.width - 2 * inset, e.height - 2 * inset,
+                       std::min(e.width, e.height) * 0.22);
              cairo_set_source(cr, p);
              cairo_fill(cr);
              cairo_pattern_destroy(p);
@@ -225,7 +235,8 @@ const std::map<std::string, Look>& looks() {
                     pictogramError(e.args[0], error);
          }},
         // A white pictogram on a disc of a colour.
-        {"round", [](cairo_t* cr, const Entry& e, std::string* error) {
+        {"round",
+         [](cairo_t* cr, const Entry& e, std::string* error) {
              Rgb c;
              if (!needArgs(e, 2, error) || !colorArg(e, 1, &c, error)) return false;
              const double r = std::min(e.width, e.height) / 2;
@@ -233,10 +244,12 @@ const std::map<std::string, Look>& looks() {
              cairo_arc(cr, e.width / 2, e.height / 2, r * 0.96, 0, 2 * M_PI);
              cairo_fill(cr);
              source(cr, kWhite);
-             return pictogram(cr, e.args[0], e.width / 2, e.height / 2, r * 1.1) || pictogramError(e.args[0], error);
+             return pictogram(cr, e.args[0], e.width / 2, e.height / 2, r * 1.1) ||
+                    pictogramError(e.args[0], error);
          }},
         // A pale rounded ground with a large pictogram (or two, joined by "+").
-        {"illustration", [](cairo_t* cr, const Entry& e, std::string* error) {
+        {"illustration",
+         [](cairo_t* cr, const Entry& e, std::string* error) {
              Rgb c;
              if (!needArgs(e, 2, error) || !colorArg(e, 1, &c, error)) return false;
              source(cr, mix(c, kWhite, 0.85));
@@ -257,23 +270,27 @@ const std::map<std::string, Look>& looks() {
              }
              return true;
          }},
-        {"logo", [](cairo_t* cr, const Entry& e, std::string*) {
+        {"logo",
+         [](cairo_t* cr, const Entry& e, std::string*) {
              emblem(cr, e.width, e.height);
              return true;
          }},
         // Full-screen grounds.
-        {"background", [](cairo_t* cr, const Entry& e, std::string* error) {
+        {"background",
+         [](cairo_t* cr, const Entry& e, std::string* error) {
              if (!needArgs(e, 1, error)) return false;
              const std::string& style = e.args[0];
              if (style == "deep") {
-                 verticalGradient(cr, e.width, e.height, mix(kStoreRed, kWhite, 0.12), mix(kStoreRed, kBlack, 0.35));
+                 verticalGradient(cr, e.width, e.height, mix(kStoreRed, kWhite, 0.12),
+                                  mix(kStoreRed, kBlack, 0.35));
                  return pattern(cr, "stripes", e.width, e.height, 0.05);
              }
              if (style == "light") {
                  verticalGradient(cr, e.width, e.height, kWhite, {0.93, 0.93, 0.94});
                  source(cr, kStoreRed, 0.9);
                  cairo_move_to(cr, 0, e.height * 0.86);
-                 cairo_curve_to(cr, e.width * 0.35, e.height * 0.80, e.width * 0.65, e.height * 0.94, e.width, e.height * 0.86);
+                 cairo_curve_to(cr, e.width * 0.35, e.height * 0.80, e.width * 0.65, e.height * 0.94, e.width,
+                                e.height * 0.86);
                  cairo_line_to(cr, e.width, e.height);
                  cairo_line_to(cr, 0, e.height);
                  cairo_close_path(cr);
@@ -281,14 +298,16 @@ const std::map<std::string, Look>& looks() {
                  return true;
              }
              if (style == "login") {
-                 verticalGradient(cr, e.width, e.height, mix(kStoreRed, kBlack, 0.1), mix(kStoreRed, kBlack, 0.5));
+                 verticalGradient(cr, e.width, e.height, mix(kStoreRed, kBlack, 0.1),
+                                  mix(kStoreRed, kBlack, 0.5));
                  return pattern(cr, "circles", e.width, e.height, 0.06);
              }
              *error = "unknown background style '" + style + "'";
              return false;
          }},
         // The wide picture of the login scene: a ground with the emblem, no lettering.
-        {"banner", [](cairo_t* cr, const Entry& e, std::string*) {
+        {"banner",
+         [](cairo_t* cr, const Entry& e, std::string*) {
              verticalGradient(cr, e.width, e.height, mix(kStoreRed, kWhite, 0.2), kStoreRed);
              pattern(cr, "dots", e.width, e.height, 0.08);
              const double side = std::min(e.width, e.height) * 0.5;
@@ -299,7 +318,8 @@ const std::map<std::string, Look>& looks() {
              return true;
          }},
         // The side menu's edge shadow: dark at the centre line, fading outwards.
-        {"shadow", [](cairo_t* cr, const Entry& e, std::string*) {
+        {"shadow",
+         [](cairo_t* cr, const Entry& e, std::string*) {
              cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, e.width, 0);
              cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0);
              cairo_pattern_add_color_stop_rgba(p, 0.5, 0, 0, 0, 0.45);
@@ -309,7 +329,8 @@ const std::map<std::string, Look>& looks() {
              cairo_pattern_destroy(p);
              return true;
          }},
-        {"footer", [](cairo_t* cr, const Entry& e, std::string*) {
+        {"footer",
+         [](cairo_t* cr, const Entry& e, std::string*) {
              verticalGradient(cr, e.width, e.height, {0.98, 0.98, 0.98}, {0.9, 0.9, 0.91});
              source(cr, {0.75, 0.75, 0.76});
              cairo_rectangle(cr, 0, 0, e.width, 1);
@@ -317,7 +338,8 @@ const std::map<std::string, Look>& looks() {
              return true;
          }},
         // A luminance mask: white disc on black with a black margin.
-        {"mask", [](cairo_t* cr, const Entry& e, std::string*) {
+        {"mask",
+         [](cairo_t* cr, const Entry& e, std::string*) {
              source(cr, kBlack);
              cairo_paint(cr);
              source(cr, kWhite);
@@ -325,7 +347,8 @@ const std::map<std::string, Look>& looks() {
              cairo_fill(cr);
              return true;
          }},
-        {"ring", [](cairo_t* cr, const Entry& e, std::string*) {
+        {"ring",
+         [](cairo_t* cr, const Entry& e, std::string*) {
              const double r = std::min(e.width, e.height) / 2;
              source(cr, {0.8, 0.8, 0.82});
              cairo_set_line_width(cr, 3.4);
@@ -338,7 +361,8 @@ const std::map<std::string, Look>& looks() {
              return true;
          }},
         // A store badge: dark rounded plate, a download pictogram and a short label.
-        {"badge", [](cairo_t* cr, const Entry& e, std::string* error) {
+        {"badge",
+         [](cairo_t* cr, const Entry& e, std::string* error) {
              if (!needArgs(e, 1, error)) return false;
              source(cr, {0.08, 0.08, 0.08});
              roundRect(cr, 0, 0, e.width, e.height, e.height * 0.18);
@@ -356,7 +380,8 @@ const std::map<std::string, Look>& looks() {
              return true;
          }},
         // The sample member picture: a grey silhouette.
-        {"photo", [](cairo_t* cr, const Entry& e, std::string*) {
+        {"photo",
+         [](cairo_t* cr, const Entry& e, std::string*) {
              verticalGradient(cr, e.width, e.height, {0.86, 0.87, 0.89}, {0.76, 0.77, 0.8});
              source(cr, {0.97, 0.97, 0.98});
              const double s = std::min(e.width, e.height);
@@ -367,7 +392,8 @@ const std::map<std::string, Look>& looks() {
              return true;
          }},
         // Stands in for a stamp picture that never arrived.
-        {"nostamp", [](cairo_t* cr, const Entry& e, std::string*) {
+        {"nostamp",
+         [](cairo_t* cr, const Entry& e, std::string*) {
              source(cr, {0.95, 0.95, 0.95});
              cairo_paint(cr);
              const double r = std::min(e.width, e.height) * 0.42;
@@ -382,7 +408,8 @@ const std::map<std::string, Look>& looks() {
              return true;
          }},
         // A loyalty card template: a colour, a neutral pattern, a chip. No lettering.
-        {"card", [](cairo_t* cr, const Entry& e, std::string* error) {
+        {"card",
+         [](cairo_t* cr, const Entry& e, std::string* error) {
              Rgb c;
              if (!needArgs(e, 2, error) || !colorArg(e, 0, &c, error)) return false;
              cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, e.width, e.height);
@@ -408,7 +435,8 @@ const std::map<std::string, Look>& looks() {
          }},
         // The scanner's overlays: a viewfinder, searching (white, a scan line) or found
         // (green, a tick).
-        {"viewfinder", [](cairo_t* cr, const Entry& e, std::string* error) {
+        {"viewfinder",
+         [](cairo_t* cr, const Entry& e, std::string* error) {
              if (!needArgs(e, 1, error)) return false;
              const bool found = e.args[0] == "found";
              if (!found && e.args[0] != "searching") {
@@ -427,7 +455,10 @@ const std::map<std::string, Look>& looks() {
              cairo_set_line_width(cr, 4);
              cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
              const double arm = side * 0.18;
-             for (auto [cx, cy, dx, dy] : {std::tuple{x, y, 1, 1}, {x + side, y, -1, 1}, {x, y + side, 1, -1}, {x + side, y + side, -1, -1}}) {
+             for (auto [cx, cy, dx, dy] : {std::tuple{x, y, 1, 1},
+                                           {x + side, y, -1, 1},
+                                           {x, y + side, 1, -1},
+                                           {x + side, y + side, -1, -1}}) {
                  cairo_move_to(cr, cx, cy + dy * arm);
                  cairo_line_to(cr, cx, cy);
                  cairo_line_to(cr, cx + dx * arm, cy);

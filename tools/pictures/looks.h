@@ -15,7 +15,7 @@ struct Entry {
     std::vector<int> densities;    // 1 = plain file, 2 = "@2x", ...
     std::string look;
     std::vector<std::string> args;
-    int line = 0;                  // in the table, for messages
+    int line = 0;  // in the table, for messages
 };
 
 // Draws the entry; false with a reason when the look or one of its arguments is unknown.

@@ -50,7 +50,8 @@ bool readTable(const fs::path& path, std::vector<Entry>* entries) {
         e.line = number;
         if (!(words >> e.width >> e.height >> densities >> e.look) || e.width <= 0 || e.height <= 0 ||
             !parseDensities(densities, &e.densities)) {
-            std::fprintf(stderr, "%s:%d: expected: name width height densities look [arguments]\n", path.c_str(), number);
+            std::fprintf(stderr, "%s:%d: expected: name width height densities look [arguments]\n",
+                         path.c_str(), number);
             ok = false;
             continue;
         }
@@ -66,9 +67,11 @@ bool isJpeg(const std::string& name) {
 }
 
 bool writePicture(const Entry& e, int density, const fs::path& file, std::string* error) {
-    const int w = static_cast<int>(std::lround(e.width * density)), h = static_cast<int>(std::lround(e.height * density));
+    const int w = static_cast<int>(std::lround(e.width * density)),
+              h = static_cast<int>(std::lround(e.height * density));
     const bool jpeg = isJpeg(e.name);
-    cairo_surface_t* surface = cairo_image_surface_create(jpeg ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_t* surface =
+        cairo_image_surface_create(jpeg ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(surface);
     if (jpeg) {  // no transparency in a JPEG: lay it on white
         cairo_set_source_rgb(cr, 1, 1, 1);

@@ -35,7 +35,6 @@ void polyline(cairo_t* cr, std::initializer_list<double> xy, bool close = false)
     cairo_stroke(cr);
 }
 
-
 void circle(cairo_t* cr, double x, double y, double r, bool fill = false) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, x, y, r, 0, 2 * M_PI);
@@ -108,17 +107,20 @@ using Draw = std::function<void(cairo_t*)>;
 
 const std::map<std::string, Draw>& table() {
     static const std::map<std::string, Draw> pictograms = {
-        {"home", [](cairo_t* cr) {
+        {"home",
+         [](cairo_t* cr) {
              polyline(cr, {12, 50, 50, 16, 88, 50});
              polyline(cr, {24, 42, 24, 86, 76, 86, 76, 42});
              polyline(cr, {42, 86, 42, 64, 58, 64, 58, 86});
          }},
         {"user", [](cairo_t* cr) { person(cr, 50, 14, 1.1); }},
-        {"users", [](cairo_t* cr) {
+        {"users",
+         [](cairo_t* cr) {
              person(cr, 36, 22, 0.85);
              person(cr, 66, 14, 0.95);
          }},
-        {"ticket", [](cairo_t* cr) {
+        {"ticket",
+         [](cairo_t* cr) {
              cairo_move_to(cr, 10, 28);
              cairo_line_to(cr, 90, 28);
              cairo_line_to(cr, 90, 42);
@@ -134,22 +136,27 @@ const std::map<std::string, Draw>& table() {
              line(cr, 62, 32, 62, 68);
              cairo_set_dash(cr, nullptr, 0, 0);
          }},
-        {"book", [](cairo_t* cr) {
+        {"book",
+         [](cairo_t* cr) {
              polyline(cr, {50, 24, 50, 84});
-             polyline(cr, {50, 24, 30, 16, 10, 20, 10, 80, 30, 76, 50, 84, 70, 76, 90, 80, 90, 20, 70, 16, 50, 24});
+             polyline(cr, {50, 24, 30, 16, 10, 20, 10, 80, 30, 76, 50,
+                           84, 70, 76, 90, 80, 90, 20, 70, 16, 50, 24});
          }},
-        {"shop", [](cairo_t* cr) {
+        {"shop",
+         [](cairo_t* cr) {
              polyline(cr, {14, 40, 22, 16, 78, 16, 86, 40}, false);
              line(cr, 14, 40, 86, 40);
              polyline(cr, {20, 44, 20, 86, 80, 86, 80, 44});
              polyline(cr, {40, 86, 40, 62, 60, 62, 60, 86});
          }},
-        {"cart", [](cairo_t* cr) {
+        {"cart",
+         [](cairo_t* cr) {
              polyline(cr, {8, 18, 22, 18, 32, 64, 80, 64, 88, 30, 26, 30});
              circle(cr, 38, 80, 6, true);
              circle(cr, 74, 80, 6, true);
          }},
-        {"basket", [](cairo_t* cr) {
+        {"basket",
+         [](cairo_t* cr) {
              polyline(cr, {12, 40, 88, 40});
              polyline(cr, {18, 40, 28, 84, 72, 84, 82, 40});
              polyline(cr, {32, 40, 46, 14});
@@ -157,22 +164,26 @@ const std::map<std::string, Draw>& table() {
              line(cr, 40, 54, 40, 72);
              line(cr, 60, 54, 60, 72);
          }},
-        {"logout", [](cairo_t* cr) {
+        {"logout",
+         [](cairo_t* cr) {
              polyline(cr, {56, 16, 18, 16, 18, 84, 56, 84});
              line(cr, 40, 50, 88, 50);
              arrowHead(cr, 88, 50, 1, 0, 14);
          }},
         {"login", [](cairo_t* cr) { person(cr, 50, 14, 1.1); }},
-        {"menu", [](cairo_t* cr) {
+        {"menu",
+         [](cairo_t* cr) {
              line(cr, 14, 26, 86, 26);
              line(cr, 14, 50, 86, 50);
              line(cr, 14, 74, 86, 74);
          }},
-        {"back", [](cairo_t* cr) {
+        {"back",
+         [](cairo_t* cr) {
              line(cr, 24, 50, 78, 50);
              arrowHead(cr, 24, 50, -1, 0, 20);
          }},
-        {"help", [](cairo_t* cr) {
+        {"help",
+         [](cairo_t* cr) {
              circle(cr, 50, 50, 40);
              cairo_new_sub_path(cr);
              cairo_arc(cr, 50, 38, 13, M_PI, 2.3 * M_PI);
@@ -180,50 +191,58 @@ const std::map<std::string, Draw>& table() {
              cairo_stroke(cr);
              circle(cr, 50, 74, 4.5, true);
          }},
-        {"history", [](cairo_t* cr) {
+        {"history",
+         [](cairo_t* cr) {
              cairo_new_sub_path(cr);
              cairo_arc(cr, 50, 50, 36, -0.8 * M_PI, 0.95 * M_PI);
              cairo_stroke(cr);
              arrowHead(cr, 18, 30, -0.5, -0.85, 10);
              polyline(cr, {50, 28, 50, 52, 66, 62});
          }},
-        {"tag", [](cairo_t* cr) {
+        {"tag",
+         [](cairo_t* cr) {
              polyline(cr, {14, 14, 52, 14, 88, 50, 50, 88, 14, 52}, true);
              circle(cr, 32, 32, 6, true);
          }},
         {"lock", lock},
-        {"forgot", [](cairo_t* cr) {
+        {"forgot",
+         [](cairo_t* cr) {
              lock(cr);
              cairo_set_line_width(cr, kLine * 0.8);
              circle(cr, 80, 22, 14);
          }},
-        {"qrcode", [](cairo_t* cr) {
+        {"qrcode",
+         [](cairo_t* cr) {
              for (auto [x, y] : {std::pair{14.0, 14.0}, {58.0, 14.0}, {14.0, 58.0}}) {
                  cairo_rectangle(cr, x, y, 28, 28);
                  cairo_stroke(cr);
                  cairo_rectangle(cr, x + 9, y + 9, 10, 10);
                  cairo_fill(cr);
              }
-             for (auto [x, y] : {std::pair{60.0, 60.0}, {76.0, 60.0}, {68.0, 72.0}, {60.0, 80.0}, {80.0, 80.0}}) {
+             for (auto [x, y] :
+                  {std::pair{60.0, 60.0}, {76.0, 60.0}, {68.0, 72.0}, {60.0, 80.0}, {80.0, 80.0}}) {
                  cairo_rectangle(cr, x, y, 9, 9);
                  cairo_fill(cr);
              }
          }},
-        {"transfer", [](cairo_t* cr) {
+        {"transfer",
+         [](cairo_t* cr) {
              line(cr, 16, 34, 82, 34);
              arrowHead(cr, 84, 34, 1, 0, 14);
              line(cr, 84, 66, 18, 66);
              arrowHead(cr, 16, 66, -1, 0, 14);
          }},
         {"stamp", stamp},
-        {"stampbook", [](cairo_t* cr) {
+        {"stampbook",
+         [](cairo_t* cr) {
              roundRect(cr, 18, 10, 64, 80, 6);
              cairo_stroke(cr);
              line(cr, 30, 10, 30, 90);
              circle(cr, 58, 40, 12);
              line(cr, 44, 68, 72, 68);
          }},
-        {"exchange", [](cairo_t* cr) {
+        {"exchange",
+         [](cairo_t* cr) {
              cairo_save(cr);
              cairo_translate(cr, 12, 0);
              cairo_scale(cr, 0.76, 0.76);
@@ -234,19 +253,22 @@ const std::map<std::string, Draw>& table() {
              cairo_stroke(cr);
              arrowHead(cr, 89, 72, 0.45, -0.9, 10);
          }},
-        {"checklist", [](cairo_t* cr) {
+        {"checklist",
+         [](cairo_t* cr) {
              for (int i = 0; i < 3; ++i) {
                  const double y = 22 + i * 28;
                  polyline(cr, {12, y, 18, y + 6, 28, y - 6});
                  line(cr, 40, y, 88, y);
              }
          }},
-        {"check", [](cairo_t* cr) {
+        {"check",
+         [](cairo_t* cr) {
              circle(cr, 50, 50, 40);
              polyline(cr, {30, 52, 44, 66, 72, 36});
          }},
         {"card", card},
-        {"cards", [](cairo_t* cr) {
+        {"cards",
+         [](cairo_t* cr) {
              roundRect(cr, 22, 14, 68, 44, 7);
              cairo_stroke(cr);
              cairo_save(cr);
@@ -255,27 +277,32 @@ const std::map<std::string, Draw>& table() {
              card(cr);
              cairo_restore(cr);
          }},
-        {"card_add", [](cairo_t* cr) {
+        {"card_add",
+         [](cairo_t* cr) {
              smallCard(cr);
              circle(cr, 74, 72, 18);
              line(cr, 74, 63, 74, 81);
              line(cr, 65, 72, 83, 72);
          }},
-        {"card_edit", [](cairo_t* cr) {
+        {"card_edit",
+         [](cairo_t* cr) {
              smallCard(cr);
              polyline(cr, {56, 88, 60, 74, 84, 50, 94, 60, 70, 84}, true);
          }},
-        {"card_remove", [](cairo_t* cr) {
+        {"card_remove",
+         [](cairo_t* cr) {
              smallCard(cr);
              circle(cr, 74, 72, 18);
              line(cr, 65, 72, 83, 72);
          }},
-        {"mobile", [](cairo_t* cr) {
+        {"mobile",
+         [](cairo_t* cr) {
              roundRect(cr, 28, 8, 44, 84, 8);
              cairo_stroke(cr);
              line(cr, 44, 78, 56, 78);
          }},
-        {"gift", [](cairo_t* cr) {
+        {"gift",
+         [](cairo_t* cr) {
              cairo_rectangle(cr, 14, 36, 72, 18);
              cairo_stroke(cr);
              polyline(cr, {20, 54, 20, 88, 80, 88, 80, 54});
@@ -287,14 +314,16 @@ const std::map<std::string, Draw>& table() {
              cairo_arc(cr, 62, 26, 10, -0.9 * M_PI, 0.8 * M_PI);
              cairo_stroke(cr);
          }},
-        {"coupon", [](cairo_t* cr) {
+        {"coupon",
+         [](cairo_t* cr) {
              roundRect(cr, 10, 26, 80, 48, 6);
              cairo_stroke(cr);
              line(cr, 38, 62, 62, 38);
              circle(cr, 38, 40, 5, true);
              circle(cr, 62, 60, 5, true);
          }},
-        {"calendar", [](cairo_t* cr) {
+        {"calendar",
+         [](cairo_t* cr) {
              roundRect(cr, 14, 20, 72, 68, 6);
              cairo_stroke(cr);
              line(cr, 14, 40, 86, 40);
@@ -306,7 +335,8 @@ const std::map<std::string, Draw>& table() {
                      cairo_fill(cr);
                  }
          }},
-        {"coins", [](cairo_t* cr) {
+        {"coins",
+         [](cairo_t* cr) {
              cairo_save(cr);
              cairo_scale(cr, 1, 0.45);
              circle(cr, 50, 60, 34);
@@ -316,7 +346,8 @@ const std::map<std::string, Draw>& table() {
              coinEdge(cr, 160);
              coinEdge(cr, 110);
          }},
-        {"download", [](cairo_t* cr) {
+        {"download",
+         [](cairo_t* cr) {
              line(cr, 50, 12, 50, 62);
              arrowHead(cr, 50, 64, 0, 1, 18);
              polyline(cr, {14, 62, 14, 86, 86, 86, 86, 62});

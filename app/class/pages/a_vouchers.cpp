@@ -69,10 +69,8 @@ private:
     void recordGiftVoucher() {
         MemberApp* app = &this->app();
         stamps::openScanner(
-            runtime(),
-            [this](const std::string& text) { sendGiftVoucher(text); },
-            [app](const eng::ScanError&) { app->alert("ยกเลิก", "ยกเลิกโดยผู้ใช้", {"OK"}); },
-            guard());
+            runtime(), [this](const std::string& text) { sendGiftVoucher(text); },
+            [app](const eng::ScanError&) { app->alert("ยกเลิก", "ยกเลิกโดยผู้ใช้", {"OK"}); }, guard());
     }
 
     // Whatever the scanner read goes to the server as it is: only the server knows a voucher.
@@ -84,22 +82,18 @@ private:
         api().GiftVoucher({{"memberid", myapp.MemberInfo.id}, {"gifid", code}},
                           [app, arranger, managerGuard, code](const ApiReply& reply) {
                               if (reply && jr::statusIs(*reply, "success")) {
-                                  app->alert("บันทึก บัตรกำนัล สำเร็จ", "ท่านบันทึกบัตรกำนัลสำเร็จแล้ว",
-                                             {dict("ok")});
+                                  app->alert("บันทึก บัตรกำนัล สำเร็จ", "ท่านบันทึกบัตรกำนัลสำเร็จแล้ว", {dict("ok")});
                                   if (managerGuard.alive()) arranger->gotoPage("a_vouchers");
                                   return;
                               }
                               app->alert("บัตรกำนับนี้ไม่ถูกต้อง QR : " + code,
-                                         "ตรวจสอบบัตรกำนัลของท่าน หากพบปัญหา ติดต่อฝ่ายประชาสัมพันธ์",
-                                         {dict("ok")});
+                                         "ตรวจสอบบัตรกำนัลของท่าน หากพบปัญหา ติดต่อฝ่ายประชาสัมพันธ์", {dict("ok")});
                           });
     }
 };
 
 }  // namespace
 
-std::unique_ptr<Page> newAVouchers(PageContext& context) {
-    return std::make_unique<AVouchersPage>(context);
-}
+std::unique_ptr<Page> newAVouchers(PageContext& context) { return std::make_unique<AVouchersPage>(context); }
 
 }  // namespace velora::pages

@@ -7,7 +7,10 @@ namespace velora::dashboard {
 
 Carousel::Carousel(eng::Runtime& runtime, eng::Container& frame, const std::vector<AreaPicture>& pictures,
                    double width, double height, TouchStops touchStops, eng::Guard owner)
-    : runtime_(runtime), loop_(*runtime.loop), position_(static_cast<int>(pictures.size())), touchStops_(touchStops),
+    : runtime_(runtime),
+      loop_(*runtime.loop),
+      position_(static_cast<int>(pictures.size())),
+      touchStops_(touchStops),
       owner_(owner) {
     for (const auto& p : pictures) {
         auto* image = frame.add<eng::Image>(p.file, eng::BaseDir::Temporary, width, height);
@@ -36,7 +39,8 @@ Carousel::Carousel(eng::Runtime& runtime, eng::Container& frame, const std::vect
     if (images_.empty()) return;
     show(0);
     if (images_.size() > 1) {
-        timer_ = loop_.every(kCarouselPeriod, 0, [this](int) { show(position_.next()); }, owner_);
+        timer_ = loop_.every(
+            kCarouselPeriod, 0, [this](int) { show(position_.next()); }, owner_);
     } else {
         show(0);  // a single picture is shown once more and never turns
     }

@@ -36,9 +36,15 @@ public:
         lift_.catchTouches(*addPageBackground(*group, top, eng::colors::white));
         content_ = group->add<eng::Group>();
         switch (qrStage(jvar.create_qr_now, jvar.create_qr_stamp_id)) {
-            case QrStage::ChooseStamp: chooseStamp(); break;
-            case QrStage::Amount: enterAmount(); break;
-            case QrStage::Code: showCode(); break;
+            case QrStage::ChooseStamp:
+                chooseStamp();
+                break;
+            case QrStage::Amount:
+                enterAmount();
+                break;
+            case QrStage::Code:
+                showCode();
+                break;
         }
         addBottomBar(*group, context(), "A_Stamp", kBottomBarHeight, 80, 25);
         return group;
@@ -48,13 +54,15 @@ private:
     // ---- stage 1 ----
     void chooseStamp() {
         addHeaderStrip(*content_, top_, kStripHeight, kDarkRed, "เลือกหักแสตมป์ลูกค้า");
-        api().GetStampSum({{"memberid", myapp.MemberInfo.id}},
-                          [this](const ApiReply& reply) { onBalances(reply); }, guard());
+        api().GetStampSum(
+            {{"memberid", myapp.MemberInfo.id}}, [this](const ApiReply& reply) { onBalances(reply); },
+            guard());
     }
 
     void onBalances(const ApiReply& reply) {
-        addBalanceChoice(*content_, runtime(), reply, top_, "ลูกค้าไม่มีแสตมป์",
-                         [this](const nlohmann::json& record) { pick(record); }, guard());
+        addBalanceChoice(
+            *content_, runtime(), reply, top_, "ลูกค้าไม่มีแสตมป์",
+            [this](const nlohmann::json& record) { pick(record); }, guard());
     }
 
     void pick(const nlohmann::json& record) {
@@ -77,15 +85,14 @@ private:
     void enterAmount() {
         eng::Group& g = *content_;
         const double body = top_;
-        addStampPicture(g, runtime(), jvar.create_qr_stamp_id.value_or(""), conW / 2.0, body + 55,
-                        0.6, 0.33);
-        addLabel(g, "จำนวนที่ใช้ได้ : " + jvar.create_qr_value.value_or(""), conW / 2.0, body + 120,
-                 20, eng::colors::black, true, eng::TextAlign::Center);
+        addStampPicture(g, runtime(), jvar.create_qr_stamp_id.value_or(""), conW / 2.0, body + 55, 0.6, 0.33);
+        addLabel(g, "จำนวนที่ใช้ได้ : " + jvar.create_qr_value.value_or(""), conW / 2.0, body + 120, 20,
+                 eng::colors::black, true, eng::TextAlign::Center);
         addLabel(g, "หักแสตมป์", conW / 2.0, body + 160, 19, kTextGrey, false, eng::TextAlign::Center);
         amount_ = addNumberField(g, "จำนวนแสตมป์", conW / 2.0, body + 197, 180, 35);
         lift_.watch(*amount_);
-        addLabel(g, "หมายเลขยืนยัน : " + number_.text(), conW / 2.0, body + 245, 19, kTextGrey,
-                 false, eng::TextAlign::Center);
+        addLabel(g, "หมายเลขยืนยัน : " + number_.text(), conW / 2.0, body + 245, 19, kTextGrey, false,
+                 eng::TextAlign::Center);
         confirm_ = addNumberField(g, "ใส่หมายเลขยืนยัน", conW / 2.0, body + 282, 180, 35);
         lift_.watch(*confirm_);
         addButton(g, "ตกลง", conW / 2.0, body + 345, 160, 40, kDarkRed, [this] { confirm(); });
@@ -94,8 +101,8 @@ private:
     }
 
     void confirm() {
-        const QrAmount checked = checkQrAmount(amount_->text(), jvar.create_qr_value,
-                                               confirm_->text(), number_);
+        const QrAmount checked =
+            checkQrAmount(amount_->text(), jvar.create_qr_value, confirm_->text(), number_);
         switch (checked.result) {
             case QrAmount::Result::WrongAmount:
                 app().alert("จำนวนไม่ถูกต้อง", "คุณใส่จำนวนแสตมป์ไม่ถูกต้อง ", {dict("ok")});
@@ -118,25 +125,25 @@ private:
         addLabel(g, "QR CODE ชำระแสตมป์", conW / 2.0, top_ + 25, 24, eng::colors::black, true,
                  eng::TextAlign::Center);
         const std::string amount = jvar.create_qr_amount.value_or("");
-        const std::string text = stampDeductionQrText(
-            jvar.create_qr_stamp_id.value_or(""), jvar.create_market_id.value_or(""),
-            myapp.MemberInfo.id.value_or(""), readNumber(amount).value_or(0));
+        const std::string text =
+            stampDeductionQrText(jvar.create_qr_stamp_id.value_or(""), jvar.create_market_id.value_or(""),
+                                 myapp.MemberInfo.id.value_or(""), readNumber(amount).value_or(0));
         qrY_ = conH / 2.0 - 50;  // 50 units above the middle of the screen
-        addLabel(g, "ชำระจำนวน : " + amount + " ดวง", conW / 2.0, middle + 55, 20,
-                 eng::colors::black, true, eng::TextAlign::Center);
+        addLabel(g, "ชำระจำนวน : " + amount + " ดวง", conW / 2.0, middle + 55, 20, eng::colors::black, true,
+                 eng::TextAlign::Center);
         addLabel(g, "ขำระด้วยแสตมป์ประเภท", conW / 2.0, middle + 85, 18, kTextGrey, false,
                  eng::TextAlign::Center);
-        addStampPicture(g, runtime(), jvar.create_qr_stamp_id.value_or(""), conW / 2.0,
-                        middle + 140, 0.7, 0.5);
-        auto* line = addLabel(g, text + " #for test", conW / 2.0, conH - kBottomBarHeight - 12, 11,
-                              kRed, false, eng::TextAlign::Center);
+        addStampPicture(g, runtime(), jvar.create_qr_stamp_id.value_or(""), conW / 2.0, middle + 140, 0.7,
+                        0.5);
+        auto* line = addLabel(g, text + " #for test", conW / 2.0, conH - kBottomBarHeight - 12, 11, kRed,
+                              false, eng::TextAlign::Center);
         line->setName("qrText");
 
         if (!runtime().http) return;
         // The pieces are ours and the scanned merchant id, which could hold "&" or "#":
         // encoded, the service still reads back the same text.
-        const std::string url = app().config().qr_url + "/v1/create-qr-code/?size=200x200&data=" +
-                                eng::formEncode(text);
+        const std::string url =
+            app().config().qr_url + "/v1/create-qr-code/?size=200x200&data=" + eng::formEncode(text);
         eng::loadRemoteImage(
             *runtime().http, url, kQrFile, eng::BaseDir::Temporary,
             [this](const eng::RemoteImage& image) {

@@ -52,20 +52,21 @@ std::unique_ptr<eng::Group> HomePage::create(double x, double top) {
 
     topFrame_ = makeFrame(*group, top + 5, kTopHeight, "topBanner");
     middleFrame_ = makeFrame(*group, top + 5 + kTopHeight + 5, kMiddleHeight, "middleBanner");
-    iconFrame_ = makeFrame(*group, top + 5 + kTopHeight + 5 + kMiddleHeight + 5, kIconSize,
-                           "newsIcons");
+    iconFrame_ = makeFrame(*group, top + 5 + kTopHeight + 5 + kMiddleHeight + 5, kIconSize, "newsIcons");
 
     const eng::Guard guard = this->guard();
-    api().GetImageUrl({{"module", "top"}}, [this](const ApiReply& r) { onTop(r); }, guard);
-    api().GetImageUrl({{"module", "midle"}}, [this](const ApiReply& r) { onMiddle(r); }, guard);
-    api().GetImageUrl({{"module", "icon"}}, [this](const ApiReply& r) { onIcons(r); }, guard);
+    api().GetImageUrl(
+        {{"module", "top"}}, [this](const ApiReply& r) { onTop(r); }, guard);
+    api().GetImageUrl(
+        {{"module", "midle"}}, [this](const ApiReply& r) { onMiddle(r); }, guard);
+    api().GetImageUrl(
+        {{"module", "icon"}}, [this](const ApiReply& r) { onIcons(r); }, guard);
 
     buttom_menu(context(), *group);
     return group;
 }
 
-eng::Container* HomePage::makeFrame(eng::Group& parent, double y, double height,
-                                    const char* name) {
+eng::Container* HomePage::makeFrame(eng::Group& parent, double y, double height, const char* name) {
     auto* frame = parent.add<eng::Container>(kAreaWidth, height);
     frame->setName(name);
     frame->setAnchor(0, 0);
@@ -95,17 +96,16 @@ void HomePage::onTop(const ApiReply& reply) {
     }
     auto pictures = picturesOf(reply);
     if (pictures.empty()) return;
-    top_carousel_ = std::make_unique<Carousel>(runtime(), *topFrame_, pictures, kAreaWidth,
-                                               kTopHeight, Carousel::TouchStops::Yes, guard());
+    top_carousel_ = std::make_unique<Carousel>(runtime(), *topFrame_, pictures, kAreaWidth, kTopHeight,
+                                               Carousel::TouchStops::Yes, guard());
 }
 
 void HomePage::onMiddle(const ApiReply& reply) {
     if (failed(reply)) return;
     auto pictures = picturesOf(reply);
     if (pictures.empty()) return;
-    middle_carousel_ = std::make_unique<Carousel>(runtime(), *middleFrame_, pictures,
-                                                  kAreaWidth, kMiddleHeight,
-                                                  Carousel::TouchStops::No, guard());
+    middle_carousel_ = std::make_unique<Carousel>(runtime(), *middleFrame_, pictures, kAreaWidth,
+                                                  kMiddleHeight, Carousel::TouchStops::No, guard());
 }
 
 void HomePage::onIcons(const ApiReply& reply) {
@@ -116,8 +116,7 @@ void HomePage::onIcons(const ApiReply& reply) {
     auto pictures = picturesOf(reply);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const AreaPicture picture = pictures[i];
-        auto* icon = iconFrame_->add<eng::Image>(picture.file, eng::BaseDir::Temporary, kIconSize,
-                                                 kIconSize);
+        auto* icon = iconFrame_->add<eng::Image>(picture.file, eng::BaseDir::Temporary, kIconSize, kIconSize);
         icon->setName(picture.file);
         icon->setAnchor(0, 0);
         icon->setPosition(kIconStep * static_cast<double>(i), 0);
@@ -144,8 +143,8 @@ void HomePage::showShortcuts() {
     const double step = kAreaWidth / 3;
     for (int i = 0; i < 3; ++i) {
         const Shortcut s = shortcuts[i];
-        auto* icon = iconFrame_->add<eng::Image>(s.icon, eng::BaseDir::Resource, kShortcutSize,
-                                                 kShortcutSize);
+        auto* icon =
+            iconFrame_->add<eng::Image>(s.icon, eng::BaseDir::Resource, kShortcutSize, kShortcutSize);
         icon->setName(s.icon);
         icon->setPosition(step * i + step / 2, kIconSize / 2);
         icon->addTapListener([this, guard = guard(), s](const eng::TapEvent&) {

@@ -9,8 +9,7 @@ namespace {
 
 class PlaceholderPage final : public Page {
 public:
-    PlaceholderPage(PageContext& context, std::string title)
-        : Page(context), title_(std::move(title)) {}
+    PlaceholderPage(PageContext& context, std::string title) : Page(context), title_(std::move(title)) {}
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         auto group = std::make_unique<eng::Group>();

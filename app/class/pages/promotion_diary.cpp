@@ -1,11 +1,11 @@
 // class.promotion_diary, the page "promotion_diary": one news item in full — its picture
 // from the picture cache, its name and its text — picked from the "icon" list by the
 // position the dashboard handed over.
+#include "class/pages/promotion_diary.h"
 #include "class/j_function.h"
 #include "class/myapp.h"
 #include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
-#include "class/pages/promotion_diary.h"
 #include "engine/files.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
@@ -35,7 +35,8 @@ public:
         // What the member tapped on this visit; read now, while the page is built.
         newsId_ = jvar.news_id;
         myName_ = jvar.myName;
-        api().GetImageUrl({{"module", "icon"}}, [this](const ApiReply& r) { onReply(r); }, guard());
+        api().GetImageUrl(
+            {{"module", "icon"}}, [this](const ApiReply& r) { onReply(r); }, guard());
         return group;
     }
 

@@ -38,15 +38,14 @@ eng::Text* addLabel(eng::Group& parent, const std::string& text, double x, doubl
     auto* label = parent.add<eng::Text>(text, bold ? boldFont() : regularFont(), size);
     label->setColor(color);
     label->setAlign(align);
-    label->setAnchor(align == eng::TextAlign::Left ? 0 : align == eng::TextAlign::Right ? 1 : 0.5,
-                     0.5);
+    label->setAnchor(align == eng::TextAlign::Left ? 0 : align == eng::TextAlign::Right ? 1 : 0.5, 0.5);
     label->setPosition(x, y);
     return label;
 }
 
-eng::Button* addButton(eng::Group& parent, const std::string& label, double cx, double cy,
-                       double width, double height, eng::Color fill,
-                       std::function<void()> onRelease, double cornerRadius, double fontSize) {
+eng::Button* addButton(eng::Group& parent, const std::string& label, double cx, double cy, double width,
+                       double height, eng::Color fill, std::function<void()> onRelease, double cornerRadius,
+                       double fontSize) {
     eng::ButtonStyle style;
     style.width = width;
     style.height = height;
@@ -67,8 +66,8 @@ eng::Button* addButton(eng::Group& parent, const std::string& label, double cx, 
     return button;
 }
 
-eng::Group* addBottomBar(eng::Group& page, PageContext& context, const std::string& backPage,
-                         double height, double buttonWidth, double buttonHeight) {
+eng::Group* addBottomBar(eng::Group& page, PageContext& context, const std::string& backPage, double height,
+                         double buttonWidth, double buttonHeight) {
     auto* bar = page.add<eng::Group>();
     bar->setName("bottomBar");
     auto* fill = bar->add<eng::Rectangle>(conW, height);
@@ -78,27 +77,27 @@ eng::Group* addBottomBar(eng::Group& page, PageContext& context, const std::stri
     fill->setHitTestable(true);
     Arranger* arranger = &context.arranger;
     const eng::Guard guard = arranger->guard();
-    addButton(*bar, "ย้อนกลับ", 5 + buttonWidth / 2, conH - height / 2, buttonWidth, buttonHeight,
-              eng::Color::rgb255(110, 15, 20),
-              [arranger, guard, backPage] {
-                  if (guard.alive()) arranger->gotoPage(backPage);
-              },
-              4, buttonHeight >= 35 ? 20 : 16);
+    addButton(
+        *bar, "ย้อนกลับ", 5 + buttonWidth / 2, conH - height / 2, buttonWidth, buttonHeight,
+        eng::Color::rgb255(110, 15, 20),
+        [arranger, guard, backPage] {
+            if (guard.alive()) arranger->gotoPage(backPage);
+        },
+        4, buttonHeight >= 35 ? 20 : 16);
     return bar;
 }
 
-eng::Image* addCachedPicture(eng::Group& parent, eng::Runtime& runtime, const std::string& file,
-                             double cx, double cy, double scale, double fallbackScale,
-                             const std::string& name) {
+eng::Image* addCachedPicture(eng::Group& parent, eng::Runtime& runtime, const std::string& file, double cx,
+                             double cy, double scale, double fallbackScale, const std::string& name) {
     eng::Image* picture = nullptr;
     if (runtime.files && eng::Files::isPlainName(file) &&
         runtime.files->exists(file, eng::BaseDir::Temporary)) {
-        picture = parent.add<eng::Image>(file, eng::BaseDir::Temporary, kCachedPictureSize,
-                                         kCachedPictureSize);
+        picture =
+            parent.add<eng::Image>(file, eng::BaseDir::Temporary, kCachedPictureSize, kCachedPictureSize);
         picture->setScale(scale, scale);
     } else {
-        picture = parent.add<eng::Image>("assets/noStamp.jpg", eng::BaseDir::Resource,
-                                         kNoStampSize, kNoStampSize);
+        picture =
+            parent.add<eng::Image>("assets/noStamp.jpg", eng::BaseDir::Resource, kNoStampSize, kNoStampSize);
         picture->setScale(fallbackScale, fallbackScale);
     }
     picture->setName(name);
@@ -106,14 +105,12 @@ eng::Image* addCachedPicture(eng::Group& parent, eng::Runtime& runtime, const st
     return picture;
 }
 
-eng::Image* addStampPicture(eng::Group& parent, eng::Runtime& runtime, const std::string& stampId,
-                            double cx, double cy, double scale, double fallbackScale) {
-    return addCachedPicture(parent, runtime, stampId + ".png", cx, cy, scale, fallbackScale,
-                            "stampPicture");
+eng::Image* addStampPicture(eng::Group& parent, eng::Runtime& runtime, const std::string& stampId, double cx,
+                            double cy, double scale, double fallbackScale) {
+    return addCachedPicture(parent, runtime, stampId + ".png", cx, cy, scale, fallbackScale, "stampPicture");
 }
 
-std::unique_ptr<eng::Group> ListPage::openListFrame(double x, double top,
-                                                    const std::string& title) {
+std::unique_ptr<eng::Group> ListPage::openListFrame(double x, double top, const std::string& title) {
     auto group = newPageGroup(x);
     top_ = top;
     addPageBackground(*group, top, kPageGrey);
@@ -127,12 +124,10 @@ eng::Text* addPageNote(eng::Group& parent, const std::string& text, double top) 
                     eng::TextAlign::Center);
 }
 
-eng::TableView* addRecordList(eng::Group& parent, const std::string& name,
-                              const nlohmann::json& records, double top, double bottom,
-                              double rowHeight,
+eng::TableView* addRecordList(eng::Group& parent, const std::string& name, const nlohmann::json& records,
+                              double top, double bottom, double rowHeight,
                               std::function<void(const eng::RowRenderEvent&)> render,
-                              std::function<void(const nlohmann::json& record)> onRelease,
-                              eng::Guard guard) {
+                              std::function<void(const nlohmann::json& record)> onRelease, eng::Guard guard) {
     auto* table = parent.add<eng::TableView>(conW, bottom - top);
     table->setName(name);
     table->setAnchor(0, 0);
@@ -154,8 +149,8 @@ eng::TableView* addRecordList(eng::Group& parent, const std::string& name,
     return table;
 }
 
-eng::TableView* addStampBalanceList(eng::Group& page, eng::Runtime& runtime,
-                                    const nlohmann::json& records, double top, double bottom,
+eng::TableView* addStampBalanceList(eng::Group& page, eng::Runtime& runtime, const nlohmann::json& records,
+                                    double top, double bottom,
                                     std::function<void(const nlohmann::json& record)> onRelease,
                                     eng::Guard guard) {
     eng::Runtime* rt = &runtime;
@@ -167,24 +162,22 @@ eng::TableView* addStampBalanceList(eng::Group& page, eng::Runtime& runtime,
             addStampPicture(*e.row, *rt, stampId, 45, e.height / 2, 0.6, 0.33);
             addLabel(*e.row, jr::asText(record, "StampName").value_or(""), 90, e.height / 2, 20,
                      eng::colors::black);
-            auto* remain = addLabel(*e.row, jr::asText(record, "Remain").value_or(""),
-                                    e.width - 15, e.height / 2, 26, kDarkRed, true,
-                                    eng::TextAlign::Right);
+            auto* remain = addLabel(*e.row, jr::asText(record, "Remain").value_or(""), e.width - 15,
+                                    e.height / 2, 26, kDarkRed, true, eng::TextAlign::Right);
             remain->setName("remain");
         },
         std::move(onRelease), std::move(guard));
 }
 
-void addBalanceChoice(eng::Group& page, eng::Runtime& runtime,
-                      const std::optional<nlohmann::json>& reply, double top,
-                      const std::string& emptyNote,
+void addBalanceChoice(eng::Group& page, eng::Runtime& runtime, const std::optional<nlohmann::json>& reply,
+                      double top, const std::string& emptyNote,
                       std::function<void(const nlohmann::json& record)> onPick, eng::Guard guard) {
     if (!reply || !reply->is_array()) {
         addPageNote(page, emptyNote, top);
         return;
     }
-    addStampBalanceList(page, runtime, *reply, top + kStripHeight, conH - kBottomBarHeight,
-                        std::move(onPick), std::move(guard));
+    addStampBalanceList(page, runtime, *reply, top + kStripHeight, conH - kBottomBarHeight, std::move(onPick),
+                        std::move(guard));
 }
 
 void openScanner(eng::Runtime& runtime, std::function<void(const std::string& text)> onText,
@@ -223,8 +216,7 @@ void KeyboardLift::watch(eng::TextField& field, std::function<void(const eng::Ed
         if (e.phase == eng::EditPhase::Began && !lifted_) {
             lifted_ = true;
             slide(-distance_);
-        } else if ((e.phase == eng::EditPhase::Ended || e.phase == eng::EditPhase::Submitted) &&
-                   lifted_) {
+        } else if ((e.phase == eng::EditPhase::Ended || e.phase == eng::EditPhase::Submitted) && lifted_) {
             lifted_ = false;
             slide(0);
         }
@@ -246,8 +238,8 @@ void KeyboardLift::catchTouches(eng::Node& node) {
     });
 }
 
-eng::TextField* addNumberField(eng::Group& parent, const std::string& placeholder, double cx,
-                               double cy, double width, double height) {
+eng::TextField* addNumberField(eng::Group& parent, const std::string& placeholder, double cx, double cy,
+                               double width, double height) {
     auto* field = parent.add<eng::TextField>(width, height);
     field->setName("field:" + placeholder);
     field->setPlaceholder(placeholder);

@@ -45,36 +45,30 @@ using pages::newPageGroup;
 // The strip right under the navigation bar with one line of white text (returned); the
 // strip itself goes to `strip` when asked for (the keyboard lift catches its touches).
 eng::Text* addHeaderStrip(eng::Group& page, double top, double height, eng::Color fill,
-                          const std::string& text, bool bold = false,
-                          eng::Rectangle** strip = nullptr);
+                          const std::string& text, bool bold = false, eng::Rectangle** strip = nullptr);
 
 // A text placed by its anchor (left-aligned texts anchor at their left edge).
-eng::Text* addLabel(eng::Group& parent, const std::string& text, double x, double y,
-                    double size, eng::Color color, bool bold = false,
-                    eng::TextAlign align = eng::TextAlign::Left);
+eng::Text* addLabel(eng::Group& parent, const std::string& text, double x, double y, double size,
+                    eng::Color color, bool bold = false, eng::TextAlign align = eng::TextAlign::Left);
 
 // A shape button with a label; `onRelease` runs when a touch ends inside it.
-eng::Button* addButton(eng::Group& parent, const std::string& label, double cx, double cy,
-                       double width, double height, eng::Color fill,
-                       std::function<void()> onRelease, double cornerRadius = 4,
-                       double fontSize = 18);
+eng::Button* addButton(eng::Group& parent, const std::string& label, double cx, double cy, double width,
+                       double height, eng::Color fill, std::function<void()> onRelease,
+                       double cornerRadius = 4, double fontSize = 18);
 
 // The dark red bar along the bottom edge (`height` high) with a back button at its left
 // end that goes to `backPage` on release. Returns the bar's group.
 eng::Group* addBottomBar(eng::Group& page, PageContext& context, const std::string& backPage,
-                         double height = kBottomBarHeight, double buttonWidth = 90,
-                         double buttonHeight = 25);
+                         double height = kBottomBarHeight, double buttonWidth = 90, double buttonHeight = 25);
 
 // The picture `file` of the picture cache at `scale`, or "assets/noStamp.jpg" at
 // `fallbackScale` when it is not there (or `file` is not a plain file name).
-eng::Image* addCachedPicture(eng::Group& parent, eng::Runtime& runtime, const std::string& file,
-                             double cx, double cy, double scale, double fallbackScale,
-                             const std::string& name);
+eng::Image* addCachedPicture(eng::Group& parent, eng::Runtime& runtime, const std::string& file, double cx,
+                             double cy, double scale, double fallbackScale, const std::string& name);
 
 // The stamp picture "<StampID>.png" of the picture cache, or the fallback.
-eng::Image* addStampPicture(eng::Group& parent, eng::Runtime& runtime, const std::string& stampId,
-                            double cx, double cy, double scale, double fallbackScale);
-
+eng::Image* addStampPicture(eng::Group& parent, eng::Runtime& runtime, const std::string& stampId, double cx,
+                            double cy, double scale, double fallbackScale);
 
 // A stamp page that lists what a reply brings. Its frame: the grey background from the
 // navigation bar down, the dark red header strip with a title, and the group for the list,
@@ -97,26 +91,24 @@ eng::Text* addPageNote(eng::Group& parent, const std::string& text, double top);
 // A list filling top..bottom with one row `rowHeight` high per record of `records` (none
 // when it is not a list), drawn by `render`; `onRelease`, when given, gets the tapped record
 // while `guard`'s owner lives.
-eng::TableView* addRecordList(eng::Group& parent, const std::string& name,
-                              const nlohmann::json& records, double top, double bottom,
-                              double rowHeight,
+eng::TableView* addRecordList(eng::Group& parent, const std::string& name, const nlohmann::json& records,
+                              double top, double bottom, double rowHeight,
                               std::function<void(const eng::RowRenderEvent&)> render,
                               std::function<void(const nlohmann::json& record)> onRelease = {},
                               eng::Guard guard = {});
 
 // The stamp book's list: one 85-unit row per stamp balance record (picture, StampName,
 // Remain); `onRelease` gets the tapped record. The table fills top..bottom.
-eng::TableView* addStampBalanceList(eng::Group& page, eng::Runtime& runtime,
-                                    const nlohmann::json& records, double top, double bottom,
+eng::TableView* addStampBalanceList(eng::Group& page, eng::Runtime& runtime, const nlohmann::json& records,
+                                    double top, double bottom,
                                     std::function<void(const nlohmann::json& record)> onRelease,
                                     eng::Guard guard);
 
 // The balances of a GetStampSum reply to pick one from, filling the page between the header
 // strip (under `top`) and the bottom bar; `emptyNote` in the middle when the reply is not a
 // list ("fail": no stamps, or no network).
-void addBalanceChoice(eng::Group& page, eng::Runtime& runtime,
-                      const std::optional<nlohmann::json>& reply, double top,
-                      const std::string& emptyNote,
+void addBalanceChoice(eng::Group& page, eng::Runtime& runtime, const std::optional<nlohmann::json>& reply,
+                      double top, const std::string& emptyNote,
                       std::function<void(const nlohmann::json& record)> onPick, eng::Guard guard);
 
 // Opens the scanner with only a listener. A read code goes to `onText`; an error (a cancel
@@ -132,7 +124,10 @@ class KeyboardLift {
 public:
     KeyboardLift(eng::Runtime& runtime, MemberApp& app, double distance, eng::Guard guard);
 
-    void setPage(eng::Group& page) { page_ = &page; pageGuard_ = page.guard(); }
+    void setPage(eng::Group& page) {
+        page_ = &page;
+        pageGuard_ = page.guard();
+    }
     // Makes `field` lift the page; `onEdit` also hears every editing event.
     void watch(eng::TextField& field, std::function<void(const eng::EditEvent&)> onEdit = {});
     void catchTouches(eng::Node& node);
@@ -151,7 +146,7 @@ private:
 };
 
 // A centred number field with a placeholder.
-eng::TextField* addNumberField(eng::Group& parent, const std::string& placeholder, double cx,
-                               double cy, double width, double height);
+eng::TextField* addNumberField(eng::Group& parent, const std::string& placeholder, double cx, double cy,
+                               double width, double height);
 
 }  // namespace velora::stamps

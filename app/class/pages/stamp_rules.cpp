@@ -160,8 +160,8 @@ std::optional<std::time_t> readLocalMoment(std::string_view text) {
     auto second = digitRun(text, pos);
     if (!second) return std::nullopt;
 
-    if (*year < 1 || *month < 1 || *month > 12 || *day < 1 || *day > 31 || *hour > 23 ||
-        *minute > 59 || *second > 60)
+    if (*year < 1 || *month < 1 || *month > 12 || *day < 1 || *day > 31 || *hour > 23 || *minute > 59 ||
+        *second > 60)
         return std::nullopt;
     std::tm tm{};
     tm.tm_year = *year - 1900;
@@ -212,8 +212,7 @@ HistoryRow historyRow(const nlohmann::json& record) {
     row.dateLine = "วันที่ : " + withPlaceholder(jr::dateText(record, "dates"));
     row.promotionLine = "โปรโมชั่น : " + withPlaceholder(jr::asText(record, "PromotionName"));
     auto sum = jr::asText(record, "SumTotal");
-    row.billLine = "ราคาบิลที่จ่าย : " +
-                   (isempty(sum) || *sum == ".0000" ? std::string(kPlaceholder) : *sum);
+    row.billLine = "ราคาบิลที่จ่าย : " + (isempty(sum) || *sum == ".0000" ? std::string(kPlaceholder) : *sum);
     row.docLine = "เลขที่บิล : " + withPlaceholder(jr::asText(record, "DocNo"));
     return row;
 }
@@ -336,8 +335,8 @@ ByAmount byAmountFromQr(double balance, std::string_view amount) {
     return {showNumber(*stamps), showNumber(balance - *stamps)};
 }
 
-std::optional<ByAmount> byAmountTyped(double balance, std::string_view field,
-                                      const OptText& cashFix, const OptText& cash) {
+std::optional<ByAmount> byAmountTyped(double balance, std::string_view field, const OptText& cashFix,
+                                      const OptText& cash) {
     if (field.empty()) return std::nullopt;
     auto amount = readNumber(field);
     if (!amount) return std::nullopt;
@@ -377,8 +376,8 @@ QrAmount checkQrAmount(std::string_view amountField, const OptText& balance,
     // A negative amount would ask the merchant to give stamps back: refused like 0.
     if (!amount || *amount <= 0 || !held || *amount > *held) return result;
     result.amount = *amount;
-    result.result = number.matches(confirmationField) ? QrAmount::Result::Ok
-                                                      : QrAmount::Result::WrongConfirmation;
+    result.result =
+        number.matches(confirmationField) ? QrAmount::Result::Ok : QrAmount::Result::WrongConfirmation;
     return result;
 }
 

@@ -54,9 +54,9 @@ struct StaffQr {
     std::vector<std::string> pieces;  // the three pieces of the three-piece form
 
     bool valid() const { return form != Form::Invalid; }
-    std::string staffCode;             // the whole text, or piece 1
+    std::string staffCode;              // the whole text, or piece 1
     std::optional<std::string> amount;  // piece 2 when not empty
-    std::string document;              // piece 3, or empty
+    std::string document;               // piece 3, or empty
 };
 
 // One piece of exactly 8 bytes: the staff code alone. Three pieces whose first is exactly
@@ -124,11 +124,11 @@ inline constexpr const char* kCounterStampType = "12";
 // ---- fixed deduction (in-app and counter) ----
 
 struct FixedDeduction {
-    std::string balance;    // under "แสตมป์ของท่าน"
-    std::string cost;       // under "จำนวนที่ใช้": whole part of disstamp
-    std::string remainder;  // under "คงเหลือ": the remainder, or "ไม่พอ"
+    std::string balance;         // under "แสตมป์ของท่าน"
+    std::string cost;            // under "จำนวนที่ใช้": whole part of disstamp
+    std::string remainder;       // under "คงเหลือ": the remainder, or "ไม่พอ"
     bool shortOfStamps = false;  // "ไม่พอ" (drawn smaller)
-    bool enough = false;    // the confirmation controls / scan button may be shown
+    bool enough = false;         // the confirmation controls / scan button may be shown
 };
 FixedDeduction fixedDeduction(const std::optional<Balance>& balance, const OptText& disstamp);
 
@@ -169,8 +169,8 @@ ByAmount byAmountInitial(double balance, const OptText& disstamp);
 ByAmount byAmountFromQr(double balance, std::string_view amount);
 // One input event: CashFix the number 0 uses the amount as typed, otherwise amount × Cash.
 // Nullopt (nothing changes) for an empty or non-number field.
-std::optional<ByAmount> byAmountTyped(double balance, std::string_view field,
-                                      const OptText& cashFix, const OptText& cash);
+std::optional<ByAmount> byAmountTyped(double balance, std::string_view field, const OptText& cashFix,
+                                      const OptText& cash);
 // The scan button shows only when balance minus disstamp is above 0.
 bool byAmountCanScan(double balance, const OptText& disstamp);
 // "แลกซื้อ" goes ahead only when the shown remainder reads as a number above 0.

@@ -19,8 +19,9 @@ public:
     std::unique_ptr<eng::Group> create(double x, double top) override {
         auto group = openListFrame(x, top, "เลือกแสตมป์เพื่อดูรายละเอียด");
         addBottomBar(*group, context(), "A_Stamp", kBottomBarHeight, 80, 25);
-        api().GetStampSum({{"memberid", myapp.MemberInfo.id}},
-                          [this](const ApiReply& reply) { onBalances(reply); }, guard());
+        api().GetStampSum(
+            {{"memberid", myapp.MemberInfo.id}}, [this](const ApiReply& reply) { onBalances(reply); },
+            guard());
         return group;
     }
 
@@ -54,8 +55,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Page> newStampbook(PageContext& context) {
-    return std::make_unique<StampbookPage>(context);
-}
+std::unique_ptr<Page> newStampbook(PageContext& context) { return std::make_unique<StampbookPage>(context); }
 
 }  // namespace velora::pages

@@ -29,8 +29,7 @@ void renderHistoryRow(const eng::RowRenderEvent& e, eng::Runtime& runtime) {
     const HistoryRow row = historyRow(record);
     eng::Group& g = *e.row;
 
-    addStampPicture(g, runtime, jr::asText(record, "StampID").value_or(""), 32, kRowHeight / 2,
-                    0.5, 0.33);
+    addStampPicture(g, runtime, jr::asText(record, "StampID").value_or(""), 32, kRowHeight / 2, 0.5, 0.33);
 
     const double badgeX = e.width - 45;
     switch (row.badge) {
@@ -45,10 +44,8 @@ void renderHistoryRow(const eng::RowRenderEvent& e, eng::Runtime& runtime) {
             break;
         case Badge::Both:
             addBox(g, badgeX, 20, 70, 25, eng::Color::rgb255(150, 200, 240), "badge:both");
-            addLabel(g, row.received, badgeX - 17, 20, 13, eng::colors::white, false,
-                     eng::TextAlign::Center);
-            addLabel(g, row.used, badgeX + 17, 20, 13, eng::colors::white, false,
-                     eng::TextAlign::Center);
+            addLabel(g, row.received, badgeX - 17, 20, 13, eng::colors::white, false, eng::TextAlign::Center);
+            addLabel(g, row.used, badgeX + 17, 20, 13, eng::colors::white, false, eng::TextAlign::Center);
             break;
     }
     addBox(g, badgeX, 55, 70, 30, eng::Color::gray(0.85), "badge:remain");
@@ -73,8 +70,9 @@ public:
             addPageNote(*content_, "ข้อมูลผิดพลาด", top);
             return group;
         }
-        api().GetStamp({{"memberid", myapp.MemberInfo.id}, {"stampid", myapp.StampID}},
-                       [this](const ApiReply& reply) { onHistory(reply); }, guard());
+        api().GetStamp(
+            {{"memberid", myapp.MemberInfo.id}, {"stampid", myapp.StampID}},
+            [this](const ApiReply& reply) { onHistory(reply); }, guard());
         return group;
     }
 
@@ -82,9 +80,8 @@ private:
     void onHistory(const ApiReply& reply) {
         if (!reply || !reply->is_array()) return;  // no rows
         eng::Runtime* rt = &runtime();
-        addRecordList(*content_, "historyList", *reply, top_ + kStripHeight,
-                      conH - kBottomBarHeight, kRowHeight,
-                      [rt](const eng::RowRenderEvent& e) { renderHistoryRow(e, *rt); });
+        addRecordList(*content_, "historyList", *reply, top_ + kStripHeight, conH - kBottomBarHeight,
+                      kRowHeight, [rt](const eng::RowRenderEvent& e) { renderHistoryRow(e, *rt); });
     }
 };
 

@@ -54,8 +54,8 @@ void renderPromotionRow(const eng::RowRenderEvent& e, eng::Runtime& runtime) {
     addLabel(g, lines.left, 35 + until->width() + 8, 89, 14, kTextGrey)->setName("daysLeft");
 
     // The promotion picture, or the fallback at half its scale.
-    addCachedPicture(g, runtime, jr::asText(record, "id").value_or("") + "-proimg.png",
-                     e.width - 32, kRowHeight / 2, 0.5, 0.25, "promotionPicture");
+    addCachedPicture(g, runtime, jr::asText(record, "id").value_or("") + "-proimg.png", e.width - 32,
+                     kRowHeight / 2, 0.5, 0.25, "promotionPicture");
 }
 
 class StampchangePage final : public ListPage {
@@ -67,15 +67,17 @@ public:
         auto group = openListFrame(x, top, "เกิดปัญหาด้านเวลา กรุณาลองใหม่ในภายหลัง");
 
         eng::Group* bar = addBottomBar(*group, context(), "A_Stamp");
-        addButton(*bar, "ออกจากระบบ", conW - 5 - 45, conH - kBottomBarHeight / 2, 90, 25,
-                  eng::Color::rgb255(110, 15, 20),
-                  [this, guard = guard()] {
-                      if (guard.alive()) confirmLogout(app(), LogoutRoute::StampRedemption);
-                  },
-                  4, 16);
+        addButton(
+            *bar, "ออกจากระบบ", conW - 5 - 45, conH - kBottomBarHeight / 2, 90, 25,
+            eng::Color::rgb255(110, 15, 20),
+            [this, guard = guard()] {
+                if (guard.alive()) confirmLogout(app(), LogoutRoute::StampRedemption);
+            },
+            4, 16);
 
-        api().list_promotion_uses({{"memberid", myapp.MemberInfo.id}, {"remark", "test"}},
-                                  [this](const ApiReply& reply) { onPromotions(reply); }, guard());
+        api().list_promotion_uses(
+            {{"memberid", myapp.MemberInfo.id}, {"remark", "test"}},
+            [this](const ApiReply& reply) { onPromotions(reply); }, guard());
         return group;
     }
 
@@ -85,8 +87,8 @@ private:
         if (!reply || !reply->is_array()) return;
         eng::Runtime* rt = &runtime();
         addRecordList(
-            *content_, "promotionList", *reply, top_ + kStripHeight, conH - kBottomBarHeight,
-            kRowHeight, [rt](const eng::RowRenderEvent& e) { renderPromotionRow(e, *rt); },
+            *content_, "promotionList", *reply, top_ + kStripHeight, conH - kBottomBarHeight, kRowHeight,
+            [rt](const eng::RowRenderEvent& e) { renderPromotionRow(e, *rt); },
             [this](const nlohmann::json& record) {
                 handOver(record);
                 arranger().gotoPage("stampchange_by");

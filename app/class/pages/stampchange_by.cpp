@@ -19,8 +19,8 @@ namespace stamp_use {
 
 using namespace stamps;
 
-StampUse::StampUse(MemberApp& app, Api& api, Arranger& arranger, eng::Runtime& runtime,
-                   eng::Group& content, eng::Group& overlay, double top, eng::Guard guard)
+StampUse::StampUse(MemberApp& app, Api& api, Arranger& arranger, eng::Runtime& runtime, eng::Group& content,
+                   eng::Group& overlay, double top, eng::Guard guard)
     : app(app),
       api(api),
       arranger(arranger),
@@ -32,9 +32,8 @@ StampUse::StampUse(MemberApp& app, Api& api, Arranger& arranger, eng::Runtime& r
       guard(guard),
       lift(runtime, app, kLift, guard) {}
 
-eng::Button* StampUse::addScanButton(eng::Group& parent, double cx, double cy, double width,
-                                     double height, double cornerRadius,
-                                     std::function<void()> onScanned) {
+eng::Button* StampUse::addScanButton(eng::Group& parent, double cx, double cy, double width, double height,
+                                     double cornerRadius, std::function<void()> onScanned) {
     eng::Button* button = nullptr;
     eng::Guard buttonGuard;
     button = addButton(parent, "Scan QR-CODE", cx, cy, width, height, kDarkRed, {}, cornerRadius);
@@ -57,8 +56,7 @@ eng::Button* StampUse::addScanButton(eng::Group& parent, double cx, double cy, d
     return button;
 }
 
-void StampUse::submitUse(const std::string& discount, const std::string& price,
-                         const std::string& personid) {
+void StampUse::submitUse(const std::string& discount, const std::string& price, const std::string& personid) {
     if (*sending) return;
     *sending = true;
     Fields fields{{"memberid", myapp.MemberInfo.id},
@@ -87,15 +85,15 @@ void StampUse::submitUse(const std::string& discount, const std::string& price,
 
 void StampUse::lookUpBalance(const std::string& stampType,
                              std::function<void(const std::optional<Balance>&)> done) {
-    api.GetStampSum({{"memberid", myapp.MemberInfo.id}},
-                    [stampType, done](const ApiReply& reply) {
-                        done(reply ? findBalance(*reply, stampType) : std::nullopt);
-                    },
-                    guard);
+    api.GetStampSum(
+        {{"memberid", myapp.MemberInfo.id}},
+        [stampType, done](const ApiReply& reply) {
+            done(reply ? findBalance(*reply, stampType) : std::nullopt);
+        },
+        guard);
 }
 
-void StampUse::addHelpNote(eng::Group& parent, double x, double y, const std::string& note,
-                           double boxY) {
+void StampUse::addHelpNote(eng::Group& parent, double x, double y, const std::string& note, double boxY) {
     auto* icon = parent.add<eng::Image>("assets/help.png", eng::BaseDir::Resource, 24, 24);
     icon->setName("help");
     icon->setPosition(x, y);
@@ -127,8 +125,7 @@ void StampUse::addHelpNote(eng::Group& parent, double x, double y, const std::st
     });
 }
 
-eng::Rectangle* StampUse::addPanel(eng::Group& parent, double cx, double cy, double width,
-                                   double height) {
+eng::Rectangle* StampUse::addPanel(eng::Group& parent, double cx, double cy, double width, double height) {
     auto* panel = parent.add<eng::Rectangle>(width, height);
     panel->setName("panel");
     panel->setFill(kPanelGrey);
@@ -137,8 +134,8 @@ eng::Rectangle* StampUse::addPanel(eng::Group& parent, double cx, double cy, dou
     return panel;
 }
 
-eng::TextField* StampUse::addAmountField(eng::Group& parent, const std::string& placeholder,
-                                         double cx, double cy, double width, double height,
+eng::TextField* StampUse::addAmountField(eng::Group& parent, const std::string& placeholder, double cx,
+                                         double cy, double width, double height,
                                          std::function<void(const std::string& text)> onInput) {
     auto* field = addNumberField(parent, placeholder, cx, cy, width, height);
     lift.watch(*field, [onInput](const eng::EditEvent& e) {
@@ -147,8 +144,7 @@ eng::TextField* StampUse::addAmountField(eng::Group& parent, const std::string& 
     return field;
 }
 
-void StampUse::alert(const std::string& title, const std::string& message,
-                     const std::string& button) {
+void StampUse::alert(const std::string& title, const std::string& message, const std::string& button) {
     app.alert(title, message, {button});
 }
 
@@ -179,20 +175,31 @@ public:
         eng::Group* bar = addBottomBar(*group, context(), "stampchange", kBottomBarHeight, 90, 25);
         auto* overlay = group->add<eng::Group>();
 
-        use_ = std::make_unique<StampUse>(app(), api(), arranger(), runtime(), *content, *overlay,
-                                          top, guard());
+        use_ =
+            std::make_unique<StampUse>(app(), api(), arranger(), runtime(), *content, *overlay, top, guard());
         use_->lift.setPage(*group);
         use_->lift.catchTouches(*background);
         use_->lift.catchTouches(*strip);
         if (bar->numChildren() > 0) use_->lift.catchTouches(*bar->child(0));
 
         switch (flowFor(jvar.promotion_DiscountStampType, jvar.promotion_Exchange)) {
-            case Flow::InApp: flow_ = stamp_use::makeInAppFlow(*use_); break;
-            case Flow::CounterFixed: flow_ = stamp_use::makeCounterFixedFlow(*use_); break;
-            case Flow::PercentDiscount: flow_ = stamp_use::makePercentFlow(*use_); break;
-            case Flow::StampsByAmount: flow_ = stamp_use::makeStampsByAmountFlow(*use_); break;
-            case Flow::FullStep: flow_ = stamp_use::makeFullStepFlow(*use_); break;
-            case Flow::Unknown: break;  // only the frame
+            case Flow::InApp:
+                flow_ = stamp_use::makeInAppFlow(*use_);
+                break;
+            case Flow::CounterFixed:
+                flow_ = stamp_use::makeCounterFixedFlow(*use_);
+                break;
+            case Flow::PercentDiscount:
+                flow_ = stamp_use::makePercentFlow(*use_);
+                break;
+            case Flow::StampsByAmount:
+                flow_ = stamp_use::makeStampsByAmountFlow(*use_);
+                break;
+            case Flow::FullStep:
+                flow_ = stamp_use::makeFullStepFlow(*use_);
+                break;
+            case Flow::Unknown:
+                break;  // only the frame
         }
         if (flow_) {
             header->setText(jvar.promotion_name.value_or(""));

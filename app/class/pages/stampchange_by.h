@@ -25,8 +25,8 @@ inline constexpr double kLift = 160;
 
 class StampUse {
 public:
-    StampUse(MemberApp& app, Api& api, Arranger& arranger, eng::Runtime& runtime,
-             eng::Group& content, eng::Group& overlay, double top, eng::Guard guard);
+    StampUse(MemberApp& app, Api& api, Arranger& arranger, eng::Runtime& runtime, eng::Group& content,
+             eng::Group& overlay, double top, eng::Guard guard);
 
     MemberApp& app;
     Api& api;
@@ -47,14 +47,13 @@ public:
     // The scan step: a dark red button; a read code becomes the staff QR text (and the
     // button goes), then `onScanned` runs. An error writes to the console and shows the
     // "ยกเลิก : " alert; the page stays as it was.
-    eng::Button* addScanButton(eng::Group& parent, double cx, double cy, double width,
-                               double height, double cornerRadius, std::function<void()> onScanned);
+    eng::Button* addScanButton(eng::Group& parent, double cx, double cy, double width, double height,
+                               double cornerRadius, std::function<void()> onScanned);
 
     // The submit step: UsesStamp with the flow's three fields. "success" stores the amount
     // and the staff QR text and opens the redemption barcodes; a refusal shows the
     // wrong_personID alert and the page stays.
-    void submitUse(const std::string& discount, const std::string& price,
-                   const std::string& personid);
+    void submitUse(const std::string& discount, const std::string& price, const std::string& personid);
 
     // GetStampSum, then the record of `stampType` (nullopt when there is none).
     void lookUpBalance(const std::string& stampType,
@@ -69,8 +68,8 @@ public:
 
     // A centred number field with the keyboard lift; `onInput` hears every input event
     // with the field's text.
-    eng::TextField* addAmountField(eng::Group& parent, const std::string& placeholder, double cx,
-                                   double cy, double width, double height,
+    eng::TextField* addAmountField(eng::Group& parent, const std::string& placeholder, double cx, double cy,
+                                   double width, double height,
                                    std::function<void(const std::string& text)> onInput = {});
 
     void alert(const std::string& title, const std::string& message, const std::string& button);

@@ -15,13 +15,12 @@ using namespace stamps;
 // stamps line.
 eng::Text* addPromotionHead(StampUse& use, const std::string& stampsLine) {
     eng::Group& g = use.content;
-    auto* detail = addLabel(g, jvar.promotion_detail.value_or(""), conW / 2.0, use.body + 25, 17,
-                            kTextGrey, true, eng::TextAlign::Center);
+    auto* detail = addLabel(g, jvar.promotion_detail.value_or(""), conW / 2.0, use.body + 25, 17, kTextGrey,
+                            true, eng::TextAlign::Center);
     detail->setBox(300, 0);
-    addStampPicture(g, use.runtime, jvar.promotion_StampID.value_or(""), conW / 2.0,
-                    use.body + 100, 0.65, 0.5);
-    auto* line = addLabel(g, stampsLine, conW / 2.0, use.body + 160, 22, kRed, true,
-                          eng::TextAlign::Center);
+    addStampPicture(g, use.runtime, jvar.promotion_StampID.value_or(""), conW / 2.0, use.body + 100, 0.65,
+                    0.5);
+    auto* line = addLabel(g, stampsLine, conW / 2.0, use.body + 160, 22, kRed, true, eng::TextAlign::Center);
     line->setName("stampsLine");
     return line;
 }
@@ -42,8 +41,7 @@ eng::TextField* addAmountStage(StampUse& use, std::function<void(const std::stri
     eng::Group& g = use.content;
     addLabel(g, "รหัสพนักงาน : " + use.staffQr, conW / 2.0, use.body + 300, 18, kRed, true,
              eng::TextAlign::Center);
-    auto* field = use.addAmountField(g, "ยอดซื้อสินค้า", conW / 2.0, use.body + 345, 220, 35,
-                                     std::move(onInput));
+    auto* field = use.addAmountField(g, "ยอดซื้อสินค้า", conW / 2.0, use.body + 345, 220, 35, std::move(onInput));
     addButton(use.overlay, "แลกซื้อ", conW - 70, conH - kBottomBarHeight - 25, 130, 35, kOrange,
               std::move(onSubmit));
     return field;
@@ -77,8 +75,8 @@ public:
 
     void build() override {
         stamps_ = addPromotionHead(use_, kPlaceholder);
-        discount_ = addValueColumn(use_.content, "ส่วนลด", kPlaceholder, kBlue, conW / 2.0,
-                                   use_.body + 190, "discount");
+        discount_ = addValueColumn(use_.content, "ส่วนลด", kPlaceholder, kBlue, conW / 2.0, use_.body + 190,
+                                   "discount");
         addScanStep();
     }
 
@@ -101,11 +99,11 @@ public:
         stamps_ = addPromotionHead(use_, computable ? "0 ดวง" : kPlaceholder);
         discount_ = addValueColumn(use_.content, "ส่วนลด", computable ? " 0 " : kPlaceholder, kBlue,
                                    conW * 0.3, use_.body + 190, "discount");
-        cash_ = addValueColumn(use_.content, "เงินสด", computable ? "0" : kPlaceholder, kMagenta,
-                               conW * 0.7, use_.body + 190, "cash");
+        cash_ = addValueColumn(use_.content, "เงินสด", computable ? "0" : kPlaceholder, kMagenta, conW * 0.7,
+                               use_.body + 190, "cash");
         if (!computable) {
-            auto* note = addLabel(use_.content, "โปรโมชั่นนี้ยังไม่ได้กำหนดยอดซื้อต่อรอบ ใช้งานไม่ได้",
-                                  conW / 2.0, use_.body + 320, 17, kRed, true, eng::TextAlign::Center);
+            auto* note = addLabel(use_.content, "โปรโมชั่นนี้ยังไม่ได้กำหนดยอดซื้อต่อรอบ ใช้งานไม่ได้", conW / 2.0,
+                                  use_.body + 320, 17, kRed, true, eng::TextAlign::Center);
             note->setName("noStepNote");
             note->setBox(280, 0);
             return;

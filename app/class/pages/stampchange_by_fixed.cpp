@@ -22,12 +22,11 @@ void addUpperPart(StampUse& use) {
     auto* detail = addLabel(g, jvar.promotion_detail.value_or(""), conW / 2.0, use.body + 25, 17,
                             eng::colors::black, true, eng::TextAlign::Center);
     detail->setBox(300, 0);
-    addStampPicture(g, use.runtime, jvar.promotion_StampID.value_or(""), 55, use.body + 85, 0.6,
-                    0.33);
-    addLabel(g, "จำนวนที่ใช้แลกโปรโมชั่น : " + jvar.promotion_disstamp.value_or("") + " ดวง", 105,
-             use.body + 72, 17, kTextGrey);
-    addLabel(g, "แลกรับส่วนลด : " + jvar.promotion_discount.value_or("") + "บาท", 105,
-             use.body + 97, 17, kTextGrey);
+    addStampPicture(g, use.runtime, jvar.promotion_StampID.value_or(""), 55, use.body + 85, 0.6, 0.33);
+    addLabel(g, "จำนวนที่ใช้แลกโปรโมชั่น : " + jvar.promotion_disstamp.value_or("") + " ดวง", 105, use.body + 72,
+             17, kTextGrey);
+    addLabel(g, "แลกรับส่วนลด : " + jvar.promotion_discount.value_or("") + "บาท", 105, use.body + 97, 17,
+             kTextGrey);
 }
 
 // The three columns of the details panel; returns the balance and remainder texts.
@@ -44,8 +43,8 @@ Columns addColumns(eng::Group& g, double headY, double valueY) {
     Columns c;
     c.balance = addLabel(g, "", xs[0], valueY, 26, eng::colors::black, true, eng::TextAlign::Center);
     c.balance->setName("balance");
-    c.cost = addLabel(g, showNumber(wholePart(readNumber(jvar.promotion_disstamp).value_or(0))),
-                      xs[1], valueY, 32, kDarkRed, true, eng::TextAlign::Center);
+    c.cost = addLabel(g, showNumber(wholePart(readNumber(jvar.promotion_disstamp).value_or(0))), xs[1],
+                      valueY, 32, kDarkRed, true, eng::TextAlign::Center);
     c.cost->setName("cost");
     if (!readNumber(jvar.promotion_disstamp)) c.cost->setText(kPlaceholder);
     c.remainder = addLabel(g, "", xs[2], valueY, 32, kBlue, true, eng::TextAlign::Center);
@@ -57,8 +56,8 @@ Columns addColumns(eng::Group& g, double headY, double valueY) {
 Columns addDetailsPanel(StampUse& use, eng::Group& g, double panelY, double height, double headY,
                         double valueY) {
     use.addPanel(g, conW / 2.0, panelY, 300, height);
-    addLabel(g, "รายละเอียดการใช้แสตมป์", conW / 2.0, panelY - height / 2 + 15, 18,
-             eng::colors::black, true, eng::TextAlign::Center);
+    addLabel(g, "รายละเอียดการใช้แสตมป์", conW / 2.0, panelY - height / 2 + 15, 18, eng::colors::black, true,
+             eng::TextAlign::Center);
     return addColumns(g, headY, valueY);
 }
 
@@ -78,8 +77,8 @@ public:
         addUpperPart(use);
         const double panelY = use.body + 185;
         columns_ = addDetailsPanel(use, g, panelY, 110, panelY - 12, panelY + 25);
-        use.addHelpNote(g, conW - 25, panelY - 40,
-                        "หากกดแลกซื้อ แสตมป์จะโดนหักทันที กรุณาทำรายการนี้กับพนักงาน ", panelY - 85);
+        use.addHelpNote(g, conW - 25, panelY - 40, "หากกดแลกซื้อ แสตมป์จะโดนหักทันที กรุณาทำรายการนี้กับพนักงาน ",
+                        panelY - 85);
 
         controls_ = g.add<eng::Group>();
         controls_->setName("confirmControls");
@@ -91,15 +90,13 @@ public:
                                 eng::colors::white, true, eng::TextAlign::Center);
         number->setName("confirmationNumber");
         field_ = use.addAmountField(*controls_, "กรอกหมายเลขยืนยัน", conW / 2.0, panelY + 140, 180, 35);
-        addButton(*controls_, "แลกซื้อ", conW / 2.0, panelY + 188, 130, 35, kDarkRed,
-                  [this] { redeem(); });
+        addButton(*controls_, "แลกซื้อ", conW / 2.0, panelY + 188, 130, 35, kDarkRed, [this] { redeem(); });
 
-        use.lookUpBalance(jvar.promotion_StampID.value_or(""),
-                          [this](const std::optional<Balance>& balance) {
-                              const FixedDeduction d = fixedDeduction(balance, jvar.promotion_disstamp);
-                              showDeduction(columns_, d);
-                              controls_->setVisible(d.enough);
-                          });
+        use.lookUpBalance(jvar.promotion_StampID.value_or(""), [this](const std::optional<Balance>& balance) {
+            const FixedDeduction d = fixedDeduction(balance, jvar.promotion_disstamp);
+            showDeduction(columns_, d);
+            controls_->setVisible(d.enough);
+        });
     }
 
 private:
@@ -117,22 +114,21 @@ private:
                       {"promusesid", jvar.promotion_id},
                       {"discount", cost},
                       {"price", 0},
-                      {"personid", "user" + myapp.MemberInfo.id.value_or("") +
-                                       use.confirmation.text()}};
+                      {"personid", "user" + myapp.MemberInfo.id.value_or("") + use.confirmation.text()}};
         MemberApp* app = &use.app;
         Arranger* arranger = &use.arranger;
         const eng::Guard managerGuard = arranger->guard();
-        use.api.UsesStamp(std::move(fields), [app, arranger, managerGuard,
-                                              sending = use.sending](const ApiReply& reply) {
-            *sending = false;
-            if (!reply) return;  // undecodable: the web-service client has said so already
-            if (jr::statusIs(*reply, "success")) {
-                app->alert("สำเร็จ", "ท่านทำรายการ", {dict("ok")});
-                if (managerGuard.alive()) arranger->gotoPage("stampchange");
-                return;
-            }
-            app->alert(dict("wrong_personID"), dict("wrong_personID_detail"), {dict("ok")});
-        });
+        use.api.UsesStamp(std::move(fields),
+                          [app, arranger, managerGuard, sending = use.sending](const ApiReply& reply) {
+                              *sending = false;
+                              if (!reply) return;  // undecodable: the web-service client has said so already
+                              if (jr::statusIs(*reply, "success")) {
+                                  app->alert("สำเร็จ", "ท่านทำรายการ", {dict("ok")});
+                                  if (managerGuard.alive()) arranger->gotoPage("stampchange");
+                                  return;
+                              }
+                              app->alert(dict("wrong_personID"), dict("wrong_personID_detail"), {dict("ok")});
+                          });
     }
 
     Columns columns_{};
@@ -153,15 +149,13 @@ public:
         details_->setName("details");
         const double panelY = use.body + 210;
         columns_ = addDetailsPanel(use, *details_, panelY, 160, panelY - 38, panelY - 2);
-        addLabel(*details_, "เพิ่มเงิน", conW * 0.18, panelY + 45, 18, kTextGrey, false,
-                 eng::TextAlign::Center);
+        addLabel(*details_, "เพิ่มเงิน", conW * 0.18, panelY + 45, 18, kTextGrey, false, eng::TextAlign::Center);
         addLabel(*details_, cashShown(jvar.promotion_Cash), conW * 0.5, panelY + 45, 32, kBlue, true,
                  eng::TextAlign::Center)
             ->setName("cash");
-        addLabel(*details_, "บาท", conW * 0.82, panelY + 45, 18, kTextGrey, false,
-                 eng::TextAlign::Center);
-        use.addHelpNote(*details_, conW - 25, panelY - 65,
-                        "โปรดสำรวจจำนวนแสตมป์ของท่านว่าเพียงพอหรือไม่ ", panelY - 110);
+        addLabel(*details_, "บาท", conW * 0.82, panelY + 45, 18, kTextGrey, false, eng::TextAlign::Center);
+        use.addHelpNote(*details_, conW - 25, panelY - 65, "โปรดสำรวจจำนวนแสตมป์ของท่านว่าเพียงพอหรือไม่ ",
+                        panelY - 110);
 
         scan_ = use.addScanButton(g, conW / 2.0, panelY + 115, 130, 35, 4, [this] { amountStage(); });
         scan_->setVisible(false);
@@ -180,17 +174,17 @@ private:
         StampUse& use = use_;
         details_->setVisible(false);
         eng::Group& g = use.content;
-        addLabel(g, "กรุณาใส่ยอดซื้อสินค้า", conW / 2.0, use.body + 165, 20, eng::colors::black,
-                 true, eng::TextAlign::Center);
+        addLabel(g, "กรุณาใส่ยอดซื้อสินค้า", conW / 2.0, use.body + 165, 20, eng::colors::black, true,
+                 eng::TextAlign::Center);
         field_ = use.addAmountField(g, "ยอดซื้อสินค้า", conW / 2.0, use.body + 205, 220, 35);
-        addButton(use.overlay, "แลกซื้อ", conW - 50, conH - kBottomBarHeight / 2, 90, 25, kOrange,
-                  [this] {
-                      // The amount is the server's to check; an empty field sends "".
-                      use_.submitUse(
-                          showNumber(wholePart(readNumber(jvar.promotion_disstamp).value_or(0))),
-                          field_->text(), use_.staffQr);
-                  },
-                  4, 16);
+        addButton(
+            use.overlay, "แลกซื้อ", conW - 50, conH - kBottomBarHeight / 2, 90, 25, kOrange,
+            [this] {
+                // The amount is the server's to check; an empty field sends "".
+                use_.submitUse(showNumber(wholePart(readNumber(jvar.promotion_disstamp).value_or(0))),
+                               field_->text(), use_.staffQr);
+            },
+            4, 16);
     }
 
     Columns columns_{};

@@ -26,15 +26,14 @@ constexpr double kBarcodeSize = 65;
 constexpr double kBarcodeMaxWidth = 280;
 
 // Caption, barcode ("*" + value + "*") and the value in small bold type, centred at `y`.
-void addBarcodeBlock(eng::Group& g, const std::string& caption, const std::string& value,
-                     double y, const std::string& name) {
+void addBarcodeBlock(eng::Group& g, const std::string& caption, const std::string& value, double y,
+                     const std::string& name) {
     auto* block = g.add<eng::Group>();
     block->setName(name);
     addLabel(*block, caption, conW / 2.0, y, 25, eng::colors::black, true, eng::TextAlign::Center);
     const std::string symbol = "*" + value + "*";
     const double natural = eng::code39::textWidth(symbol, kBarcodeSize);
-    const double size = natural > kBarcodeMaxWidth ? kBarcodeSize * kBarcodeMaxWidth / natural
-                                                   : kBarcodeSize;
+    const double size = natural > kBarcodeMaxWidth ? kBarcodeSize * kBarcodeMaxWidth / natural : kBarcodeSize;
     auto* bars = block->add<eng::Text>(symbol, myapp.FontBarcode, size);
     bars->setName("barcode");
     bars->setColor(eng::colors::black);
@@ -62,8 +61,8 @@ public:
         addLabel(*group, "สมาชิกหมายเลข : " + myapp.MemberInfo.id.value_or(""), 10, top + 22.5, 17,
                  eng::colors::white);
         if (jvar.get_price)
-            addLabel(*group, "ยอดจ่าย : " + *jvar.get_price, conW - 10, top + 22.5, 17,
-                     eng::colors::white, false, eng::TextAlign::Right)
+            addLabel(*group, "ยอดจ่าย : " + *jvar.get_price, conW - 10, top + 22.5, 17, eng::colors::white,
+                     false, eng::TextAlign::Right)
                 ->setName("paid");
 
         if (!isempty(jvar.qrperson))
@@ -75,8 +74,8 @@ public:
         dark->setFill(eng::Color::rgb255(60, 10, 12));
         addBottomBar(*group, context(), "stampchange", kBottomBarHeight, 90, 25);
 
-        api().member_info({{"memberid", myapp.MemberInfo.id}},
-                          [this](const ApiReply& reply) { onMember(reply); }, guard());
+        api().member_info(
+            {{"memberid", myapp.MemberInfo.id}}, [this](const ApiReply& reply) { onMember(reply); }, guard());
         return group;
     }
 

@@ -23,16 +23,18 @@ public:
         app().clearKeyboardFocus();
         auto group = openListFrame(x, top, "เกิดปัญหาด้านเวลา กรุณาลองใหม่ในภายหลัง");
         addBottomBar(*group, context(), "A_Stamp", kBottomBarHeight, 80, 25);
-        api().GetStampSum({{"memberid", myapp.MemberInfo.id}},
-                          [this](const ApiReply& reply) { onBalances(reply); }, guard());
+        api().GetStampSum(
+            {{"memberid", myapp.MemberInfo.id}}, [this](const ApiReply& reply) { onBalances(reply); },
+            guard());
         return group;
     }
 
 private:
     void onBalances(const ApiReply& reply) {
         header_->setText("เลือกชนิดแสตมป์ แล้วแสกน QR CODE ของผู้รับ");
-        addBalanceChoice(*content_, runtime(), reply, top_, "คุณยังไม่มีแสตมป์",
-                         [this](const nlohmann::json& record) { pick(record); }, guard());
+        addBalanceChoice(
+            *content_, runtime(), reply, top_, "คุณยังไม่มีแสตมป์",
+            [this](const nlohmann::json& record) { pick(record); }, guard());
     }
 
     void pick(const nlohmann::json& record) {
@@ -43,8 +45,7 @@ private:
                 jvar.get_qr_stamp = text;
                 arranger().gotoPage("stampchange_transfer_accept");
             },
-            [this](const eng::ScanError&) { app().alert("ยกเลิก", "ยกเลิกโดยผู้ใช้", {"OK"}); },
-            guard());
+            [this](const eng::ScanError&) { app().alert("ยกเลิก", "ยกเลิกโดยผู้ใช้", {"OK"}); }, guard());
     }
 };
 

@@ -27,19 +27,18 @@ public:
         lift_.setPage(*group);
         lift_.catchTouches(*addPageBackground(*group, top, eng::colors::white));
         eng::Rectangle* strip = nullptr;
-        addHeaderStrip(*group, top, 40, kDarkRed, "2. กรอกจำนวน และ หมายเลขยืนยัน ให้ถูกต้อง", true,
-                       &strip);
+        addHeaderStrip(*group, top, 40, kDarkRed, "2. กรอกจำนวน และ หมายเลขยืนยัน ให้ถูกต้อง", true, &strip);
         lift_.catchTouches(*strip);
 
         const double body = top + 40;
-        addLabel(*group, "โอนเลขบัญชี : " + jvar.get_qr_stamp.value_or(""), conW / 2.0, body + 35,
-                 20, eng::colors::black, true, eng::TextAlign::Center);
+        addLabel(*group, "โอนเลขบัญชี : " + jvar.get_qr_stamp.value_or(""), conW / 2.0, body + 35, 20,
+                 eng::colors::black, true, eng::TextAlign::Center);
         addLabel(*group, "จำนวนสแตมป์ที่โอน", conW / 2.0, body + 85, 19, kTextGrey, false,
                  eng::TextAlign::Center);
         amount_ = addNumberField(*group, "จำนวนที่ต้องการโอน", conW / 2.0, body + 122, 180, 35);
         lift_.watch(*amount_);
-        addLabel(*group, "หมายเลขยืนยัน : " + number_.text(), conW / 2.0, body + 175, 19, kTextGrey,
-                 false, eng::TextAlign::Center)
+        addLabel(*group, "หมายเลขยืนยัน : " + number_.text(), conW / 2.0, body + 175, 19, kTextGrey, false,
+                 eng::TextAlign::Center)
             ->setName("confirmationLine");
         confirm_ = addNumberField(*group, "ใส่หมายเลขยืนยัน", conW / 2.0, body + 212, 180, 35);
         lift_.watch(*confirm_);
@@ -74,8 +73,7 @@ private:
                 if (managerGuard.alive()) arranger->gotoPage("stampchange_transfer");
                 return;
             }
-            app->alert("จำนวนแสตมป์ไม่ถูกต้อง",
-                       "ตรวจสอบแสตมป์ของท่าน หากพบปัญหา ติดต่อฝ่ายประชาสัมพันธ์", {dict("ok")});
+            app->alert("จำนวนแสตมป์ไม่ถูกต้อง", "ตรวจสอบแสตมป์ของท่าน หากพบปัญหา ติดต่อฝ่ายประชาสัมพันธ์", {dict("ok")});
         });
     }
 

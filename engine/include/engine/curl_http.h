@@ -17,8 +17,8 @@ class Files;
 
 struct HttpLimits {
     Millis connectTimeout = 10'000;
-    Millis totalTimeout = 30'000;            // the whole request, downloads included
-    std::int64_t maxBodyBytes = 8 << 20;     // a longer reply is cut off and fails
+    Millis totalTimeout = 30'000;         // the whole request, downloads included
+    std::int64_t maxBodyBytes = 8 << 20;  // a longer reply is cut off and fails
     std::int64_t maxDownloadBytes = 256 << 20;
 };
 
@@ -30,8 +30,8 @@ public:
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
     RequestId request(HttpRequest req, ResponseHandler done, Guard guard = {}) override;
-    RequestId download(HttpRequest req, std::string fileName, BaseDir dir,
-                       DownloadListener listener, Guard guard = {}) override;
+    RequestId download(HttpRequest req, std::string fileName, BaseDir dir, DownloadListener listener,
+                       Guard guard = {}) override;
     bool cancel(RequestId id) override;
 
     // How many requests and downloads are still running.
@@ -58,8 +58,8 @@ private:
     void* multi_ = nullptr;
     std::uint64_t nextId_ = 1;
     std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;
-    std::map<int, short> sockets_;           // fd -> poll events curl wants
-    std::optional<std::int64_t> deadline_;   // steady ms when curl's timer is due
+    std::map<int, short> sockets_;          // fd -> poll events curl wants
+    std::optional<std::int64_t> deadline_;  // steady ms when curl's timer is due
     Lifetime lifetime_;
 };
 

@@ -42,8 +42,8 @@ public:
     ~FakeHttpClient() override;
 
     RequestId request(HttpRequest req, ResponseHandler done, Guard guard = {}) override;
-    RequestId download(HttpRequest req, std::string fileName, BaseDir dir,
-                       DownloadListener listener, Guard guard = {}) override;
+    RequestId download(HttpRequest req, std::string fileName, BaseDir dir, DownloadListener listener,
+                       Guard guard = {}) override;
     bool cancel(RequestId id) override;
 
     // Every request ever made, in order (answered ones included). A pointer a finder

@@ -49,8 +49,7 @@ public:
     std::vector<std::string> list(BaseDir dir) const;
 
     // A name beside `target` for a file that is still being written; list() hides it.
-    static std::filesystem::path partialPathFor(const std::filesystem::path& target,
-                                                std::string_view tag);
+    static std::filesystem::path partialPathFor(const std::filesystem::path& target, std::string_view tag);
 
 private:
     std::filesystem::path dirs_[4];

@@ -42,8 +42,8 @@ struct FontFace {
 struct TextSpec {
     std::string text;
     std::string font;
-    double size = 0;        // canvas units
-    double boxWidth = 0;    // 0: one line as wide as it needs
+    double size = 0;      // canvas units
+    double boxWidth = 0;  // 0: one line as wide as it needs
     TextAlign align = TextAlign::Left;
 };
 

@@ -37,8 +37,7 @@ struct Rect {
         return px >= x && px <= right() && py >= y && py <= bottom();
     }
     bool intersects(const Rect& o) const {
-        return !empty() && !o.empty() && x < o.right() && o.x < right() && y < o.bottom() &&
-               o.y < bottom();
+        return !empty() && !o.empty() && x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom();
     }
     // The overlap; an empty box when there is none.
     Rect intersected(const Rect& o) const {
@@ -72,8 +71,8 @@ struct Matrix {
 
     // this * other: `other` is applied first.
     Matrix operator*(const Matrix& o) const {
-        return {a * o.a + c * o.b,       b * o.a + d * o.b,       a * o.c + c * o.d,
-                b * o.c + d * o.d,       a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     double determinant() const { return a * d - b * c; }

@@ -33,7 +33,7 @@ struct HttpRequest {
 struct HttpResponse {
     bool networkError = false;  // no usable HTTP exchange; errorMessage says why
     std::string errorMessage;
-    int status = 0;             // the HTTP status when a reply arrived
+    int status = 0;  // the HTTP status when a reply arrived
     HttpHeaders headers;
     std::string body;
 
@@ -77,8 +77,8 @@ public:
     // then one Ended. The file is written under a temporary name and renamed into place
     // only when complete with a 2xx status. A refused name ends with isError at once
     // (still delivered later, like every event).
-    virtual RequestId download(HttpRequest req, std::string fileName, BaseDir dir,
-                               DownloadListener listener, Guard guard = {}) = 0;
+    virtual RequestId download(HttpRequest req, std::string fileName, BaseDir dir, DownloadListener listener,
+                               Guard guard = {}) = 0;
 
     // Stops a running request or download; its callback never runs. False when it had
     // already finished or was unknown.

@@ -88,8 +88,7 @@ public:
     // Runs fn once after `delay` ms. Once the guard's owner is gone the timer is a no-op.
     TimerId after(Millis delay, std::function<void()> fn, Guard guard = {});
     // Runs fn(iteration), iteration counting from 1, every `period` ms; count 0 = forever.
-    TimerId every(Millis period, int count, std::function<void(int iteration)> fn,
-                  Guard guard = {});
+    TimerId every(Millis period, int count, std::function<void(int iteration)> fn, Guard guard = {});
     // Returns false when the timer had already finished or been cancelled.
     bool cancel(TimerId id);
     bool pending(TimerId id) const;
@@ -157,7 +156,7 @@ private:
     Clock& clock_;
     std::uint64_t nextTimerId_ = 1;
     std::uint64_t sequence_ = 0;
-    std::map<std::uint64_t, Timer> timers_;                       // by id
+    std::map<std::uint64_t, Timer> timers_;                                    // by id
     std::multimap<std::pair<Millis, std::uint64_t>, std::uint64_t> schedule_;  // (due, seq) -> id
     std::vector<Posted> posted_;
     std::map<int, FrameHook> hooks_;

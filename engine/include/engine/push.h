@@ -16,8 +16,7 @@ namespace eng {
 class Loop;
 
 using PushHandler = std::function<void(const std::string& message,
-                                       const std::optional<nlohmann::json>& additionalData,
-                                       bool wasActive)>;
+                                       const std::optional<nlohmann::json>& additionalData, bool wasActive)>;
 
 class PushService {
 public:

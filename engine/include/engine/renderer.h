@@ -37,12 +37,12 @@ struct PixelRect {
 };
 
 struct RenderStats {
-    std::uint64_t frames = 0;        // renderFrame calls
-    std::uint64_t framesDrawn = 0;   // ... that drew something
-    std::uint64_t nodesDrawn = 0;    // leaves painted
-    std::uint64_t layerBuilds = 0;   // cached layers (re)rendered
-    std::uint64_t layerBlits = 0;    // cached layers composited
-    std::uint64_t pictureScales = 0; // pictures resampled to a device size
+    std::uint64_t frames = 0;         // renderFrame calls
+    std::uint64_t framesDrawn = 0;    // ... that drew something
+    std::uint64_t nodesDrawn = 0;     // leaves painted
+    std::uint64_t layerBuilds = 0;    // cached layers (re)rendered
+    std::uint64_t layerBlits = 0;     // cached layers composited
+    std::uint64_t pictureScales = 0;  // pictures resampled to a device size
 };
 
 namespace render_detail {

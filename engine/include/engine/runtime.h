@@ -22,15 +22,15 @@ class WebViewFactory;
 
 struct Runtime {
     Loop* loop = nullptr;
-    Stage* stage = nullptr;           // the display root, touch dispatch, canvas size
+    Stage* stage = nullptr;              // the display root, touch dispatch, canvas size
     Transitions* transitions = nullptr;  // animated moves of display objects
     SceneManager* scenes = nullptr;
-    Native* native = nullptr;         // alerts, text fields, activity indicator, status bar
+    Native* native = nullptr;  // alerts, text fields, activity indicator, status bar
     HttpClient* http = nullptr;
     Files* files = nullptr;
     Scanner* scanner = nullptr;
     PushService* push = nullptr;
-    System* system = nullptr;         // platform name, back key, app exit, open address
+    System* system = nullptr;  // platform name, back key, app exit, open address
     WebViewFactory* webviews = nullptr;
 
     // Set by the app: the id of the page its page manager shows now (nullopt: none), for

@@ -23,7 +23,7 @@ struct ScanOptions {
 };
 
 struct ScanError {
-    std::string code;     // "cancelled", "notfound", "unreadable", ...
+    std::string code;  // "cancelled", "notfound", "unreadable", ...
     std::string message;
 };
 

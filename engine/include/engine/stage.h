@@ -22,8 +22,8 @@ inline constexpr double kCanvasHeight = 580;
 // What forEachVisible reports for one node.
 struct VisibleNode {
     const Node* node = nullptr;
-    Rect bounds;          // canvas box, cut to the canvas and to clipping containers
-    double alpha = 1;     // the product of the alphas along the parent chain
+    Rect bounds;       // canvas box, cut to the canvas and to clipping containers
+    double alpha = 1;  // the product of the alphas along the parent chain
     bool inOverlay = false;
 };
 
@@ -107,8 +107,7 @@ private:
     };
 
     static Rect paintBounds(const Node& node);
-    void hitCollect(Node& node, const Matrix& parent, Point p, std::vector<Node*>& out,
-                    bool& blocked) const;
+    void hitCollect(Node& node, const Matrix& parent, Point p, std::vector<Node*>& out, bool& blocked) const;
     // `beganOn`: the nodes under the touch when it began; a node that came later (an alert
     // opened by the touch's own release) does not get its tap. Null: no such limit.
     bool deliverTap(const TapEvent& tap, const std::vector<Focus>* beganOn = nullptr);

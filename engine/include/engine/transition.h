@@ -25,18 +25,55 @@ struct TransitionParams {
     // An extra owner besides the node (a page): when it is gone the transition stops.
     Guard owner;
 
-    TransitionParams& x(double v) { toX = v; return *this; }
-    TransitionParams& y(double v) { toY = v; return *this; }
-    TransitionParams& alpha(double v) { toAlpha = v; return *this; }
-    TransitionParams& xScale(double v) { toXScale = v; return *this; }
-    TransitionParams& yScale(double v) { toYScale = v; return *this; }
-    TransitionParams& scale(double sx, double sy) { toXScale = sx; toYScale = sy; return *this; }
-    TransitionParams& rotation(double degrees) { toRotation = degrees; return *this; }
-    TransitionParams& time(Millis ms) { timeMs = ms; return *this; }
-    TransitionParams& delay(Millis ms) { delayMs = ms; return *this; }
-    TransitionParams& easing(Easing e) { curve = e; return *this; }
-    TransitionParams& onComplete(std::function<void()> fn) { completion = std::move(fn); return *this; }
-    TransitionParams& guard(Guard g) { owner = std::move(g); return *this; }
+    TransitionParams& x(double v) {
+        toX = v;
+        return *this;
+    }
+    TransitionParams& y(double v) {
+        toY = v;
+        return *this;
+    }
+    TransitionParams& alpha(double v) {
+        toAlpha = v;
+        return *this;
+    }
+    TransitionParams& xScale(double v) {
+        toXScale = v;
+        return *this;
+    }
+    TransitionParams& yScale(double v) {
+        toYScale = v;
+        return *this;
+    }
+    TransitionParams& scale(double sx, double sy) {
+        toXScale = sx;
+        toYScale = sy;
+        return *this;
+    }
+    TransitionParams& rotation(double degrees) {
+        toRotation = degrees;
+        return *this;
+    }
+    TransitionParams& time(Millis ms) {
+        timeMs = ms;
+        return *this;
+    }
+    TransitionParams& delay(Millis ms) {
+        delayMs = ms;
+        return *this;
+    }
+    TransitionParams& easing(Easing e) {
+        curve = e;
+        return *this;
+    }
+    TransitionParams& onComplete(std::function<void()> fn) {
+        completion = std::move(fn);
+        return *this;
+    }
+    TransitionParams& guard(Guard g) {
+        owner = std::move(g);
+        return *this;
+    }
 };
 using Tween = TransitionParams;
 

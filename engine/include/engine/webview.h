@@ -19,7 +19,7 @@ class Files;
 class Loop;
 
 struct WebViewEvent {
-    std::string url;   // the address being visited
+    std::string url;  // the address being visited
     // "other": a load the app asked for; "link": a tapped link; "loaded": the page is
     // shown. Empty on an error event.
     std::string type;
@@ -33,7 +33,7 @@ using WebViewListener = std::function<void(const WebViewEvent&)>;
 struct WebViewLink {
     std::string href;  // resolved address
     std::string text;
-    Rect box;          // in the view's own coordinates (top-left of the box is 0, 0)
+    Rect box;  // in the view's own coordinates (top-left of the box is 0, 0)
 };
 
 class WebView : public Custom {

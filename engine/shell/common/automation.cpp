@@ -39,9 +39,13 @@ Automation::Automation(eng::Runtime& runtime, ScriptRunner& runner, AutomationHo
     defineReports();
 }
 
-eng::DesktopScanner* Automation::scanner() const { return dynamic_cast<eng::DesktopScanner*>(runtime_.scanner); }
+eng::DesktopScanner* Automation::scanner() const {
+    return dynamic_cast<eng::DesktopScanner*>(runtime_.scanner);
+}
 
-eng::LocalPushService* Automation::push() const { return dynamic_cast<eng::LocalPushService*>(runtime_.push); }
+eng::LocalPushService* Automation::push() const {
+    return dynamic_cast<eng::LocalPushService*>(runtime_.push);
+}
 
 void Automation::touch(int phase, double x, double y) {
     eng::TouchEvent event;
@@ -53,7 +57,8 @@ void Automation::touch(int phase, double x, double y) {
     event.xStart = event.phase == eng::TouchPhase::Began ? x : start.x;
     event.yStart = event.phase == eng::TouchPhase::Began ? y : start.y;
     if (event.phase == eng::TouchPhase::Began) touchStart_ = eng::Point{x, y};
-    if (event.phase == eng::TouchPhase::Ended || event.phase == eng::TouchPhase::Cancelled) touchStart_.reset();
+    if (event.phase == eng::TouchPhase::Ended || event.phase == eng::TouchPhase::Cancelled)
+        touchStart_.reset();
     runtime_.stage->touch(event);
 }
 
@@ -108,7 +113,8 @@ void Automation::defineTouches() {
         if (touchStart_) touch(static_cast<int>(eng::TouchPhase::Cancelled), touchStart_->x, touchStart_->y);
         touch(static_cast<int>(eng::TouchPhase::Began), from->x, from->y);
         // A finger moves once a frame; the last step ends the touch where it should.
-        const int steps = std::max(1, static_cast<int>(std::lround(static_cast<double>(*ms) / eng::kFrameMillis)));
+        const int steps =
+            std::max(1, static_cast<int>(std::lround(static_cast<double>(*ms) / eng::kFrameMillis)));
         const eng::Millis period = std::max<eng::Millis>(1, *ms / steps);
         auto done = std::make_shared<bool>(false);
         runtime_.loop->every(
@@ -124,8 +130,8 @@ void Automation::defineTouches() {
             },
             lifetime_.guard());
         // The deadline only guards against a stopped clock; the last step ends the wait.
-        return Outcome::waitUntil(runtime_.loop->now() + *ms + 1000, [done] { return *done; },
-                                  "the swipe did not finish");
+        return Outcome::waitUntil(
+            runtime_.loop->now() + *ms + 1000, [done] { return *done; }, "the swipe did not finish");
     });
 }
 

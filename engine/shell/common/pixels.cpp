@@ -72,7 +72,8 @@ void AreaScaler::scale(const PixelView& src, const PixelView& dst, PixelRect r) 
             }
             const std::uint32_t n = static_cast<std::uint32_t>((sx1 - sx0) * (sy1 - sy0));
             const std::uint32_t half = n / 2;
-            out[x] = ((a + half) / n) << 24 | ((rr + half) / n) << 16 | ((g + half) / n) << 8 | ((b + half) / n);
+            out[x] =
+                ((a + half) / n) << 24 | ((rr + half) / n) << 16 | ((g + half) / n) << 8 | ((b + half) / n);
         }
     }
 }

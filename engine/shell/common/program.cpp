@@ -79,7 +79,8 @@ int runProgram(int argc, char** argv, const AppEntry& app) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec || !std::filesystem::is_directory(dataDir)) {
-        complain("cannot use the data folder " + dataDir.string() + ": " + (ec ? ec.message() : "not a folder"));
+        complain("cannot use the data folder " + dataDir.string() + ": " +
+                 (ec ? ec.message() : "not a folder"));
         return 2;
     }
 
@@ -160,11 +161,12 @@ int runProgram(int argc, char** argv, const AppEntry& app) {
         auto since = [&](std::chrono::steady_clock::time_point t) {
             return std::chrono::duration<double, std::milli>(t - started).count();
         };
-        std::fprintf(stderr,
-                     "velora-stats frames=%ld first-frame-ms=%.1f first-frame-cpu-ms=%.1f run-ms=%.0f cpu-ms=%.1f\n",
-                     frames.frames, frames.firstFrameAt ? since(*frames.firstFrameAt) : -1.0,
-                     frames.firstFrameAt ? frames.firstFrameCpuMs : -1.0, since(std::chrono::steady_clock::now()),
-                     processCpuMillis());
+        std::fprintf(
+            stderr,
+            "velora-stats frames=%ld first-frame-ms=%.1f first-frame-cpu-ms=%.1f run-ms=%.0f cpu-ms=%.1f\n",
+            frames.frames, frames.firstFrameAt ? since(*frames.firstFrameAt) : -1.0,
+            frames.firstFrameAt ? frames.firstFrameCpuMs : -1.0, since(std::chrono::steady_clock::now()),
+            processCpuMillis());
     }
     if (scriptInput) loop.removeSource(scriptInput.get());
     loop.removeSource(&signals);

@@ -71,7 +71,8 @@ bool showsText(const eng::Stage& stage, std::string_view text) { return findText
 
 std::optional<Found> findImage(const eng::Stage& stage, std::string_view name) {
     return topmost(stage, [&](const eng::Node& node) {
-        return node.kind() == eng::NodeKind::Image && endsWith(static_cast<const eng::Image&>(node).file(), name);
+        return node.kind() == eng::NodeKind::Image &&
+               endsWith(static_cast<const eng::Image&>(node).file(), name);
     });
 }
 

@@ -45,7 +45,8 @@ void ScriptRunner::stop() {
 
 void ScriptRunner::reportFailure(const Command& command, const std::string& reason) {
     ++failures_;
-    eng::console::print("@fail line " + std::to_string(command.line) + " (" + command.source + "): " + reason);
+    eng::console::print("@fail line " + std::to_string(command.line) + " (" + command.source +
+                        "): " + reason);
 }
 
 std::optional<eng::Millis> ScriptRunner::nextDue() const {

@@ -13,13 +13,14 @@ Services::Services(const Options& options, const std::filesystem::path& dataDir)
       native_(loop_, stage_),
       files_(dataDir),
       renderer_(stage_, eng::directoryResolver(files_.directory(eng::BaseDir::Resource),
-                                          files_.directory(eng::BaseDir::Documents),
-                                          files_.directory(eng::BaseDir::Caches),
-                                          files_.directory(eng::BaseDir::Temporary))),
+                                               files_.directory(eng::BaseDir::Documents),
+                                               files_.directory(eng::BaseDir::Caches),
+                                               files_.directory(eng::BaseDir::Temporary))),
       http_(loop_, files_),
       push_(loop_),
       system_(options.platform, std::make_unique<eng::XdgUrlOpener>()) {
-    stage_.setDevicePixelSize({static_cast<double>(options.device.width), static_cast<double>(options.device.height)});
+    stage_.setDevicePixelSize(
+        {static_cast<double>(options.device.width), static_cast<double>(options.device.height)});
     // Nobody watches a slide without a window: its groups are drawn directly, which costs
     // about as much per frame as compositing a layer and keeps no frame-sized layer surface.
     if (options.headless) renderer_.setLayerBudget(0);

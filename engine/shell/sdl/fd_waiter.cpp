@@ -18,7 +18,8 @@ FdWaiter::~FdWaiter() {
         quit_ = true;
     }
     changed_.notify_all();
-    if (wakePipe_[1] >= 0) [[maybe_unused]] auto n = ::write(wakePipe_[1], "q", 1);
+    if (wakePipe_[1] >= 0) [[maybe_unused]]
+        auto n = ::write(wakePipe_[1], "q", 1);
     thread_.join();
     for (int fd : wakePipe_)
         if (fd >= 0) ::close(fd);

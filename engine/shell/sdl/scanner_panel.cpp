@@ -63,8 +63,8 @@ ScannerPanel::Action ScannerPanel::click(int x, int y) const {
 
 std::vector<std::uint32_t> ScannerPanel::draw() const {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width_) * height_);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
-                                                                   CAIRO_FORMAT_ARGB32, width_, height_, width_ * 4);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, width_, height_, width_ * 4);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 0.13, 0.13, 0.15);
     cairo_paint(cr);

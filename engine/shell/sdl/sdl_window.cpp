@@ -30,8 +30,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(DeviceSize device, const std::string&
     const double scale = fitScale(device, usable.w - 16, usable.h - 48);
     const int width = std::max(1, static_cast<int>(std::lround(device.width * scale)));
     const int height = std::max(1, static_cast<int>(std::lround(device.height * scale)));
-    SDL_Window* window = sdl::api().CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                          height, SDL_WINDOW_SHOWN);
+    SDL_Window* window = sdl::api().CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                                 SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
     if (!window) {
         error = std::string("cannot open a window: ") + sdl::api().GetError();
         sdl::api().QuitSubSystem(SDL_INIT_VIDEO);
@@ -114,13 +114,15 @@ void SdlWindow::paintOverlay(SDL_Surface* into) {
     const int cols = std::min(overlayWidth_, into->w);
     for (int y = 0; y < rows; ++y)
         std::memcpy(static_cast<std::uint8_t*>(into->pixels) + (overlayY_ + y) * into->pitch,
-                    overlay_.data() + static_cast<std::size_t>(y) * overlayWidth_, static_cast<std::size_t>(cols) * 4);
+                    overlay_.data() + static_cast<std::size_t>(y) * overlayWidth_,
+                    static_cast<std::size_t>(cols) * 4);
     if (SDL_MUSTLOCK(into)) sdl::api().UnlockSurface(into);
 }
 
 void SdlWindow::setOverlay(std::vector<std::uint32_t> pixels, int width, int height, int y) {
     SDL_Surface* target = surface();
-    if (!target || width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * height) return;
+    if (!target || width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(width) * height)
+        return;
     overlay_ = std::move(pixels);
     overlayWidth_ = width;
     overlayHeight_ = height;
@@ -144,8 +146,9 @@ void SdlWindow::clearOverlay(const PixelView& device) {
     double x0, y0, x1, y1;
     scaler_.toSource(area.x, area.y, x0, y0);
     scaler_.toSource(area.x + area.w, area.y + area.h, x1, y1);
-    present(device, {PixelRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(std::ceil(x1 - x0)) + 1,
-                               static_cast<int>(std::ceil(y1 - y0)) + 1}});
+    present(device,
+            {PixelRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(std::ceil(x1 - x0)) + 1,
+                       static_cast<int>(std::ceil(y1 - y0)) + 1}});
 }
 
 void SdlWindow::refresh() {

@@ -51,9 +51,7 @@ struct WindowFrontEnd::Impl {
         services->stage().touch(event);
     }
 
-    bool overPanel(int wy) const {
-        return window->hasOverlay() && wy >= window->overlayRect().y;
-    }
+    bool overPanel(int wy) const { return window->hasOverlay() && wy >= window->overlayRect().y; }
 
     void screenshot() {
         char stamp[32];
@@ -62,7 +60,8 @@ struct WindowFrontEnd::Impl {
         localtime_r(&now, &local);
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
         const auto file = services->dataDir() / (std::string("screenshot-") + stamp + ".png");
-        if (services->renderer().saveScreenshot(file)) eng::console::print("screenshot saved: " + file.string());
+        if (services->renderer().saveScreenshot(file))
+            eng::console::print("screenshot saved: " + file.string());
     }
 
     void back() {
@@ -86,7 +85,9 @@ struct WindowFrontEnd::Impl {
         }
     }
     void showPanel() {
-        if (panel) window->setOverlay(panel->draw(), panel->width(), panel->height(), window->height() - panel->height());
+        if (panel)
+            window->setOverlay(panel->draw(), panel->width(), panel->height(),
+                               window->height() - panel->height());
     }
     void panelAction(ScannerPanel::Action action) {
         auto& scanner = services->scanner();

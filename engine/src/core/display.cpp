@@ -19,35 +19,52 @@ const DisplayHooks& displayHooks() { return hooks(); }
 
 const char* toString(NodeKind kind) {
     switch (kind) {
-        case NodeKind::Group: return "group";
-        case NodeKind::Container: return "container";
-        case NodeKind::Rect: return "rect";
-        case NodeKind::RoundedRect: return "roundedRect";
-        case NodeKind::Circle: return "circle";
-        case NodeKind::Image: return "image";
-        case NodeKind::Text: return "text";
-        case NodeKind::Custom: return "custom";
-        case NodeKind::TextField: return "textField";
+        case NodeKind::Group:
+            return "group";
+        case NodeKind::Container:
+            return "container";
+        case NodeKind::Rect:
+            return "rect";
+        case NodeKind::RoundedRect:
+            return "roundedRect";
+        case NodeKind::Circle:
+            return "circle";
+        case NodeKind::Image:
+            return "image";
+        case NodeKind::Text:
+            return "text";
+        case NodeKind::Custom:
+            return "custom";
+        case NodeKind::TextField:
+            return "textField";
     }
     return "?";
 }
 
 const char* toString(TouchPhase phase) {
     switch (phase) {
-        case TouchPhase::Began: return "began";
-        case TouchPhase::Moved: return "moved";
-        case TouchPhase::Ended: return "ended";
-        case TouchPhase::Cancelled: return "cancelled";
+        case TouchPhase::Began:
+            return "began";
+        case TouchPhase::Moved:
+            return "moved";
+        case TouchPhase::Ended:
+            return "ended";
+        case TouchPhase::Cancelled:
+            return "cancelled";
     }
     return "?";
 }
 
 const char* toString(EditPhase phase) {
     switch (phase) {
-        case EditPhase::Began: return "began";
-        case EditPhase::Editing: return "editing";
-        case EditPhase::Ended: return "ended";
-        case EditPhase::Submitted: return "submitted";
+        case EditPhase::Began:
+            return "began";
+        case EditPhase::Editing:
+            return "editing";
+        case EditPhase::Ended:
+            return "ended";
+        case EditPhase::Submitted:
+            return "submitted";
     }
     return "?";
 }
@@ -197,9 +214,9 @@ int Node::addTapListener(TapListener listener) {
 }
 
 void Node::removeListener(int id) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
-                                    [id](const Listener& l) { return l.id == id; }),
-                     listeners_.end());
+    listeners_.erase(
+        std::remove_if(listeners_.begin(), listeners_.end(), [id](const Listener& l) { return l.id == id; }),
+        listeners_.end());
 }
 
 bool Node::hasTouchListeners() const {
@@ -300,8 +317,8 @@ Node* Group::insert(std::unique_ptr<Node> child, int index) {
 }
 
 std::unique_ptr<Node> Group::detach(Node* child) {
-    auto found = std::find_if(children_.begin(), children_.end(),
-                              [child](const auto& c) { return c.get() == child; });
+    auto found =
+        std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
     if (found == children_.end()) return nullptr;
     auto owned = std::move(*found);
     children_.erase(found);
@@ -437,9 +454,7 @@ void RoundedRect::setRadius(double radius) {
     changed();
 }
 
-Circle::Circle(double radius) : Shape(NodeKind::Circle) {
-    width_ = height_ = 2 * std::max(0.0, radius);
-}
+Circle::Circle(double radius) : Shape(NodeKind::Circle) { width_ = height_ = 2 * std::max(0.0, radius); }
 
 bool Circle::hitsLocal(Point local) const {
     const Rect box = localBounds();
@@ -510,7 +525,10 @@ void Image::reportFailed() { state_ = State::Failed; }
 // ---- Text ----
 
 Text::Text(std::string text, std::string font, double fontSize)
-    : Node(NodeKind::Text), text_(std::move(text)), font_(std::move(font)), fontSize_(std::max(0.0, fontSize)) {}
+    : Node(NodeKind::Text),
+      text_(std::move(text)),
+      font_(std::move(font)),
+      fontSize_(std::max(0.0, fontSize)) {}
 
 void Text::setText(std::string text) {
     if (text == text_) return;

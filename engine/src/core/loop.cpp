@@ -35,11 +35,12 @@ Loop::~Loop() {
 }
 
 TimerId Loop::after(Millis delay, std::function<void()> fn, Guard guard) {
-    return every(std::max<Millis>(delay, 0), 1,
-                 [fn = std::move(fn)](int) {
-                     if (fn) fn();
-                 },
-                 std::move(guard));
+    return every(
+        std::max<Millis>(delay, 0), 1,
+        [fn = std::move(fn)](int) {
+            if (fn) fn();
+        },
+        std::move(guard));
 }
 
 TimerId Loop::every(Millis period, int count, std::function<void(int)> fn, Guard guard) {
@@ -77,8 +78,7 @@ bool Loop::animating() const {
 }
 
 void Loop::addSource(EventSource* source) {
-    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end())
-        sources_.push_back(source);
+    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
 }
 
 void Loop::removeSource(EventSource* source) {

@@ -114,7 +114,8 @@ void Native::buildAlertView(Alert& alert) {
     const int id = alert.info.id;
     for (std::size_t i = 0; i < alert.info.buttons.size(); ++i) {
         addBox(*dialog, -kDialogWidth / 2, y, kDialogWidth, 0.5, kDialogLine);
-        auto* hit = addBox(*dialog, -kDialogWidth / 2, y + 0.5, kDialogWidth, kAlertButtonHeight, Color::none());
+        auto* hit =
+            addBox(*dialog, -kDialogWidth / 2, y + 0.5, kDialogWidth, kAlertButtonHeight, Color::none());
         hit->setName("alertButton:" + alert.info.buttons[i]);
         const int index = static_cast<int>(i) + 1;
         hit->addTouchListener([hit](const TouchEvent& e) {
@@ -124,7 +125,9 @@ void Native::buildAlertView(Alert& alert) {
             return true;
         });
         hit->addTapListener([this, id, index](const TapEvent&) { return closeAlert(id, index); });
-        auto* label = dialog->add<Text>(alert.info.buttons[i], i + 1 == alert.info.buttons.size() && i > 0 ? fontBold_ : fontRegular_, 18);
+        auto* label =
+            dialog->add<Text>(alert.info.buttons[i],
+                              i + 1 == alert.info.buttons.size() && i > 0 ? fontBold_ : fontRegular_, 18);
         label->setColor(kDialogBlue);
         label->setAlign(TextAlign::Center);
         label->setPosition(0, y + 0.5 + kAlertButtonHeight / 2);
@@ -173,7 +176,8 @@ bool Native::cancelAlert(int id) {
 }
 
 bool Native::closeAlert(int id, int button) {
-    auto found = std::find_if(alerts_.begin(), alerts_.end(), [id](const Alert& a) { return a.info.id == id; });
+    auto found =
+        std::find_if(alerts_.begin(), alerts_.end(), [id](const Alert& a) { return a.info.id == id; });
     if (found == alerts_.end()) return false;
     Alert alert = std::move(*found);
     alerts_.erase(found);
@@ -296,7 +300,10 @@ void Native::buildKeyboard(KeyboardType type) {
 
     const std::vector<std::vector<std::string>> rows =
         type == KeyboardType::Number
-            ? std::vector<std::vector<std::string>>{{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {"\u232B", "0", "\u21B5"}}
+            ? std::vector<std::vector<std::string>>{{"1", "2", "3"},
+                                                    {"4", "5", "6"},
+                                                    {"7", "8", "9"},
+                                                    {"\u232B", "0", "\u21B5"}}
             : std::vector<std::vector<std::string>>{{"q", "w", "e", "r", "t", "y", "u", "i", "o", "p"},
                                                     {"a", "s", "d", "f", "g", "h", "j", "k", "l"},
                                                     {"z", "x", "c", "v", "b", "n", "m", "\u232B"},
@@ -308,7 +315,8 @@ void Native::buildKeyboard(KeyboardType type) {
         // The last text row: a wide space bar and a return key.
         const bool spaceRow = keys.size() == 2 && keys[0] == "space";
         std::vector<double> widths;
-        const double unit = (cw - gap * (type == KeyboardType::Number ? 4 : 11)) / (type == KeyboardType::Number ? 3 : 10);
+        const double unit =
+            (cw - gap * (type == KeyboardType::Number ? 4 : 11)) / (type == KeyboardType::Number ? 3 : 10);
         for (const auto& k : keys) widths.push_back(spaceRow ? (k == "space" ? unit * 7 : unit * 2.5) : unit);
         double total = gap * static_cast<double>(keys.size() - 1);
         for (double w : widths) total += w;
@@ -374,7 +382,8 @@ void Native::setActivityIndicator(bool visible) {
     });
     spinner_->setName("spinner");
     spinner_->setPosition(cw / 2, ch / 2);
-    spinTimer_ = loop_.every(83, 0, [this](int) { spin(); }, spinner_->guard());
+    spinTimer_ = loop_.every(
+        83, 0, [this](int) { spin(); }, spinner_->guard());
 }
 
 void Native::spin() {
@@ -395,7 +404,8 @@ void Native::rebuildStatusBar() {
     statusLayer_->clear();
     if (statusBar_ == StatusBarMode::Hidden) return;
     const double cw = stage_.canvasWidth();
-    if (statusBar_ == StatusBarMode::Visible) addBox(*statusLayer_, 0, 0, cw, kStatusBarHeight, colors::white);
+    if (statusBar_ == StatusBarMode::Visible)
+        addBox(*statusLayer_, 0, 0, cw, kStatusBarHeight, colors::white);
     // A fixed clock keeps screenshots reproducible.
     auto* clock = statusLayer_->add<Text>("9:41", fontBold_, 13);
     clock->setColor(colors::black);

@@ -9,32 +9,46 @@ namespace eng {
 
 const char* toString(SceneEffect effect) {
     switch (effect) {
-        case SceneEffect::None: return "none";
-        case SceneEffect::SlideLeft: return "slideLeft";
-        case SceneEffect::SlideRight: return "slideRight";
-        case SceneEffect::FromRight: return "fromRight";
-        case SceneEffect::CrossFade: return "crossFade";
-        case SceneEffect::Fade: return "fade";
-        case SceneEffect::ZoomOutInFade: return "zoomOutInFade";
+        case SceneEffect::None:
+            return "none";
+        case SceneEffect::SlideLeft:
+            return "slideLeft";
+        case SceneEffect::SlideRight:
+            return "slideRight";
+        case SceneEffect::FromRight:
+            return "fromRight";
+        case SceneEffect::CrossFade:
+            return "crossFade";
+        case SceneEffect::Fade:
+            return "fade";
+        case SceneEffect::ZoomOutInFade:
+            return "zoomOutInFade";
     }
     return "?";
 }
 
 const char* toString(SceneEventType type) {
     switch (type) {
-        case SceneEventType::Create: return "create";
-        case SceneEventType::WillShow: return "willShow";
-        case SceneEventType::DidShow: return "didShow";
-        case SceneEventType::WillHide: return "willHide";
-        case SceneEventType::DidHide: return "didHide";
-        case SceneEventType::Destroy: return "destroy";
+        case SceneEventType::Create:
+            return "create";
+        case SceneEventType::WillShow:
+            return "willShow";
+        case SceneEventType::DidShow:
+            return "didShow";
+        case SceneEventType::WillHide:
+            return "willHide";
+        case SceneEventType::DidHide:
+            return "didHide";
+        case SceneEventType::Destroy:
+            return "destroy";
     }
     return "?";
 }
 
 std::optional<SceneEffect> sceneEffectFromString(const std::string& name) {
-    for (SceneEffect e : {SceneEffect::None, SceneEffect::SlideLeft, SceneEffect::SlideRight, SceneEffect::FromRight,
-                          SceneEffect::CrossFade, SceneEffect::Fade, SceneEffect::ZoomOutInFade})
+    for (SceneEffect e :
+         {SceneEffect::None, SceneEffect::SlideLeft, SceneEffect::SlideRight, SceneEffect::FromRight,
+          SceneEffect::CrossFade, SceneEffect::Fade, SceneEffect::ZoomOutInFade})
         if (name == toString(e)) return e;
     return std::nullopt;
 }
@@ -79,7 +93,8 @@ Scene* SceneManager::find(const std::string& name) {
     return found == scenes_.end() ? nullptr : found->second.get();
 }
 
-bool SceneManager::gotoScene(const std::string& name, SceneEffect effect, Millis time, nlohmann::json params) {
+bool SceneManager::gotoScene(const std::string& name, SceneEffect effect, Millis time,
+                             nlohmann::json params) {
     if (!registered(name) && !exists(name)) return false;
     Request request{name, effect, std::max<Millis>(time, 0), std::move(params)};
     if (dispatching_ > 0) {
@@ -211,8 +226,8 @@ void SceneManager::applyProgress(const Change& change, double p) {
             }
             break;
     }
-    const bool sliding = change.effect == SceneEffect::SlideLeft || change.effect == SceneEffect::SlideRight ||
-                         change.effect == SceneEffect::FromRight;
+    const bool sliding = change.effect == SceneEffect::SlideLeft ||
+                         change.effect == SceneEffect::SlideRight || change.effect == SceneEffect::FromRight;
     if (in) in->setCacheAsLayer(sliding);
     if (out) out->setCacheAsLayer(sliding);
 }

@@ -8,7 +8,10 @@
 namespace eng {
 
 Stage::Stage(Loop* loop, Size canvas)
-    : loop_(loop), canvas_(canvas), device_(canvas), root_(std::make_unique<Group>()),
+    : loop_(loop),
+      canvas_(canvas),
+      device_(canvas),
+      root_(std::make_unique<Group>()),
       overlay_(std::make_unique<Group>()) {
     root_->rootOf_ = this;
     overlay_->rootOf_ = this;
@@ -194,8 +197,7 @@ bool Stage::touch(TouchEvent event) {
         const std::vector<Focus>* limit = began == beganOn_.end() ? nullptr : &began->second;
         handled = deliverTap({event.x, event.y, 1, nullptr}, limit) || handled;
     }
-    if (event.phase == TouchPhase::Ended || event.phase == TouchPhase::Cancelled)
-        beganOn_.erase(event.id);
+    if (event.phase == TouchPhase::Ended || event.phase == TouchPhase::Cancelled) beganOn_.erase(event.id);
     return handled;
 }
 

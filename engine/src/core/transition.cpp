@@ -130,9 +130,9 @@ void Transitions::frame(Millis now) {
         }
         const Millis elapsed = now - item.start;
         const bool done = elapsed >= item.params.timeMs;
-        const double progress =
-            done ? 1.0
-                 : ease(item.params.curve, static_cast<double>(elapsed) / static_cast<double>(item.params.timeMs));
+        const double progress = done ? 1.0
+                                     : ease(item.params.curve, static_cast<double>(elapsed) /
+                                                                   static_cast<double>(item.params.timeMs));
         apply(item, progress);
         if (done) {
             if (item.params.completion) {

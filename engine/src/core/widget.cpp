@@ -148,10 +148,14 @@ bool Button::handleTouch(const TouchEvent& e) {
 
 const char* toString(RowPhase phase) {
     switch (phase) {
-        case RowPhase::Press: return "press";
-        case RowPhase::Release: return "release";
-        case RowPhase::Tap: return "tap";
-        case RowPhase::Cancelled: return "cancelled";
+        case RowPhase::Press:
+            return "press";
+        case RowPhase::Release:
+            return "release";
+        case RowPhase::Tap:
+            return "tap";
+        case RowPhase::Cancelled:
+            return "cancelled";
     }
     return "?";
 }
@@ -232,7 +236,8 @@ void TableView::updateRows() {
     // Drop rows that left the view.
     for (auto it = built_.begin(); it != built_.end();) {
         const int i = it->first;
-        if (i >= numRows() || tops_[static_cast<std::size_t>(i) + 1] <= top || tops_[static_cast<std::size_t>(i)] >= bottom) {
+        if (i >= numRows() || tops_[static_cast<std::size_t>(i) + 1] <= top ||
+            tops_[static_cast<std::size_t>(i)] >= bottom) {
             if (i == pressedRow_) pressedRow_ = -1;
             it->second->removeSelf();
             it = built_.erase(it);

@@ -3,8 +3,11 @@
 #define ZX_USE_UTF8 1  // Result::text() gives UTF-8
 
 #include <cairo.h>
+
 #include <csetjmp>
 #include <cstdio>
+
+// libjpeg needs size_t and FILE declared before it.
 #include <jpeglib.h>
 
 #include <ZXing/ReadBarcode.h>
@@ -52,11 +55,13 @@ std::optional<GreyImage> loadPng(const std::filesystem::path& file) {
     const unsigned char* data = cairo_image_surface_get_data(flat);
     const int stride = cairo_image_surface_get_stride(flat);
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < w; ++x) {
             const std::uint32_t p = row[x];
             const unsigned r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-            image.pixels[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>((r * 299 + g * 587 + b * 114) / 1000);
+            image.pixels[static_cast<std::size_t>(y) * w + x] =
+                static_cast<std::uint8_t>((r * 299 + g * 587 + b * 114) / 1000);
         }
     }
     cairo_surface_destroy(flat);
@@ -129,17 +134,35 @@ std::optional<GreyImage> loadPicture(const std::filesystem::path& file) {
 ZXing::BarcodeFormats formatsFor(const std::vector<std::string>& symbologies) {
     using F = ZXing::BarcodeFormat;
     static const std::map<std::string, ZXing::BarcodeFormats> names = {
-        {"qr", F::QRCode}, {"qrcode", F::QRCode}, {"aztec", F::Aztec}, {"codabar", F::Codabar},
-        {"code39", F::Code39}, {"code39mod43", F::Code39}, {"code93", F::Code93}, {"code128", F::Code128},
-        {"databar", F::DataBar}, {"databar_exp", F::DataBarExpanded}, {"datamatrix", F::DataMatrix},
-        {"ean8", F::EAN8}, {"ean13", F::EAN13}, {"isbn10", F::EAN13}, {"isbn13", F::EAN13},
-        {"interleaved2of5", F::ITF}, {"i25", F::ITF}, {"itf14", F::ITF}, {"pdf417", F::PDF417},
-        {"upca", F::UPCA}, {"upce", F::UPCE}, {"maxicode", F::MaxiCode}, {"microqr", F::MicroQRCode},
+        {"qr", F::QRCode},
+        {"qrcode", F::QRCode},
+        {"aztec", F::Aztec},
+        {"codabar", F::Codabar},
+        {"code39", F::Code39},
+        {"code39mod43", F::Code39},
+        {"code93", F::Code93},
+        {"code128", F::Code128},
+        {"databar", F::DataBar},
+        {"databar_exp", F::DataBarExpanded},
+        {"datamatrix", F::DataMatrix},
+        {"ean8", F::EAN8},
+        {"ean13", F::EAN13},
+        {"isbn10", F::EAN13},
+        {"isbn13", F::EAN13},
+        {"interleaved2of5", F::ITF},
+        {"i25", F::ITF},
+        {"itf14", F::ITF},
+        {"pdf417", F::PDF417},
+        {"upca", F::UPCA},
+        {"upce", F::UPCE},
+        {"maxicode", F::MaxiCode},
+        {"microqr", F::MicroQRCode},
     };
     ZXing::BarcodeFormats formats;
     for (const auto& name : symbologies)
         if (auto found = names.find(name); found != names.end()) formats |= found->second;
-    return formats.empty() ? ZXing::BarcodeFormats(F::Any) : formats;  // unknown names ("partial") add nothing
+    return formats.empty() ? ZXing::BarcodeFormats(F::Any)
+                           : formats;  // unknown names ("partial") add nothing
 }
 
 }  // namespace
@@ -152,7 +175,8 @@ std::variant<std::string, ScanError> decodeBarcodeFile(const std::filesystem::pa
     hints.setFormats(formatsFor(symbologies));
     hints.setTryHarder(true);
     hints.setTryRotate(true);
-    const ZXing::ImageView view(picture->pixels.data(), picture->width, picture->height, ZXing::ImageFormat::Lum);
+    const ZXing::ImageView view(picture->pixels.data(), picture->width, picture->height,
+                                ZXing::ImageFormat::Lum);
     try {
         const ZXing::Result result = ZXing::ReadBarcode(view, hints);
         if (!result.isValid()) return ScanError{"notfound", "no code found"};

@@ -231,7 +231,8 @@ void CurlHttpClient::failLater(std::unique_ptr<Transfer> transfer, std::string m
 RequestId CurlHttpClient::start(std::unique_ptr<Transfer> transfer) {
     Transfer& t = *transfer;
     for (const auto& [name, value] : t.request.headers)
-        if (name.empty() || hasLineBreak(name) || hasLineBreak(value) || name.find(':') != std::string::npos) {
+        if (name.empty() || hasLineBreak(name) || hasLineBreak(value) ||
+            name.find(':') != std::string::npos) {
             failLater(std::move(transfer), "invalid request header");
             return RequestId{nextId_ - 1};
         }
@@ -283,11 +284,13 @@ RequestId CurlHttpClient::start(std::unique_ptr<Transfer> transfer) {
         if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
         if (method == "POST" || !t.request.body.empty()) {
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request.body.size()));
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.request.body.c_str());  // the body lives in the transfer
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS,
+                             t.request.body.c_str());  // the body lives in the transfer
         }
     }
     for (const auto& [name, value] : t.request.headers)
-        t.headerList = curl_slist_append(t.headerList, (value.empty() ? name + ";" : name + ": " + value).c_str());
+        t.headerList =
+            curl_slist_append(t.headerList, (value.empty() ? name + ";" : name + ": " + value).c_str());
     t.headerList = curl_slist_append(t.headerList, "Expect:");  // no 100-continue round trip
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
 

@@ -96,7 +96,8 @@ std::vector<const FakeRequest*> FakeHttpClient::pendingRequests() const {
 
 const FakeRequest* FakeHttpClient::findByUrl(std::string_view urlPart, bool pendingOnly) const {
     for (auto it = requests_.rbegin(); it != requests_.rend(); ++it)
-        if ((!pendingOnly || it->pending()) && it->request.url.find(urlPart) != std::string::npos) return &*it;
+        if ((!pendingOnly || it->pending()) && it->request.url.find(urlPart) != std::string::npos)
+            return &*it;
     return nullptr;
 }
 
@@ -108,9 +109,9 @@ const FakeRequest* FakeHttpClient::findByField(std::string_view name, std::strin
 }
 
 std::size_t FakeHttpClient::countService(std::string_view service) const {
-    return static_cast<std::size_t>(std::count_if(requests_.begin(), requests_.end(), [&](const FakeRequest& r) {
-        return r.field("service") == service;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(requests_.begin(), requests_.end(),
+                      [&](const FakeRequest& r) { return r.field("service") == service; }));
 }
 
 void FakeHttpClient::deliver(RequestId id, const HttpResponse& response) {

@@ -71,7 +71,8 @@ bool Files::isResourceName(std::string_view name) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t slash = name.find('/', start);
-        const auto piece = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        const auto piece =
+            name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (!isPlainName(piece)) return false;
         if (slash == std::string_view::npos) return true;
         start = slash + 1;

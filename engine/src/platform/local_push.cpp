@@ -14,7 +14,8 @@ void LocalPushService::start(std::string appId, std::string projectId, PushHandl
     for (auto& notification : waiting) handOver(std::move(notification));
 }
 
-void LocalPushService::deliver(std::string message, std::optional<nlohmann::json> additionalData, bool wasActive) {
+void LocalPushService::deliver(std::string message, std::optional<nlohmann::json> additionalData,
+                               bool wasActive) {
     Notification notification{std::move(message), std::move(additionalData), wasActive};
     if (!started()) {
         waiting_.push_back(std::move(notification));
@@ -24,9 +25,11 @@ void LocalPushService::deliver(std::string message, std::optional<nlohmann::json
 }
 
 void LocalPushService::handOver(Notification notification) {
-    loop_.post([this, n = std::move(notification)] {
-        if (handler_) handler_(n.message, n.data, n.wasActive);
-    }, lifetime_.guard());
+    loop_.post(
+        [this, n = std::move(notification)] {
+            if (handler_) handler_(n.message, n.data, n.wasActive);
+        },
+        lifetime_.guard());
 }
 
 }  // namespace eng

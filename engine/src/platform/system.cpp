@@ -17,9 +17,7 @@ namespace eng {
 namespace {
 // An address as one console line: control bytes escaped, so an address from outside
 // cannot forge further lines.
-std::string printableAddress(const std::string& address) {
-    return console::printable(address, 200);
-}
+std::string printableAddress(const std::string& address) { return console::printable(address, 200); }
 }  // namespace
 
 bool XdgUrlOpener::open(const std::string& address) {
@@ -38,7 +36,8 @@ bool XdgUrlOpener::open(const std::string& address) {
 }
 
 System::System(std::string platformName, std::unique_ptr<UrlOpener> opener)
-    : platform_(std::move(platformName)), opener_(opener ? std::move(opener) : std::make_unique<XdgUrlOpener>()) {}
+    : platform_(std::move(platformName)),
+      opener_(opener ? std::move(opener) : std::make_unique<XdgUrlOpener>()) {}
 
 int System::addBackListener(std::function<bool()> listener, Guard guard) {
     const int id = nextId_++;
@@ -91,10 +90,13 @@ bool System::isOpenableAddress(const std::string& address) {
     const auto colon = address.find(':');
     if (colon == std::string::npos || colon == 0) return false;
     std::string scheme = address.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     static const char* const allowed[] = {"http", "https", "mailto", "tel", "market", "itms-apps"};
-    if (std::none_of(std::begin(allowed), std::end(allowed), [&](const char* s) { return scheme == s; })) return false;
-    return std::none_of(address.begin(), address.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+    if (std::none_of(std::begin(allowed), std::end(allowed), [&](const char* s) { return scheme == s; }))
+        return false;
+    return std::none_of(address.begin(), address.end(),
+                        [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }
 
 bool System::openURL(const std::string& address) {

@@ -1,8 +1,8 @@
 // Code 39 full-ASCII encoder and painter.
 #include "engine/code39.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace eng::code39 {
@@ -23,8 +23,7 @@ constexpr std::array<std::uint16_t, 44> kElements = {
 // The full-ASCII code of one character (a native character maps to itself).
 std::string fullAscii(unsigned char c) {
     auto two = [](char shift, char letter) { return std::string{shift, letter}; };
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '-' || c == '.' || c == ' ' ||
-        c == '*')
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '-' || c == '.' || c == ' ' || c == '*')
         return std::string(1, static_cast<char>(c));
     if (c == 0) return two('%', 'U');
     if (c <= 26) return two('$', static_cast<char>('A' + c - 1));
@@ -61,8 +60,7 @@ Pattern encode(std::string_view text) {
         if (index == std::string_view::npos) continue;
         if (!pattern.widths.empty()) pattern.widths.push_back(kGapModules);
         std::uint16_t bits = kElements[index];
-        for (int i = 8; i >= 0; --i)
-            pattern.widths.push_back(((bits >> i) & 1) ? kWide : 1);
+        for (int i = 8; i >= 0; --i) pattern.widths.push_back(((bits >> i) & 1) ? kWide : 1);
     }
     for (auto w : pattern.widths) pattern.modules += w;
     return pattern;
@@ -103,7 +101,10 @@ void draw(cairo_t* cr, std::string_view text, double x, double y, double fontSiz
         module = snapped;
         double dx = start, dy = y;
         cairo_user_to_device(cr, &dx, &dy);
-        if (straight) dx = std::round(dx); else dy = std::round(dy);
+        if (straight)
+            dx = std::round(dx);
+        else
+            dy = std::round(dy);
         cairo_device_to_user(cr, &dx, &dy);
         start = dx;
     }

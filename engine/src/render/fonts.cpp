@@ -65,11 +65,20 @@ namespace {
 // The system's Thai faces the app draws with: Umpush for its own texts, Loma for web pages
 // ("sans-serif" and "serif" too) and Tlwg Mono for their monospace text.
 constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/tlwg";
-constexpr const char* kSystemFaces[] = {"Umpush",          "Umpush-Light",     "Umpush-Bold",
-                                        "Umpush-Oblique",  "Umpush-LightOblique", "Umpush-BoldOblique",
-                                        "Loma",            "Loma-Bold",        "Loma-Oblique",
-                                        "Loma-BoldOblique", "TlwgMono",        "TlwgMono-Bold",
-                                        "TlwgMono-Oblique", "TlwgMono-BoldOblique"};
+constexpr const char* kSystemFaces[] = {"Umpush",
+                                        "Umpush-Light",
+                                        "Umpush-Bold",
+                                        "Umpush-Oblique",
+                                        "Umpush-LightOblique",
+                                        "Umpush-BoldOblique",
+                                        "Loma",
+                                        "Loma-Bold",
+                                        "Loma-Oblique",
+                                        "Loma-BoldOblique",
+                                        "TlwgMono",
+                                        "TlwgMono-Bold",
+                                        "TlwgMono-Oblique",
+                                        "TlwgMono-BoldOblique"};
 
 constexpr const char* kFallbackFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                           "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
@@ -104,7 +113,8 @@ FcConfig* appFontConfig() {
         }
         if (found == 0) {
             // The Thai faces are not installed here: better the system's faces than none.
-            console::print("Thai faces not found in " + std::string(kSystemFontDir) + "; using the system fonts");
+            console::print("Thai faces not found in " + std::string(kSystemFontDir) +
+                           "; using the system fonts");
             FcConfigDestroy(made);
             made = FcInitLoadConfigAndFonts();
         }
@@ -164,7 +174,8 @@ int TextEngine::addFontDirectory(const std::filesystem::path& dir) {
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         auto ext = entry.path().extension().string();
         if (ext != ".ttf" && ext != ".otf" && ext != ".TTF" && ext != ".OTF") continue;
-        if (!FcConfigAppFontAddFile(appFontConfig(), reinterpret_cast<const FcChar8*>(entry.path().c_str()))) {
+        if (!FcConfigAppFontAddFile(appFontConfig(),
+                                    reinterpret_cast<const FcChar8*>(entry.path().c_str()))) {
             console::print("Font file not usable: " + entry.path().string());
             continue;
         }
@@ -199,7 +210,7 @@ GPtr<PangoLayout> TextEngine::layout(const TextSpec& spec) {
     if (spec.boxWidth > 0) {
         pango_layout_set_width(layout.get(), static_cast<int>(spec.boxWidth * PANGO_SCALE));
         pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
-        pango_layout_set_alignment(layout.get(), spec.align == TextAlign::Center ? PANGO_ALIGN_CENTER
+        pango_layout_set_alignment(layout.get(), spec.align == TextAlign::Center  ? PANGO_ALIGN_CENTER
                                                  : spec.align == TextAlign::Right ? PANGO_ALIGN_RIGHT
                                                                                   : PANGO_ALIGN_LEFT);
     }
@@ -210,7 +221,8 @@ GPtr<PangoLayout> TextEngine::layout(const TextSpec& spec) {
 Size TextEngine::measure(PangoLayout* layout) {
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
-    return {static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE};
+    return {static_cast<double>(logical.width) / PANGO_SCALE,
+            static_cast<double>(logical.height) / PANGO_SCALE};
 }
 
 Size TextEngine::measure(const TextSpec& spec) {

@@ -63,11 +63,13 @@ cairo_surface_t* decodeJpeg(const std::vector<unsigned char>& bytes, std::string
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     // CMYK pictures keep their own colour space; everything else arrives as RGB.
-    if (info.jpeg_color_space != JCS_CMYK && info.jpeg_color_space != JCS_YCCK) info.out_color_space = JCS_RGB;
+    if (info.jpeg_color_space != JCS_CMYK && info.jpeg_color_space != JCS_YCCK)
+        info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     const int width = static_cast<int>(info.output_width), height = static_cast<int>(info.output_height);
     const int components = info.output_components;
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || (components != 3 && components != 4)) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384 ||
+        (components != 3 && components != 4)) {
         jpeg_destroy_decompress(&info);
         if (error) *error = "JPEG: unsupported size or colour layout";
         return nullptr;
@@ -125,7 +127,8 @@ cairo_surface_t* decodePng(const std::vector<unsigned char>& bytes, std::string*
 
 // A relative path that stays inside its directory.
 bool staysInside(std::string_view name, bool subfolders) {
-    if (name.empty() || name.find('\0') != std::string_view::npos || name.find('\\') != std::string_view::npos)
+    if (name.empty() || name.find('\0') != std::string_view::npos ||
+        name.find('\\') != std::string_view::npos)
         return false;
     fs::path path{std::string(name)};
     if (path.is_absolute() || path.has_root_name()) return false;
@@ -162,7 +165,8 @@ std::shared_ptr<Picture> decodePictureFile(const fs::path& file, std::string* er
 bool writeJpeg(cairo_surface_t* surface, const fs::path& file, int quality) {
     if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return false;
     cairo_surface_flush(surface);
-    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const int width = cairo_image_surface_get_width(surface),
+              height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     FILE* out = std::fopen(file.c_str(), "wb");
@@ -187,7 +191,8 @@ bool writeJpeg(cairo_surface_t* surface, const fs::path& file, int quality) {
     jpeg_start_compress(&info, TRUE);
     std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
     while (info.next_scanline < info.image_height) {
-        auto* in = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(info.next_scanline) * stride);
+        auto* in = reinterpret_cast<const std::uint32_t*>(
+            data + static_cast<std::ptrdiff_t>(info.next_scanline) * stride);
         for (int x = 0; x < width; ++x) {
             row[x * 3] = (in[x] >> 16) & 0xff;
             row[x * 3 + 1] = (in[x] >> 8) & 0xff;
@@ -224,7 +229,8 @@ std::string variantName(std::string_view name, int factor) {
     if (factor <= 1) return result;
     auto slash = result.find_last_of('/');
     auto dot = result.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == (slash == std::string::npos ? 0 : slash + 1))
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) ||
+        dot == (slash == std::string::npos ? 0 : slash + 1))
         dot = result.size();
     result.insert(dot, "@" + std::to_string(factor) + "x");
     return result;

@@ -98,7 +98,9 @@ struct ImageEntry : render_detail::KeptPixels {
         scaled.reset();
         width = height = 0;
     }
-    std::size_t bytes() const { return surfaceBytes(scaled.surface) + (picture ? surfaceBytes(picture->surface()) : 0); }
+    std::size_t bytes() const {
+        return surfaceBytes(scaled.surface) + (picture ? surfaceBytes(picture->surface()) : 0);
+    }
 };
 
 struct FieldEntry {
@@ -126,8 +128,9 @@ bool near(double a, double b) { return std::fabs(a - b) <= kEpsilon * (1 + std::
 
 bool contains(const Rect& outer, const Rect& inner) {
     const double slack = 1e-6;
-    return inner.empty() || (inner.x >= outer.x - slack && inner.y >= outer.y - slack &&
-                             inner.right() <= outer.right() + slack && inner.bottom() <= outer.bottom() + slack);
+    return inner.empty() ||
+           (inner.x >= outer.x - slack && inner.y >= outer.y - slack &&
+            inner.right() <= outer.right() + slack && inner.bottom() <= outer.bottom() + slack);
 }
 
 }  // namespace
@@ -141,7 +144,8 @@ struct Renderer::Frame {
     bool shows(const Rect& local) const {
         Rect device = currentMatrix(cr).mapRect(local).inflated(1);
         for (const auto& a : areas)
-            if (device.intersects(Rect{double(a.x), double(a.y), double(a.width), double(a.height)})) return true;
+            if (device.intersects(Rect{double(a.x), double(a.y), double(a.width), double(a.height)}))
+                return true;
         return false;
     }
 };
@@ -172,7 +176,9 @@ void Renderer::installHooks() {
     DisplayHooks hooks;
     // The tree asks through a const reference; the cache slot is the renderer's own.
     hooks.measureText = [this](const Text& text) { return measureText(const_cast<Text&>(text)); };
-    hooks.probeImage = [this](const std::string& file, BaseDir dir) { return images_.naturalSize(file, dir); };
+    hooks.probeImage = [this](const std::string& file, BaseDir dir) {
+        return images_.naturalSize(file, dir);
+    };
     setDisplayHooks(std::move(hooks));
     hooksOwner = this;
 }
@@ -236,9 +242,11 @@ std::vector<PixelRect> Renderer::renderFrame() {
         for (std::size_t i = 0; i < areas.size() && !merged; ++i)
             for (std::size_t j = i + 1; j < areas.size(); ++j) {
                 const PixelRect &a = areas[i], &b = areas[j];
-                if (a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height) {
+                if (a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+                    b.y < a.y + a.height) {
                     int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-                    int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+                    int x1 = std::max(a.x + a.width, b.x + b.width),
+                        y1 = std::max(a.y + a.height, b.y + b.height);
                     areas[i] = {x0, y0, x1 - x0, y1 - y0};
                     areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
                     merged = true;
@@ -356,7 +364,8 @@ bool Renderer::drawLayer(Group& group, double alpha, Frame& frame) {
     if (!near(m.b, 0) || !near(m.c, 0) || !near(m.a, sx) || !near(m.d, sy)) return false;
     auto& entry = cacheOf<LayerEntry>(group);
     const std::uint64_t revision = group.treeRevision();
-    const bool current = entry.surface.surface && entry.builtRevision == revision && entry.sx == sx && entry.sy == sy;
+    const bool current =
+        entry.surface.surface && entry.builtRevision == revision && entry.sx == sx && entry.sy == sy;
     if (!current) {
         if (entry.seenRevision != revision) {
             // The subtree changed: draw it directly until it holds still for a frame.
@@ -374,8 +383,10 @@ bool Renderer::drawLayer(Group& group, double alpha, Frame& frame) {
         const double top = std::floor(-m.ty / sy) - 1;
         const Rect region = bounds.intersected(Rect{-cw / 2, top, 2 * cw, ch + 2});
         if (region.empty()) return false;
-        const int x0 = static_cast<int>(std::floor(region.x * sx)), y0 = static_cast<int>(std::floor(region.y * sy));
-        const int x1 = static_cast<int>(std::ceil(region.right() * sx)), y1 = static_cast<int>(std::ceil(region.bottom() * sy));
+        const int x0 = static_cast<int>(std::floor(region.x * sx)),
+                  y0 = static_cast<int>(std::floor(region.y * sy));
+        const int x1 = static_cast<int>(std::ceil(region.right() * sx)),
+                  y1 = static_cast<int>(std::ceil(region.bottom() * sy));
         if (x1 <= x0 || y1 <= y0) return false;
         const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(y1 - y0) * 4;
         entry.release();
@@ -431,73 +442,74 @@ void Renderer::drawLeaf(Node& node, double alpha, Frame& frame) {
     // The faces keep their ink inside the logical box (tone marks included); a little slack
     // covers anti-aliasing.
     if (node.kind() == NodeKind::Text) reach = box.inflated(1);
-    if (node.kind() == NodeKind::Rect || node.kind() == NodeKind::RoundedRect || node.kind() == NodeKind::Circle)
+    if (node.kind() == NodeKind::Rect || node.kind() == NodeKind::RoundedRect ||
+        node.kind() == NodeKind::Circle)
         reach = box.inflated(static_cast<Shape&>(node).strokeWidth());
     if (box.width < 0 || box.height < 0 || !frame.shows(reach)) return;
     ++stats_.nodesDrawn;
     switch (node.kind()) {
-    case NodeKind::Rect:
-    case NodeKind::RoundedRect:
-    case NodeKind::Circle: {
-        auto& shape = static_cast<Shape&>(node);
-        const bool fill = !shape.fill().transparent();
-        const bool stroke = shape.strokeWidth() > 0 && !shape.strokeColor().transparent();
-        if (!fill && !stroke) return;
-        // Fill and outline overlap: fading both would show the seam, so fade them together.
-        const bool together = alpha < 1 && fill && stroke;
-        if (together) cairo_push_group(cr);
-        const double a = together ? 1 : alpha;
-        cairo_new_path(cr);
-        if (node.kind() == NodeKind::Circle)
-            cairo_arc(cr, box.centerX(), box.centerY(), std::min(box.width, box.height) / 2, 0, 2 * M_PI);
-        else if (node.kind() == NodeKind::RoundedRect)
-            roundedRectPath(cr, box, static_cast<RoundedRect&>(node).radius());
-        else
+        case NodeKind::Rect:
+        case NodeKind::RoundedRect:
+        case NodeKind::Circle: {
+            auto& shape = static_cast<Shape&>(node);
+            const bool fill = !shape.fill().transparent();
+            const bool stroke = shape.strokeWidth() > 0 && !shape.strokeColor().transparent();
+            if (!fill && !stroke) return;
+            // Fill and outline overlap: fading both would show the seam, so fade them together.
+            const bool together = alpha < 1 && fill && stroke;
+            if (together) cairo_push_group(cr);
+            const double a = together ? 1 : alpha;
+            cairo_new_path(cr);
+            if (node.kind() == NodeKind::Circle)
+                cairo_arc(cr, box.centerX(), box.centerY(), std::min(box.width, box.height) / 2, 0, 2 * M_PI);
+            else if (node.kind() == NodeKind::RoundedRect)
+                roundedRectPath(cr, box, static_cast<RoundedRect&>(node).radius());
+            else
+                cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+            if (fill) {
+                setColor(cr, shape.fill(), a);
+                cairo_fill_preserve(cr);
+            }
+            if (stroke) {
+                cairo_set_line_width(cr, shape.strokeWidth());
+                setColor(cr, shape.strokeColor(), a);
+                cairo_stroke_preserve(cr);
+            }
+            cairo_new_path(cr);
+            if (together) {
+                cairo_pop_group_to_source(cr);
+                cairo_paint_with_alpha(cr, alpha);
+            }
+            return;
+        }
+        case NodeKind::Image:
+            drawImage(node, alpha, frame);
+            return;
+        case NodeKind::Text:
+            drawText(node, alpha, frame);
+            return;
+        case NodeKind::Custom: {
+            auto& custom = static_cast<Custom&>(node);
+            if (!custom.draw()) return;
+            cairo_save(cr);
             cairo_rectangle(cr, box.x, box.y, box.width, box.height);
-        if (fill) {
-            setColor(cr, shape.fill(), a);
-            cairo_fill_preserve(cr);
+            cairo_clip(cr);
+            cairo_translate(cr, box.x, box.y);
+            if (alpha < 1) cairo_push_group(cr);
+            custom.draw()(cr, box.width, box.height);
+            if (alpha < 1) {
+                cairo_pop_group_to_source(cr);
+                cairo_paint_with_alpha(cr, alpha);
+            }
+            cairo_restore(cr);
+            return;
         }
-        if (stroke) {
-            cairo_set_line_width(cr, shape.strokeWidth());
-            setColor(cr, shape.strokeColor(), a);
-            cairo_stroke_preserve(cr);
-        }
-        cairo_new_path(cr);
-        if (together) {
-            cairo_pop_group_to_source(cr);
-            cairo_paint_with_alpha(cr, alpha);
-        }
-        return;
-    }
-    case NodeKind::Image:
-        drawImage(node, alpha, frame);
-        return;
-    case NodeKind::Text:
-        drawText(node, alpha, frame);
-        return;
-    case NodeKind::Custom: {
-        auto& custom = static_cast<Custom&>(node);
-        if (!custom.draw()) return;
-        cairo_save(cr);
-        cairo_rectangle(cr, box.x, box.y, box.width, box.height);
-        cairo_clip(cr);
-        cairo_translate(cr, box.x, box.y);
-        if (alpha < 1) cairo_push_group(cr);
-        custom.draw()(cr, box.width, box.height);
-        if (alpha < 1) {
-            cairo_pop_group_to_source(cr);
-            cairo_paint_with_alpha(cr, alpha);
-        }
-        cairo_restore(cr);
-        return;
-    }
-    case NodeKind::TextField:
-        drawField(node, alpha, frame);
-        return;
-    case NodeKind::Group:
-    case NodeKind::Container:
-        return;
+        case NodeKind::TextField:
+            drawField(node, alpha, frame);
+            return;
+        case NodeKind::Group:
+        case NodeKind::Container:
+            return;
     }
 }
 
@@ -619,9 +631,10 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
     // over the whole screen: three times as many): a big one is resampled from the file
     // where it is drawn instead, which touches only the pixels of the area being drawn.
     const std::size_t copyBytes = static_cast<std::size_t>(tw) * static_cast<std::size_t>(th) * 4;
-    const bool enlargedBig = !asIs && copyBytes >= kBigCopyBytes &&
-                             static_cast<std::size_t>(tw) * th >
-                                 static_cast<std::size_t>(entry.pixelWidth) * static_cast<std::size_t>(entry.pixelHeight);
+    const bool enlargedBig =
+        !asIs && copyBytes >= kBigCopyBytes &&
+        static_cast<std::size_t>(tw) * th >
+            static_cast<std::size_t>(entry.pixelWidth) * static_cast<std::size_t>(entry.pixelHeight);
     if (enlargedBig) {
         const cairo_rectangle_int_t pixels{x0, y0, tw, th};
         paintFromFile(&pixels);

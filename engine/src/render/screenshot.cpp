@@ -12,7 +12,8 @@ bool Renderer::saveScreenshot(const std::filesystem::path& path) {
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     const cairo_status_t status = cairo_surface_write_to_png(surface_, path.c_str());
     if (status != CAIRO_STATUS_SUCCESS) {
-        console::print("Screenshot not written: " + path.string() + " (" + cairo_status_to_string(status) + ")");
+        console::print("Screenshot not written: " + path.string() + " (" + cairo_status_to_string(status) +
+                       ")");
         return false;
     }
     return true;

@@ -37,7 +37,8 @@ void roundedRect(cairo_t* cr, const litehtml::position& p, const litehtml::borde
     };
     cairo_new_sub_path(cr);
     corner(x + w - r.top_right_x, y + r.top_right_y, r.top_right_x, r.top_right_y, -M_PI / 2, 0);
-    corner(x + w - r.bottom_right_x, y + h - r.bottom_right_y, r.bottom_right_x, r.bottom_right_y, 0, M_PI / 2);
+    corner(x + w - r.bottom_right_x, y + h - r.bottom_right_y, r.bottom_right_x, r.bottom_right_y, 0,
+           M_PI / 2);
     corner(x + r.bottom_left_x, y + h - r.bottom_left_y, r.bottom_left_x, r.bottom_left_y, M_PI / 2, M_PI);
     corner(x + r.top_left_x, y + r.top_left_y, r.top_left_x, r.top_left_y, M_PI, 3 * M_PI / 2);
     cairo_close_path(cr);
@@ -112,7 +113,8 @@ std::string resolveUrl(const std::string& base, const std::string& ref) {
     const auto pathStart = resolved.find('/', schemeEnd + 3);
     if (pathStart == std::string::npos) return resolved;
     const auto pathEnd = std::min(resolved.find('?', pathStart), resolved.find('#', pathStart));
-    const std::string path = resolved.substr(pathStart, pathEnd == std::string::npos ? std::string::npos : pathEnd - pathStart);
+    const std::string path =
+        resolved.substr(pathStart, pathEnd == std::string::npos ? std::string::npos : pathEnd - pathStart);
     return resolved.substr(0, pathStart) + removeDotSegments(path) +
            (pathEnd == std::string::npos ? std::string() : resolved.substr(pathEnd));
 }
@@ -156,15 +158,17 @@ litehtml::uint_ptr PageContainer::create_font(const char* faceName, int size, in
     pango_font_description_set_family(font->desc, pangoFamilies(faceName).c_str());
     pango_font_description_set_absolute_size(font->desc, std::max(size, 1) * PANGO_SCALE);
     pango_font_description_set_weight(font->desc, static_cast<PangoWeight>(std::clamp(weight, 100, 1000)));
-    pango_font_description_set_style(font->desc, italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC
-                                                                                      : PANGO_STYLE_NORMAL);
+    pango_font_description_set_style(
+        font->desc, italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     font->underline = decoration & litehtml::font_decoration_underline;
     font->strike = decoration & litehtml::font_decoration_linethrough;
     font->overline = decoration & litehtml::font_decoration_overline;
 
-    PangoFontMetrics* metrics = pango_context_get_metrics(measure_, font->desc, pango_language_from_string("th"));
+    PangoFontMetrics* metrics =
+        pango_context_get_metrics(measure_, font->desc, pango_language_from_string("th"));
     font->ascent = static_cast<int>(std::ceil(pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE)));
-    font->descent = static_cast<int>(std::ceil(pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE)));
+    font->descent =
+        static_cast<int>(std::ceil(pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE)));
     pango_font_metrics_unref(metrics);
     if (fm) {
         fm->ascent = font->ascent;
@@ -329,11 +333,13 @@ void PageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::back
             const bool repeat = bg.repeat != litehtml::background_repeat_no_repeat;
             cairo_pattern_set_extend(pattern, repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_NONE);
             double x = bg.clip_box.x, y = bg.clip_box.y, w = bg.clip_box.width, h = bg.clip_box.height;
-            if (bg.repeat == litehtml::background_repeat_repeat_x || bg.repeat == litehtml::background_repeat_no_repeat) {
+            if (bg.repeat == litehtml::background_repeat_repeat_x ||
+                bg.repeat == litehtml::background_repeat_no_repeat) {
                 y = bg.position_y;
                 h = bg.image_size.height;
             }
-            if (bg.repeat == litehtml::background_repeat_repeat_y || bg.repeat == litehtml::background_repeat_no_repeat) {
+            if (bg.repeat == litehtml::background_repeat_repeat_y ||
+                bg.repeat == litehtml::background_repeat_no_repeat) {
                 x = bg.position_x;
                 w = bg.image_size.width;
             }
@@ -346,8 +352,8 @@ void PageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::back
     cairo_restore(cr);
 }
 
-void PageContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& p,
-                                 bool) {
+void PageContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b,
+                                 const litehtml::position& p, bool) {
     auto* cr = reinterpret_cast<cairo_t*>(hdc);
     if (!cr) return;
     auto shown = [](const litehtml::border& side) {
@@ -365,8 +371,9 @@ void PageContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders
         // A rounded frame: the outer shape less the inner one.
         litehtml::border_radiuses inner = b.radius;
         const int w = b.left.width;
-        for (int* r : {&inner.top_left_x, &inner.top_left_y, &inner.top_right_x, &inner.top_right_y,
-                       &inner.bottom_left_x, &inner.bottom_left_y, &inner.bottom_right_x, &inner.bottom_right_y})
+        for (int* r :
+             {&inner.top_left_x, &inner.top_left_y, &inner.top_right_x, &inner.top_right_y,
+              &inner.bottom_left_x, &inner.bottom_left_y, &inner.bottom_right_x, &inner.bottom_right_y})
             *r = std::max(0, *r - w);
         roundedRect(cr, p, b.radius);
         roundedRect(cr, litehtml::position(p.x + w, p.y + w, p.width - 2 * w, p.height - 2 * w), inner);
@@ -429,7 +436,8 @@ void PageContainer::transform_text(litehtml::tstring& text, litehtml::text_trans
     }
 }
 
-void PageContainer::import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) {
+void PageContainer::import_css(litehtml::tstring& text, const litehtml::tstring& url,
+                               litehtml::tstring& baseurl) {
     const std::string absolute = resolve(url.c_str(), baseurl.c_str());
     baseurl = absolute;
     if (absolute.empty() || !host_.stylesheet) return;

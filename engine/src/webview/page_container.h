@@ -54,8 +54,8 @@ public:
                                    unsigned int decoration, litehtml::font_metrics* fm) override;
     void delete_font(litehtml::uint_ptr font) override;
     int text_width(const char* text, litehtml::uint_ptr font) override;
-    void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr font, litehtml::web_color color,
-                   const litehtml::position& pos) override;
+    void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr font,
+                   litehtml::web_color color, const litehtml::position& pos) override;
     int pt_to_px(int pt) const override { return pt * 96 / 72; }
     int get_default_font_size() const override { return 16; }
     const char* get_default_font_name() const override { return "sans-serif"; }
@@ -63,15 +63,16 @@ public:
     void load_image(const char* src, const char* baseurl, bool redraw_on_ready) override;
     void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override;
     void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override;
-    void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& draw_pos,
-                      bool root) override;
+    void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
+                      const litehtml::position& draw_pos, bool root) override;
     void set_caption(const char*) override {}
     void set_base_url(const char* base_url) override;
     void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
     void on_anchor_click(const char* url, const litehtml::element::ptr& el) override;
     void set_cursor(const char*) override {}
     void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override;
-    void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override;
+    void import_css(litehtml::tstring& text, const litehtml::tstring& url,
+                    litehtml::tstring& baseurl) override;
     void set_clip(const litehtml::position& pos, const litehtml::border_radiuses& radius, bool valid_x,
                   bool valid_y) override;
     void del_clip() override;

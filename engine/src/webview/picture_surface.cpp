@@ -1,6 +1,8 @@
 // Pictures for web pages: PNG through cairo, JPEG through libjpeg, as cairo surfaces.
 #include <csetjmp>
 #include <cstdio>
+
+// libjpeg needs size_t and FILE declared before it.
 #include <jpeglib.h>
 
 #include <fstream>
@@ -51,7 +53,8 @@ SurfacePtr loadJpeg(const std::string& path) {
     jpeg_create_decompress(&info);
     jpeg_stdio_src(&info, in);
     jpeg_read_header(&info, TRUE);
-    if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxSide || info.image_height > kMaxSide) {
+    if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxSide ||
+        info.image_height > kMaxSide) {
         jpeg_destroy_decompress(&info);
         std::fclose(in);
         return nullptr;
@@ -69,7 +72,8 @@ SurfacePtr loadJpeg(const std::string& path) {
         jpeg_read_scanlines(&info, rows, 1);
         auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < w; ++x)
-            out[x] = (std::uint32_t(row[x * 3]) << 16) | (std::uint32_t(row[x * 3 + 1]) << 8) | row[x * 3 + 2];
+            out[x] =
+                (std::uint32_t(row[x * 3]) << 16) | (std::uint32_t(row[x * 3 + 1]) << 8) | row[x * 3 + 2];
     }
     delete[] row;
     row = nullptr;

@@ -33,7 +33,7 @@ std::string cacheNameFor(const std::string& url) {
 struct WebView::Impl {
     litehtml::context context;
     web::PageContainer container;
-    litehtml::document::ptr document;  // after the container: it draws through it
+    litehtml::document::ptr document;                // after the container: it draws through it
     std::map<std::string, std::string> stylesheets;  // address -> text ("" when it failed)
     std::set<std::string> stylesheetsAsked;
     std::vector<RequestId> resources;  // pictures and style sheets still coming
@@ -232,7 +232,8 @@ std::optional<std::string> WebView::stylesheet(const std::string& url) {
             if (usable && !html_.empty()) {
                 // Lay the page out again, now with its style sheet.
                 const double keep = scrollY_;
-                impl_->document = litehtml::document::createFromUTF8(html_.c_str(), &impl_->container, &impl_->context);
+                impl_->document =
+                    litehtml::document::createFromUTF8(html_.c_str(), &impl_->container, &impl_->context);
                 scrollY_ = keep;
                 relayout();
             }

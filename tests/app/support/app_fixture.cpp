@@ -165,8 +165,7 @@ bool AppFixture::tap(const std::string& label) {
     std::optional<eng::Rect> box;
     stage.forEachVisible([&](const eng::VisibleNode& v) {
         if (v.bounds.empty()) return;
-        if (v.node->kind() == eng::NodeKind::Text &&
-            static_cast<const eng::Text*>(v.node)->text() == label)
+        if (v.node->kind() == eng::NodeKind::Text && static_cast<const eng::Text*>(v.node)->text() == label)
             box = v.bounds;
         if (v.node->kind() == eng::NodeKind::TextField) {
             const auto* f = static_cast<const eng::TextField*>(v.node);

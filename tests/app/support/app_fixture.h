@@ -46,8 +46,7 @@ public:
     void launchToLogin(const nlohmann::json& introReply = nlohmann::json{{"status", "fail"}});
     // A later start with a stored session: straight on to the main scene (its change
     // finished; the main scene's own calls are left pending for the test to answer).
-    void launchWithSession(const std::string& memberId = "6100001",
-                           const std::string& name = "สมชาย ใจดี",
+    void launchWithSession(const std::string& memberId = "6100001", const std::string& name = "สมชาย ใจดี",
                            const std::string& cusType = "Member", const std::string& oldId = "12345");
 
     // ---- time ----

@@ -12,15 +12,15 @@
 #include <nlohmann/json.hpp>
 
 #include "class/db.h"
-#include "engine/scene.h"
-#include "engine/system.h"
 #include "engine/console.h"
 #include "engine/fake_http.h"
 #include "engine/files.h"
 #include "engine/loop.h"
 #include "engine/native.h"
 #include "engine/runtime.h"
+#include "engine/scene.h"
 #include "engine/stage.h"
+#include "engine/system.h"
 #include "engine/transition.h"
 #include "lib/lib_api.h"
 #include "member_app.h"

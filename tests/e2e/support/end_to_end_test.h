@@ -31,8 +31,7 @@ protected:
             GTEST_SKIP() << "needs " << appBinary() << " and " << storeBinary();
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         folder_ = std::filesystem::temp_directory_path() /
-                  ("velora-e2e-" + std::string(test->test_suite_name()) + "-" +
-                   std::to_string(::getpid()));
+                  ("velora-e2e-" + std::string(test->test_suite_name()) + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include <cairo.h>
 #include <ZXing/DecodeHints.h>
 #include <ZXing/ReadBarcode.h>
 #include <ZXing/TextUtfEncoding.h>
+#include <cairo.h>
 
 namespace e2e {
 
@@ -20,8 +20,7 @@ bool Screenshot::ok() const { return cairo_surface_status(surface_) == CAIRO_STA
 int Screenshot::width() const { return ok() ? cairo_image_surface_get_width(surface_) : 0; }
 int Screenshot::height() const { return ok() ? cairo_image_surface_get_height(surface_) : 0; }
 
-std::string Screenshot::read(ZXing::BarcodeFormat format, double x, double y, double w,
-                             double h) const {
+std::string Screenshot::read(ZXing::BarcodeFormat format, double x, double y, double w, double h) const {
     if (!ok()) return "<nothing read>";
     const int width = this->width(), height = this->height();
     const double sx = width / 320.0, sy = height / 580.0;
@@ -51,8 +50,8 @@ std::vector<std::string> Screenshot::symbols(ZXing::BarcodeFormat format) const 
         for (int x = 0; x < w; ++x) {
             std::uint32_t p;
             std::memcpy(&p, data + y * stride + x * 4, 4);
-            lum[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(
-                (((p >> 16) & 0xff) * 3 + ((p >> 8) & 0xff) * 6 + (p & 0xff)) / 10);
+            lum[static_cast<std::size_t>(y) * w + x] =
+                static_cast<std::uint8_t>((((p >> 16) & 0xff) * 3 + ((p >> 8) & 0xff) * 6 + (p & 0xff)) / 10);
         }
     ZXing::DecodeHints hints;
     hints.setFormats(format);
@@ -62,8 +61,7 @@ std::vector<std::string> Screenshot::symbols(ZXing::BarcodeFormat format) const 
     for (int top = 0; top + 60 < h; top += bandHeight == h ? h : 30) {
         const int band = std::min(bandHeight, h - top);
         for (const auto& r : ZXing::ReadBarcodes(
-                 {lum.data() + static_cast<std::size_t>(top) * w, w, band, ZXing::ImageFormat::Lum},
-                 hints)) {
+                 {lum.data() + static_cast<std::size_t>(top) * w, w, band, ZXing::ImageFormat::Lum}, hints)) {
             const std::string text = ZXing::TextUtfEncoding::ToUtf8(r.text());
             if (std::find(out.begin(), out.end(), text) == out.end()) out.push_back(text);
         }

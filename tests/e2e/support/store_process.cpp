@@ -10,8 +10,7 @@
 
 namespace e2e {
 
-StoreProcess::StoreProcess(const std::filesystem::path& folder,
-                           const std::filesystem::path& binary) {
+StoreProcess::StoreProcess(const std::filesystem::path& folder, const std::filesystem::path& binary) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return;
     pid_ = ::fork();
@@ -41,11 +40,12 @@ StoreProcess::StoreProcess(const std::filesystem::path& folder,
         break;
     }
     // Keep reading so the service never blocks on a full pipe.
-    if (out_) drain_ = std::thread([f = out_] {
-        char rest[4096];
-        while (std::fgets(rest, sizeof rest, f)) {
-        }
-    });
+    if (out_)
+        drain_ = std::thread([f = out_] {
+            char rest[4096];
+            while (std::fgets(rest, sizeof rest, f)) {
+            }
+        });
 }
 
 StoreProcess::~StoreProcess() {
@@ -60,8 +60,7 @@ StoreProcess::~StoreProcess() {
 nlohmann::json StoreProcess::call(const std::string& body) const {
     if (address_.empty()) return nullptr;
     httplib::Client client(address_);
-    const auto reply =
-        client.Post("/api/webservice.php", body, "application/x-www-form-urlencoded");
+    const auto reply = client.Post("/api/webservice.php", body, "application/x-www-form-urlencoded");
     if (!reply) return nullptr;
     return nlohmann::json::parse(reply->body, nullptr, false);
 }

@@ -3,8 +3,8 @@
 // watchdog so a hang fails the test instead of blocking it.
 #pragma once
 
-#include <httplib.h>
 #include <arpa/inet.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>

@@ -17,11 +17,13 @@ eng::Rectangle* box(eng::Group& parent, double x, double y, double w, double h, 
 
 Rgb rgbOf(std::uint32_t argb) {
     // The buffer is premultiplied; the scenes here are opaque, so this is the colour.
-    return {static_cast<int>((argb >> 16) & 0xff), static_cast<int>((argb >> 8) & 0xff), static_cast<int>(argb & 0xff)};
+    return {static_cast<int>((argb >> 16) & 0xff), static_cast<int>((argb >> 8) & 0xff),
+            static_cast<int>(argb & 0xff)};
 }
 
 bool near(Rgb a, Rgb b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 std::ostream& operator<<(std::ostream& out, const Rgb& c) {
@@ -44,7 +46,8 @@ eng::Stage& sized(eng::Stage& stage, int w, int h) {
 
 Scene::Scene(int deviceWidth, int deviceHeight)
     : folder(scratchFolder()),
-      renderer(sized(stage, deviceWidth, deviceHeight), eng::directoryResolver(folder, folder, folder, folder)) {}
+      renderer(sized(stage, deviceWidth, deviceHeight),
+               eng::directoryResolver(folder, folder, folder, folder)) {}
 
 Scene::~Scene() {
     std::error_code ec;
@@ -52,7 +55,8 @@ Scene::~Scene() {
 }
 
 Rgb Scene::at(double canvasX, double canvasY) const {
-    const double sx = renderer.pixelWidth() / stage.canvasWidth(), sy = renderer.pixelHeight() / stage.canvasHeight();
+    const double sx = renderer.pixelWidth() / stage.canvasWidth(),
+                 sy = renderer.pixelHeight() / stage.canvasHeight();
     return device(static_cast<int>(std::floor(canvasX * sx)), static_cast<int>(std::floor(canvasY * sy)));
 }
 
@@ -68,7 +72,8 @@ void Scene::writePng(const std::string& name, int w, int h, eng::Color color) co
 }
 
 int Scene::count(const eng::Rect& box, Rgb color, int tolerance) const {
-    const double sx = renderer.pixelWidth() / stage.canvasWidth(), sy = renderer.pixelHeight() / stage.canvasHeight();
+    const double sx = renderer.pixelWidth() / stage.canvasWidth(),
+                 sy = renderer.pixelHeight() / stage.canvasHeight();
     int n = 0;
     for (int y = static_cast<int>(box.y * sy); y < static_cast<int>(box.bottom() * sy); ++y)
         for (int x = static_cast<int>(box.x * sx); x < static_cast<int>(box.right() * sx); ++x)

@@ -1,45 +1,45 @@
 #include "store_fixture.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace store_test {
 
 namespace {
 std::string encode(const std::string& text) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-        c == '.' || c == '*') {
-      out.push_back(static_cast<char>(c));
-    } else if (c == ' ') {
-      out.push_back('+');
-    } else {
-      out.push_back('%');
-      out.push_back(digits[c >> 4]);
-      out.push_back(digits[c & 15]);
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_' || c == '.' || c == '*') {
+            out.push_back(static_cast<char>(c));
+        } else if (c == ' ') {
+            out.push_back('+');
+        } else {
+            out.push_back('%');
+            out.push_back(digits[c >> 4]);
+            out.push_back(digits[c & 15]);
+        }
     }
-  }
-  return out;
+    return out;
 }
 
 std::filesystem::path fresh_dir() {
-  static std::atomic<int> counter{0};
-  auto dir = std::filesystem::temp_directory_path() /
-             ("velora-store-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+    static std::atomic<int> counter{0};
+    auto dir = std::filesystem::temp_directory_path() /
+               ("velora-store-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
 }
 }  // namespace
 
 std::string form_body(const FieldList& fields) {
-  std::string body;
-  for (const auto& [name, value] : fields) body += encode(name) + "=" + encode(value) + "&";
-  return body;
+    std::string body;
+    for (const auto& [name, value] : fields) body += encode(name) + "=" + encode(value) + "&";
+    return body;
 }
 
 RunningStore::RunningStore() : dir_(fresh_dir()), db_(dir_ / "store.db"), owns_dir_(true) { start(true); }
@@ -47,52 +47,52 @@ RunningStore::RunningStore() : dir_(fresh_dir()), db_(dir_ / "store.db"), owns_d
 RunningStore::RunningStore(const std::filesystem::path& db, bool reset) : db_(db) { start(reset); }
 
 void RunningStore::start(bool reset) {
-  store::ServerOptions options;
-  options.db_path = db_.string();
-  options.reset = reset;
-  server_ = std::make_unique<store::StoreServer>(options);
-  thread_ = std::thread([this] { server_->run(); });
-  server_->wait_until_ready();
+    store::ServerOptions options;
+    options.db_path = db_.string();
+    options.reset = reset;
+    server_ = std::make_unique<store::StoreServer>(options);
+    thread_ = std::thread([this] { server_->run(); });
+    server_->wait_until_ready();
 }
 
 RunningStore::~RunningStore() {
-  stop();
-  if (owns_dir_) {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+    stop();
+    if (owns_dir_) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
 }
 
 void RunningStore::stop() {
-  if (!server_) return;
-  server_->stop();
-  if (thread_.joinable()) thread_.join();
-  server_.reset();
+    if (!server_) return;
+    server_->stop();
+    if (thread_.joinable()) thread_.join();
+    server_.reset();
 }
 
 httplib::Client RunningStore::client() const {
-  httplib::Client c("127.0.0.1", port());
-  c.set_read_timeout(30, 0);
-  return c;
+    httplib::Client c("127.0.0.1", port());
+    c.set_read_timeout(30, 0);
+    return c;
 }
 
 httplib::Result RunningStore::post_raw(const std::string& body) const {
-  return client().Post("/api/webservice.php", body, "application/x-www-form-urlencoded");
+    return client().Post("/api/webservice.php", body, "application/x-www-form-urlencoded");
 }
 
 json RunningStore::call(const std::string& service, FieldList fields) const {
-  fields["service"] = service;
-  auto res = post_raw(form_body(fields));
-  if (!res) return json();
-  return json::parse(res->body, nullptr, false);
+    fields["service"] = service;
+    auto res = post_raw(form_body(fields));
+    if (!res) return json();
+    return json::parse(res->body, nullptr, false);
 }
 
 long long RunningStore::balance(const std::string& member, int stamp) const {
-  json list = call("GetStampSum", {{"memberid", member}});
-  if (!list.is_array()) return 0;
-  for (const auto& r : list)
-    if (r.value("id", 0) == stamp) return r.value("Remain", 0LL);
-  return 0;
+    json list = call("GetStampSum", {{"memberid", member}});
+    if (!list.is_array()) return 0;
+    for (const auto& r : list)
+        if (r.value("id", 0) == stamp) return r.value("Remain", 0LL);
+    return 0;
 }
 
 }  // namespace store_test

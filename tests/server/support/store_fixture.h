@@ -24,41 +24,41 @@ using FieldList = std::map<std::string, std::string>;
 std::string form_body(const FieldList& fields);
 
 class RunningStore {
- public:
-  // A new database file under a fresh temporary directory, loaded with the demo data.
-  RunningStore();
-  // Reopens an existing database file (reset or not).
-  RunningStore(const std::filesystem::path& db, bool reset);
-  ~RunningStore();
+public:
+    // A new database file under a fresh temporary directory, loaded with the demo data.
+    RunningStore();
+    // Reopens an existing database file (reset or not).
+    RunningStore(const std::filesystem::path& db, bool reset);
+    ~RunningStore();
 
-  int port() const { return server_->port(); }
-  std::string base() const { return "http://127.0.0.1:" + std::to_string(port()); }
-  const std::filesystem::path& db_path() const { return db_; }
-  httplib::Client client() const;
+    int port() const { return server_->port(); }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port()); }
+    const std::filesystem::path& db_path() const { return db_; }
+    httplib::Client client() const;
 
-  // POSTs the fields plus `service` and decodes the reply (a JSON null when undecodable).
-  json call(const std::string& service, FieldList fields = {}) const;
-  // POSTs a raw body as it stands.
-  httplib::Result post_raw(const std::string& body) const;
-  // The member's balance of the stamp type, via GetStampSum (0 when not listed).
-  long long balance(const std::string& member, int stamp) const;
+    // POSTs the fields plus `service` and decodes the reply (a JSON null when undecodable).
+    json call(const std::string& service, FieldList fields = {}) const;
+    // POSTs a raw body as it stands.
+    httplib::Result post_raw(const std::string& body) const;
+    // The member's balance of the stamp type, via GetStampSum (0 when not listed).
+    long long balance(const std::string& member, int stamp) const;
 
-  void stop();
+    void stop();
 
- private:
-  void start(bool reset);
+private:
+    void start(bool reset);
 
-  std::filesystem::path dir_;
-  std::filesystem::path db_;
-  bool owns_dir_ = false;
-  std::unique_ptr<store::StoreServer> server_;
-  std::thread thread_;
+    std::filesystem::path dir_;
+    std::filesystem::path db_;
+    bool owns_dir_ = false;
+    std::unique_ptr<store::StoreServer> server_;
+    std::thread thread_;
 };
 
 // A fixture with a fresh store per test.
 class StoreTest : public ::testing::Test {
- protected:
-  RunningStore store;
+protected:
+    RunningStore store;
 };
 
 }  // namespace store_test

@@ -18,7 +18,7 @@
 namespace eng {
 class DesktopScanner;
 class LocalPushService;
-}
+}  // namespace eng
 
 namespace shell {
 

@@ -57,7 +57,8 @@ private:
     double scale_;
     AreaScaler scaler_;
     SDL_Surface* staging_ = nullptr;
-    SDL_Surface* lastSurface_ = nullptr;  // a new surface starts blank: draw it all  // only when the window's format is not 32-bit XRGB
+    SDL_Surface* lastSurface_ = nullptr;  // a new surface starts blank: draw it all  // only when the
+                                          // window's format is not 32-bit XRGB
     long frames_ = 0;
     std::vector<std::uint32_t> overlay_;
     int overlayWidth_ = 0, overlayHeight_ = 0, overlayY_ = 0;

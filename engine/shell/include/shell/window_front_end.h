@@ -15,7 +15,8 @@ namespace shell {
 class WindowFrontEnd {
 public:
     // Null (with the reason in `error`) when no window can be opened.
-    static std::unique_ptr<WindowFrontEnd> open(DeviceSize device, const std::string& title, std::string& error);
+    static std::unique_ptr<WindowFrontEnd> open(DeviceSize device, const std::string& title,
+                                                std::string& error);
     ~WindowFrontEnd();
 
     // Runs until the loop is told to quit or the window is closed.
