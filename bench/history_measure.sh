@@ -39,12 +39,12 @@ one() {
   n=$1; run=$2
   dir="$work/$n-$run"; mkdir -p "$dir"
   VELORA_STORE="$store" bench/seed_history.sh "$dir/store.db" 6100001 "$n" 12 >/dev/null
-  port=$((21000 + ($$ + run * 7 + n) % 20000))
-  "$store" --port "$port" --db "$dir/store.db" >"$dir/store.log" 2>&1 &
-  pids="$pids $!"
-  "$service" --store "http://127.0.0.1:$port" --db "$dir/store.db" >"$dir/service.log" 2>&1 &
+  "$store" --port 0 --db "$dir/store.db" >"$dir/store.log" 2>&1 &
   pids="$pids $!"
   wait_line "$dir/store.log" listening 1
+  port=$(sed -n 's/.*listening on http:\/\/127.0.0.1:\([0-9]*\).*/\1/p' "$dir/store.log")
+  "$service" --store "http://127.0.0.1:$port" --db "$dir/store.db" >"$dir/service.log" 2>&1 &
+  pids="$pids $!"
   wait_line "$dir/service.log" listening 1
   sport=$(sed -n 's/listening on //p' "$dir/service.log")
   cat >"$dir/script.velora" <<'SCRIPT'

@@ -2,6 +2,8 @@
 //   BM_HistoryReply     a GetStamp reply of 10,000 records decoded, kept as the rows the
 //                       page shows, handed to the table view and drawn once (the app's
 //                       part of opening the page, without the network and the console dump)
+//   BM_HistoryDecode    the same reply decoded only (the web-service client's part)
+//   BM_HistoryDump      its console dump built (print_r's lines, not written anywhere)
 //   BM_HistoryScroll/N  each frame of a drag through the list at N units a frame: rows are
 //                       built as they scroll in, recycled as they leave, and drawn
 // Per-frame medians and 95th percentiles are reported as counters (milliseconds).
@@ -21,6 +23,7 @@
 #include "engine/runtime.h"
 #include "engine/stage.h"
 #include "engine/widget.h"
+#include "lib/print_r.h"
 
 namespace {
 
@@ -114,6 +117,18 @@ void BM_HistoryReply(benchmark::State& state) {
     report(state, ms);
 }
 BENCHMARK(BM_HistoryReply)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryDecode(benchmark::State& state) {
+    const std::string body = historyReply(kRows);
+    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(body, nullptr, false));
+}
+BENCHMARK(BM_HistoryDecode)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryDump(benchmark::State& state) {
+    const auto reply = nlohmann::json::parse(historyReply(kRows));
+    for (auto _ : state) benchmark::DoNotOptimize(velora::print_r_lines(reply));
+}
+BENCHMARK(BM_HistoryDump)->Unit(benchmark::kMillisecond);
 
 void BM_HistoryScroll(benchmark::State& state) {
     HistoryScreen screen;

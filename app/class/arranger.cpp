@@ -17,6 +17,11 @@
 
 namespace velora {
 
+namespace {
+// How long after a page change freed memory is given back.
+constexpr eng::Millis kSettleMillis = 1000;
+}  // namespace
+
 eng::Runtime& Page::runtime() const { return context_.app.runtime(); }
 Api& Page::api() const { return context_.app.api(); }
 Db& Page::db() const { return context_.app.db(); }
@@ -105,13 +110,20 @@ void Arranger::dropPage() {
     if (page_) {
         if (runtime_.loop) {
             runtime_.loop->retire(std::move(page_));
-            // The page and its display objects are freed as this pass ends; what they held
-            // then goes back to the system rather than staying with the process.
-            runtime_.loop->post([] { eng::giveBackFreedMemory(); });
+            giveBackMemorySoon();
         } else {
             page_.reset();
         }
     }
+}
+
+void Arranger::giveBackMemorySoon() {
+    // The page left is freed as this pass ends, and the next one frees what its first
+    // replies and pictures needed: once it has settled, what they held goes back to the
+    // system rather than staying with the process. A member hurrying on moves it later.
+    runtime_.loop->cancel(giveBackTimer_);
+    giveBackTimer_ = runtime_.loop->after(
+        kSettleMillis, [] { eng::giveBackFreedMemory(); }, guard());
 }
 
 bool Arranger::gotoPage(std::string_view pageId) {

@@ -13,6 +13,7 @@
 #include "class/aui.h"
 #include "engine/display.h"
 #include "engine/lifetime.h"
+#include "engine/loop.h"
 #include "engine/runtime.h"
 #include "engine/touch.h"
 
@@ -114,6 +115,7 @@ private:
     void slideTo(double x);
     void clearKeyboardFocus();
     void dropPage();
+    void giveBackMemorySoon();
 
     MemberApp& app_;
     eng::Runtime& runtime_;
@@ -128,6 +130,7 @@ private:
     eng::Guard pageGroupGuard_;
     std::vector<std::pair<std::string, std::string>> titles_;  // page id -> title, per create
     std::vector<std::pair<std::string, PageFactory>> overrides_;
+    eng::TimerId giveBackTimer_;
     eng::Lifetime lifetime_;
 };
 

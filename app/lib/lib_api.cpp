@@ -1,6 +1,7 @@
 #include "lib/lib_api.h"
 
 #include "engine/console.h"
+#include "engine/heap.h"
 #include "lib/print_r.h"
 
 namespace velora {
@@ -48,6 +49,14 @@ void Api::handle(const std::string& service, const eng::HttpResponse& response, 
         deliver(localFailureRecord());
         return;
     }
+    deliverDecoded(service, response, deliver);
+    // A long list leaves megabytes of freed records and dump lines behind: give them back
+    // rather than keep them with the process while it shows the page.
+    if (response.body.size() >= kLongReplyBytes) eng::giveBackFreedMemory();
+}
+
+void Api::deliverDecoded(const std::string& service, const eng::HttpResponse& response,
+                         const std::function<void(const ApiReply&)>& deliver) {
     nlohmann::json decoded = nlohmann::json::parse(response.body, nullptr, false);
     if (response.body.empty() || decoded.is_discarded()) {
         print_r(nlohmann::json(response.body));

@@ -84,8 +84,13 @@ public:
 #undef VELORA_API_OPERATION
 
 private:
+    // Replies from this size on are followed by giving freed memory back.
+    static constexpr std::size_t kLongReplyBytes = 256 * 1024;
+
     void handle(const std::string& service, const eng::HttpResponse& response, const ApiCallback& callback,
                 const eng::Guard& guard);
+    void deliverDecoded(const std::string& service, const eng::HttpResponse& response,
+                        const std::function<void(const ApiReply&)>& deliver);
 
     eng::HttpClient& http_;
     std::string endpoint_;

@@ -33,6 +33,9 @@ private:
     // exhaust the stack or memory. Real replies are a few levels deep with short names.
     static constexpr int kDeepest = 16;
     static constexpr std::size_t kWidestName = 64;
+    // A history of ten thousand movements would be 140,000 lines: a list or record shows its
+    // first entries and then how many more it holds.
+    static constexpr std::size_t kMostEntries = 100;
 
     int counter_ = 0;
     int depth_ = 0;
@@ -63,12 +66,10 @@ private:
     }
 
     void fields(const json& v, const std::string& indent) {
-        if (v.is_object()) {
-            for (auto it = v.begin(); it != v.end(); ++it) field(it.key(), it.value(), indent);
-        } else {
-            std::size_t position = 1;
-            for (const auto& item : v) field(std::to_string(position++), item, indent);
-        }
+        std::size_t shown = 0;
+        for (auto it = v.begin(); it != v.end() && shown < kMostEntries; ++it, ++shown)
+            field(v.is_object() ? it.key() : std::to_string(shown + 1), it.value(), indent);
+        if (v.size() > shown) lines.push_back(indent + "... " + std::to_string(v.size() - shown) + " more");
     }
 };
 

@@ -2,7 +2,8 @@
 // pages. A record prints as its identity and " {", one "[name] => value" line per field
 // (texts in double quotes), nested records indented by their name's length plus eight
 // spaces and closed with "}", then an empty line. Lists print like records whose field
-// names are the positions, counted from 1.
+// names are the positions, counted from 1. A list or record of more than a hundred entries
+// shows its first hundred and a line "... N more".
 #pragma once
 
 #include <string>

@@ -220,5 +220,19 @@ TEST(PrintR, HostileNestingAndNamesStayBounded) {
     EXPECT_LT(total, 2u << 20);
 }
 
+TEST(PrintR, LongListsShowTheirFirstHundredEntriesAndHowManyMore) {
+    json list = json::array();
+    for (int i = 0; i < 10000; ++i) list.push_back({{"DocNo", "D" + std::to_string(i)}});
+    const auto lines = print_r_lines(list);
+    ASSERT_LT(lines.size(), 400u);
+    EXPECT_EQ(lines[1], "  [1] => record#2 {");
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "  [100] => record#101 {") != lines.end());
+    EXPECT_EQ(lines[lines.size() - 3], "  ... 9900 more");
+    EXPECT_EQ(lines[lines.size() - 2], "}");
+    // A hundred is shown whole.
+    const json hundred(list.begin(), list.begin() + 100);
+    EXPECT_EQ(print_r_lines(hundred).size(), 1 + 100 * 3 + 2u);
+}
+
 }  // namespace
 }  // namespace velora
