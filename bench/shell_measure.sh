@@ -1,10 +1,14 @@
 #!/bin/sh
 # Measures the program as a member's desktop would run it:
-#   idle CPU with a still page (30 s, /usr/bin/time), frames drawn while idle,
-#   cold start to the first presented frame (median of 20 runs, also with the web service
-#   unreachable), and peak resident memory headless and in a 1080x1920 window (Xvfb), with
-#   the floor the program's shared libraries alone give (`velora --help`), and what the
-#   resident pages of the largest sample hold (binary, libraries, fonts, heap, anonymous).
+#   idle CPU with a still page (30 s, /usr/bin/time) and on the dashboard of a logged-in
+#   member, frames drawn while idle, cold start to the first presented frame (median of 20
+#   runs, also with the web service unreachable), peak resident memory headless and in a
+#   1080x1920 window (Xvfb), with the floor the program's shared libraries alone give
+#   (`velora --help`), what the resident pages of the largest sample hold (binary,
+#   libraries, fonts, heap, anonymous), and private memory (Anonymous of
+#   /proc/PID/smaps_rollup: heap and anonymous mappings) on the dashboard, steady and at
+#   its peak, above the floor program (bench/floor.cpp: the same libraries and frame at the
+#   same screen size, showing one Thai line).
 # Usage: bench/shell_measure.sh [BUILD_DIR] [memory]   (default build/; "memory": only the
 #   memory figures)
 set -eu
@@ -12,6 +16,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 only=${2:-all}
 velora="$build/app/velora"
+floor="$build/bench/bench_floor"
 store="$build/server/velora-store"
 work=$(mktemp -d)
 port=$((20000 + $$ % 20000))
@@ -61,6 +66,73 @@ wait 30000
 quit"); long_frames=$(frames)
   echo "$base $long" | awk -v m="$mode" -v f=$((long_frames - base_frames)) \
     '{cpu = ($6 + $7 - $2 - $3) * 1000 / 30; printf "idle %-8s %.2f ms CPU per second over 30 s, %d frames drawn\n", m, cpu, f}'
+}
+
+login_script='waitfor "เข้าสู่ระบบ" 15000
+focus "ชื่อผู้ใช้"
+type somchai
+focus "รหัสผ่าน"
+type velora123
+wait 500
+tap "เข้าสู่ระบบ"
+waitgone "ชื่อผู้ใช้" 10000
+wait 3000'
+
+# idle on the dashboard: a logged-in run with 30 s more against one without
+idle_dashboard() {
+  mode=$1
+  base=$(run "$reachable" "$mode" "$login_script
+quit"); base_frames=$(frames)
+  long=$(run "$reachable" "$mode" "$login_script
+wait 30000
+quit"); long_frames=$(frames)
+  echo "$base $long" | awk -v m="$mode" -v f=$((long_frames - base_frames)) \
+    '{cpu = ($6 + $7 - $2 - $3) * 1000 / 30; printf "idle %-8s %.2f ms CPU per second over 30 s on the dashboard, %d frames drawn\n", m, cpu, f}'
+}
+
+# sample PROGRAM MODE SCRIPT -> "steady_anon_kb peak_anon_kb steady_rss_kb peak_rss_kb": the
+# last sample (the script's final wait) and the largest, every 50 ms
+sample() {
+  program=$1; mode=$2
+  printf '%s\n' "$3" >"$work/sample.velora"
+  if [ "$mode" = headless ]; then set -- --headless; else set -- ; fi
+  env VELORA_SERVICE_URL="$reachable" VELORA_STORE_URL="$reachable" VELORA_QR_URL="$reachable" \
+      DISPLAY="$display" "$program" "$@" --device 1080x1920 --data-dir "$work/data-s-$mode" \
+      --script "$work/sample.velora" >/dev/null 2>&1 &
+  pid=$!
+  last=""; peak_anon=0; peak_rss=0
+  while awk '/^State:/ {exit ($2 == "Z")}' "/proc/$pid/status" 2>/dev/null; do
+    now=$(awk '/^Rss:/ {r = $2} /^Anonymous:/ {a = $2} END {if (a != "") print a, r}' "/proc/$pid/smaps_rollup" 2>/dev/null || true)
+    if [ -n "$now" ]; then
+      last=$now
+      set -- $now
+      [ "$1" -gt "$peak_anon" ] && peak_anon=$1
+      [ "$2" -gt "$peak_rss" ] && peak_rss=$2
+    fi
+    sleep 0.05
+  done
+  wait "$pid" 2>/dev/null || true
+  set -- $last
+  echo "${1:-0} $peak_anon ${2:-0} $peak_rss"
+}
+
+# private memory on the dashboard above the floor program, three runs each, medians
+private() {
+  mode=$1
+  : >"$work/app.private"; : >"$work/floor.private"
+  for _ in 1 2 3; do
+    sample "$velora" "$mode" "$login_script
+quit" >>"$work/app.private"
+    sample "$floor" "$mode" 'wait 3000
+quit' >>"$work/floor.private"
+  done
+  col() { awk -v c="$1" '{print $c}' "$2" | median; }
+  awk -v m="$mode" -v as="$(col 1 "$work/app.private")" -v ap="$(col 2 "$work/app.private")" \
+      -v fs="$(col 1 "$work/floor.private")" -v fp="$(col 2 "$work/floor.private")" \
+      -v ars="$(col 3 "$work/app.private")" -v arp="$(col 4 "$work/app.private")" \
+      -v frs="$(col 3 "$work/floor.private")" 'BEGIN {
+    printf "private memory %-8s dashboard above the floor: steady %+.1f MB, peak %+.1f MB (app %.1f / %.1f MB, floor %.1f / %.1f MB; RSS app %.1f / %.1f MB, floor %.1f MB; medians of 3 at 1080x1920)\n",
+      m, (as - fs) / 1024, (ap - fp) / 1024, as / 1024, ap / 1024, fs / 1024, fp / 1024, ars / 1024, arp / 1024, frs / 1024 }'
 }
 
 cold() {
@@ -140,6 +212,8 @@ quit' >"$work/script.velora"
 if [ "$only" != memory ]; then
   idle headless
   [ -n "$display" ] && idle window
+  idle_dashboard headless
+  [ -n "$display" ] && idle_dashboard window
   cold headless "$reachable" "service up"
   cold headless "$unreachable" "service unreachable"
   if [ -n "$display" ]; then
@@ -153,4 +227,6 @@ peak headless
 [ -n "$display" ] && peak window
 breakdown headless
 [ -n "$display" ] && breakdown window
+private headless
+[ -n "$display" ] && private window
 exit 0

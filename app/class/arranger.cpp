@@ -8,6 +8,7 @@
 #include "class/pages/pages.h"
 #include "class/pages/stamp_pages.h"
 #include "engine/console.h"
+#include "engine/heap.h"
 #include "engine/loop.h"
 #include "engine/stage.h"
 #include "lib/lib_language.h"
@@ -102,10 +103,14 @@ void Arranger::dropPage() {
     pageGroupGuard_ = {};
     // The page may be the one whose touch led here: it stays alive until the pass ends.
     if (page_) {
-        if (runtime_.loop)
+        if (runtime_.loop) {
             runtime_.loop->retire(std::move(page_));
-        else
+            // The page and its display objects are freed as this pass ends; what they held
+            // then goes back to the system rather than staying with the process.
+            runtime_.loop->post([] { eng::giveBackFreedMemory(); });
+        } else {
             page_.reset();
+        }
     }
 }
 

@@ -80,8 +80,6 @@ std::vector<std::string> print_r_lines(const nlohmann::json& value) {
     return std::move(d.lines);
 }
 
-void print_r(const nlohmann::json& value) {
-    for (const auto& line : print_r_lines(value)) eng::console::print(line);
-}
+void print_r(const nlohmann::json& value) { eng::console::printLines(print_r_lines(value)); }
 
 }  // namespace velora

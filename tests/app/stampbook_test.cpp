@@ -1,6 +1,8 @@
 // The stamp menu, the stamp book and the stamp history page as the member sees them.
 #include <gtest/gtest.h>
 
+#include "engine/renderer.h"
+#include "engine/widget.h"
 #include "stamp_page_rig.h"
 
 namespace velora::testing {
@@ -12,6 +14,26 @@ const json kBalances = json::array({
     {{"id", 12}, {"StampID", "12"}, {"StampName", "แสตมป์เวโลรา"}, {"Remain", 150}},
     {{"id", 10}, {"StampID", "10"}, {"StampName", "แสตมป์แดง"}, {"Remain", 40}},
 });
+
+// A promotion name three lines long in a history row.
+const std::string kLongName = "ส่วนลดพิเศษสำหรับสมาชิกเวโลราเมื่อซื้อสินค้าครบห้าร้อยบาทรับแสตมป์เพิ่มอีกสองเท่า";
+
+json movement(const std::string& name, const std::string& doc) {
+    return {{"StampID", "12"},
+            {"Receive", "5"},
+            {"Used", "0"},
+            {"Remain", "150"},
+            {"dates", {{"date", "2026-04-01 10:00:00.000000"}}},
+            {"PromotionName", name},
+            {"SumTotal", "250.0000"},
+            {"DocNo", doc}};
+}
+
+eng::Text* childText(eng::Group& row, const std::string& name) {
+    for (const auto& child : row.children())
+        if (child->name() == name) return static_cast<eng::Text*>(child.get());
+    return nullptr;
+}
 
 using StampMenu = StampPageTest;
 
@@ -134,6 +156,66 @@ TEST_F(StampHistory, AFailRecordGivesNoRows) {
     bool table = false;
     fx.stage.forEachVisible([&](const eng::VisibleNode& v) { table |= v.node->name() == "historyList"; });
     EXPECT_FALSE(table);
+}
+
+// With the app's faces: the four lines of a row are stacked so that none runs into the next,
+// a name longer than the room left is cut (the row keeps the whole text for the dump), and
+// short lines keep their even spacing.
+TEST_F(StampHistory, LongPromotionNamesAreCutAndNoLineRunsIntoAnother) {
+    eng::Renderer renderer(fx.stage);
+    myapp.StampID = "12";
+    go("stampbook_detail");
+    ASSERT_TRUE(
+        fx.reply("GetStamp", json::array({movement("ส่วนลด 50 บาท", "INV-1"), movement(kLongName, "INV-2"),
+                                          movement(kLongName + kLongName, "INV-3")})));
+    auto* list = static_cast<eng::TableView*>(named("historyList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->builtRows(), (std::vector<int>{0, 1, 2}));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        eng::Group& row = *list->rowGroup(i);
+        const eng::Rect rowBox = row.child(0)->contentBounds();
+        const eng::Rect badge = named("badge:remain")->contentBounds();
+        double below = rowBox.y;
+        std::vector<double> tops;
+        for (const char* name : {"dateLine", "promotionLine", "billLine", "docLine"}) {
+            eng::Text* line = childText(row, name);
+            ASSERT_NE(line, nullptr) << name;
+            const eng::Rect box = line->contentBounds();
+            EXPECT_GE(box.y, below - 1e-6) << name << " runs into the line above";
+            below = box.y + line->measured().height;
+            EXPECT_LE(line->measured().height, line->boxHeight() + 1e-6) << name;
+            EXPECT_LE(box.right(), badge.x) << name;
+            tops.push_back(box.y);
+        }
+        EXPECT_LE(below, rowBox.bottom()) << "the last line leaves its row";
+        if (i == 0)
+            for (std::size_t k = 1; k < tops.size(); ++k) EXPECT_NEAR(tops[k] - tops[k - 1], 18, 1e-6);
+    }
+    eng::Text* cut = childText(*list->rowGroup(2), "promotionLine");
+    EXPECT_EQ(cut->text(), "โปรโมชั่น : " + kLongName + kLongName);
+    const eng::Size whole =
+        renderer.text().measure({cut->text(), cut->font(), cut->fontSize(), cut->boxWidth()});
+    EXPECT_LT(cut->measured().height, whole.height - 1);
+}
+
+// Ten thousand movements: the page keeps them as rows to show and the list builds only the
+// ones in view, whichever part of the list is shown.
+TEST_F(StampHistory, ALongHistoryBuildsOnlyTheRowsInView) {
+    myapp.StampID = "12";
+    go("stampbook_detail");
+    json records = json::array();
+    for (int i = 0; i < 10000; ++i) records.push_back(movement("ส่วนลด", "D" + std::to_string(i)));
+    ASSERT_TRUE(fx.reply("GetStamp", records));
+    auto* list = static_cast<eng::TableView*>(named("historyList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->numRows(), 10000);
+    EXPECT_LE(list->builtRows().size(), 12u);
+    EXPECT_TRUE(fx.showsText("เลขที่บิล : D0"));
+    list->scrollToIndex(9999);
+    EXPECT_TRUE(fx.showsText("เลขที่บิล : D9999"));
+    EXPECT_FALSE(fx.showsText("เลขที่บิล : D0"));
+    EXPECT_LE(list->builtRows().size(), 12u);
 }
 
 }  // namespace

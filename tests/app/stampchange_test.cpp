@@ -4,6 +4,7 @@
 
 #include <ctime>
 
+#include "engine/renderer.h"
 #include "lib/lib_language.h"
 #include "stamp_page_rig.h"
 
@@ -136,6 +137,31 @@ TEST_F(Stampchange, LogoutAsksFirstAndCancelLeavesEverything) {
     EXPECT_FALSE(fx.app->db().GET_DATA("member_id"));
     EXPECT_FALSE(fx.app->db().GET_DATA("token"));
     EXPECT_EQ(fx.scene(), "logout");
+}
+
+// With the app's faces: a title of three lines and a long description keep to their boxes,
+// clear of the promotion picture, of each other and of the validity line.
+TEST_F(Stampchange, LongTitlesAndDescriptionsStayInTheirBoxes) {
+    eng::Renderer renderer(fx.stage);
+    const std::string longText = "ส่วนลดพิเศษสำหรับสมาชิกเวโลราเมื่อซื้อสินค้าครบห้าร้อยบาทรับแสตมป์เพิ่มอีกสองเท่า";
+    json record = promotion("101", longText + longText, localFromNow(5 * 86400));
+    record["detail"] = longText + longText + longText;
+    go("stampchange");
+    ASSERT_TRUE(fx.reply("list_promotion_uses", json::array({record})));
+    auto* title = static_cast<eng::Text*>(named("promotionName"));
+    auto* detail = static_cast<eng::Text*>(named("promotionDetail"));
+    auto* days = static_cast<eng::Text*>(named("daysLeft"));
+    auto* picture = named("promotionPicture");
+    ASSERT_TRUE(title && detail && days && picture);
+    EXPECT_EQ(title->text(), longText + longText);
+    const eng::Rect titleBox = title->contentBounds(), detailBox = detail->contentBounds();
+    EXPECT_LE(titleBox.right(), picture->contentBounds().x);
+    EXPECT_LE(detailBox.right(), picture->contentBounds().x);
+    EXPECT_LE(picture->contentBounds().right(), 320);
+    EXPECT_NEAR(title->measured().height, title->lineHeight(), 0.5) << "one line";
+    EXPECT_LE(titleBox.y + title->measured().height, detailBox.y + 1e-6);
+    EXPECT_LE(detail->measured().height, 55);
+    EXPECT_LE(detailBox.y + detail->measured().height, days->contentBounds().y + 1e-6);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,7 @@ TEST_F(WidgetFixture, AButtonRemovingItsPageOnReleaseIsSafe) {
 
 TEST_F(WidgetFixture, TableRowsGetPressReleaseTapAndADragCancelsAndScrolls) {
     auto* table = stage.root().add<TableView>(320, 200);
+    table->setMargin(0);
     table->setAnchor(0, 0);
     table->setPosition(0, 100);
     table->onRowRender = [&](const RowRenderEvent& e) {
@@ -159,6 +161,7 @@ TEST_F(WidgetFixture, TableRowsGetPressReleaseTapAndADragCancelsAndScrolls) {
 
 TEST_F(WidgetFixture, ManyRowsStayLazyAndTheTableResetsCleanly) {
     auto* table = stage.root().add<TableView>(320, 400);
+    table->setMargin(0);
     int renders = 0;
     table->onRowRender = [&](const RowRenderEvent&) { ++renders; };
     for (int i = 0; i < 5000; ++i) table->insertRow({});
@@ -181,6 +184,58 @@ TEST_F(WidgetFixture, ManyRowsStayLazyAndTheTableResetsCleanly) {
     EXPECT_EQ(table->scrollOffset(), 0);
     table->insertRow({});
     EXPECT_EQ(table->builtRows(), (std::vector<int>{0}));
+}
+
+// Rows given as a count: the table holds the heights only, builds the rows in view and in
+// its margin, and hands the groups of rows that leave to the rows that come.
+TEST_F(WidgetFixture, CountedRowsAreBuiltWithAMarginAndTheirGroupsRecycled) {
+    auto* table = stage.root().add<TableView>(320, 200);
+    table->setAnchor(0, 0);
+    table->setPosition(0, 100);
+    std::set<Group*> groups;
+    table->onRowRender = [&](const RowRenderEvent& e) {
+        groups.insert(e.row);
+        e.row->add<Text>("row " + std::to_string(e.index), "f", 17)->setPosition(20, e.height / 2);
+    };
+    table->onRowTouch = [&](const RowTouchEvent& e) {
+        if (e.phase == RowPhase::Tap) log.push_back("tap:" + std::to_string(e.index));
+    };
+    RowOptions style;
+    style.rowColorOver = colors::black;
+    table->setRows(10000, 50, style);
+    EXPECT_EQ(table->numRows(), 10000);
+    EXPECT_EQ(table->contentHeight(), 500000);
+    // 200 in view and the default margin of 100 below it.
+    EXPECT_EQ(table->builtRows(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+
+    for (double y = 0; y <= table->maxScrollOffset(); y += 37) table->scrollToY(y);
+    table->scrollToY(1000);
+    EXPECT_EQ(table->builtRows(), (std::vector<int>{18, 19, 20, 21, 22, 23, 24, 25}));
+    // Scrolling through every row made no more row groups than are ever built at once.
+    EXPECT_LE(groups.size(), 10u);
+    auto* content = static_cast<Group*>(table->child(1));
+    EXPECT_LE(content->numChildren(), 10);
+    for (int i : table->builtRows()) {
+        Group* row = table->rowGroup(i);
+        ASSERT_EQ(row->numChildren(), 3) << "a recycled row keeps nothing of its last row";
+        EXPECT_EQ(static_cast<Text*>(row->child(2))->text(), "row " + std::to_string(i));
+        EXPECT_NEAR(row->contentBounds().y, 100 + 50 * i - 1000, 1e-9);
+        EXPECT_TRUE(row->visible());
+    }
+    drag(100, 125, 100, 125);  // content y 1025: row 20
+    EXPECT_EQ(log, (Log{"tap:20"}));
+
+    // A new count replaces the rows; inserting one after it appends to them.
+    table->setRows(3, 40);
+    EXPECT_EQ(table->builtRows(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(table->scrollOffset(), 0);
+    RowOptions tall;
+    tall.height = 90;
+    EXPECT_EQ(table->insertRow(tall), 3);
+    EXPECT_EQ(table->contentHeight(), 210);
+    table->deleteRow(0);
+    EXPECT_EQ(table->contentHeight(), 170);
+    EXPECT_EQ(table->numRows(), 3);
 }
 
 TEST_F(WidgetFixture, ProgressBarClampsAndFillsItsShare) {

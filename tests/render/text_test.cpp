@@ -109,6 +109,39 @@ TEST(Text, InkStaysInsideTheReportedBox) {
     }
 }
 
+// A promotion name three lines long in boxes of one, two and three lines and in one that
+// fits it all: it shows the lines that fit, the last ending in "…", and draws nothing below
+// its box, where the next line of the page begins.
+TEST(Text, ALongTextShowsTheLinesThatFitAndEndsInAnEllipsis) {
+    const std::string name = "ส่วนลดพิเศษสำหรับสมาชิกเวโลราเมื่อซื้อสินค้าครบห้าร้อยบาทรับแสตมป์เพิ่มอีกสองเท่า";
+    const std::string font(eng::kRegularFont);
+    for (int lines : {1, 2, 3, 9}) {
+        SCOPED_TRACE(lines);
+        Scene scene(640, 1160);
+        whiteBackground(scene);
+        auto* text = scene.stage.root().add<eng::Text>(name, font, 28);
+        text->setColor(eng::colors::black);
+        text->setAnchor(0, 0);
+        text->setPosition(20, 100);
+        text->fitLines(120, lines);
+        auto layout =
+            scene.renderer.text().layout({name, font, 28, 120, eng::TextAlign::Left, text->boxHeight()});
+        const int full = pango_layout_get_line_count(
+            scene.renderer.text().layout({name, font, 28, 120, eng::TextAlign::Left}).get());
+        ASSERT_GE(full, 4);
+        EXPECT_EQ(pango_layout_get_line_count(layout.get()), std::min(lines, full));
+        EXPECT_EQ(pango_layout_is_ellipsized(layout.get()), lines < full);
+        EXPECT_LE(text->measured().height, text->boxHeight() + 0.01);
+        EXPECT_EQ(text->text(), name) << "the node keeps the whole text";
+
+        scene.renderer.renderAll();
+        const eng::Rect ink = inkBox(scene);
+        ASSERT_FALSE(ink.empty());
+        EXPECT_LE(ink.bottom(), (100 + text->boxHeight()) * 2 + 1);
+        EXPECT_LE(ink.right(), (20 + 120) * 2 + 1);
+    }
+}
+
 TEST(Text, AlignsInsideItsBox) {
     const std::pair<eng::TextAlign, double> cases[] = {
         {eng::TextAlign::Left, 10}, {eng::TextAlign::Center, 160}, {eng::TextAlign::Right, 310}};

@@ -124,29 +124,14 @@ eng::Text* addPageNote(eng::Group& parent, const std::string& text, double top) 
                     eng::TextAlign::Center);
 }
 
-eng::TableView* addRecordList(eng::Group& parent, const std::string& name, const nlohmann::json& records,
-                              double top, double bottom, double rowHeight,
-                              std::function<void(const eng::RowRenderEvent&)> render,
-                              std::function<void(const nlohmann::json& record)> onRelease, eng::Guard guard) {
-    auto* table = parent.add<eng::TableView>(conW, bottom - top);
-    table->setName(name);
-    table->setAnchor(0, 0);
-    table->setPosition(0, top);
-    table->onRowRender = std::move(render);
-    if (onRelease)
-        table->onRowTouch = [onRelease = std::move(onRelease), guard](const eng::RowTouchEvent& e) {
-            if (e.phase != eng::RowPhase::Release || !guard.alive()) return;
-            onRelease(*e.params);
-        };
-    if (records.is_array()) {
-        for (const auto& record : records) {
-            eng::RowOptions row;
-            row.height = rowHeight;
-            row.params = record;
-            table->insertRow(std::move(row));
-        }
-    }
-    return table;
+eng::TableView* addRecordList(
+    eng::Group& parent, const std::string& name, const nlohmann::json& records, double top, double bottom,
+    double rowHeight, std::function<void(const eng::RowRenderEvent&, const nlohmann::json& record)> render,
+    std::function<void(const nlohmann::json& record)> onRelease, eng::Guard guard) {
+    std::vector<nlohmann::json> kept;
+    if (records.is_array()) kept.assign(records.begin(), records.end());
+    return addListOf<nlohmann::json>(parent, name, std::move(kept), top, bottom, rowHeight, std::move(render),
+                                     std::move(onRelease), std::move(guard));
 }
 
 eng::TableView* addStampBalanceList(eng::Group& page, eng::Runtime& runtime, const nlohmann::json& records,
@@ -156,15 +141,16 @@ eng::TableView* addStampBalanceList(eng::Group& page, eng::Runtime& runtime, con
     eng::Runtime* rt = &runtime;
     return addRecordList(
         page, "stampList", records, top, bottom, 85,
-        [rt](const eng::RowRenderEvent& e) {
-            const nlohmann::json& record = *e.params;
+        [rt](const eng::RowRenderEvent& e, const nlohmann::json& record) {
             const std::string stampId = jr::asText(record, "StampID").value_or("");
             addStampPicture(*e.row, *rt, stampId, 45, e.height / 2, 0.6, 0.33);
-            addLabel(*e.row, jr::asText(record, "StampName").value_or(""), 90, e.height / 2, 20,
-                     eng::colors::black);
             auto* remain = addLabel(*e.row, jr::asText(record, "Remain").value_or(""), e.width - 15,
                                     e.height / 2, 26, kDarkRed, true, eng::TextAlign::Right);
             remain->setName("remain");
+            // The name keeps clear of the balance: one line, cut when it is longer.
+            auto* name = addLabel(*e.row, jr::asText(record, "StampName").value_or(""), 90, e.height / 2, 20,
+                                  eng::colors::black);
+            name->fitLines(e.width - 15 - remain->width() - 10 - 90, 1);
         },
         std::move(onRelease), std::move(guard));
 }

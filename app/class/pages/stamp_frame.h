@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "class/arranger.h"
+#include "class/myapp.h"
 #include "class/pages/page_frame.h"
 #include "engine/color.h"
 #include "engine/display.h"
@@ -88,14 +89,39 @@ protected:
 // A grey bold note in the middle of the page below `top` (nothing to list, no choice made).
 eng::Text* addPageNote(eng::Group& parent, const std::string& text, double top);
 
-// A list filling top..bottom with one row `rowHeight` high per record of `records` (none
-// when it is not a list), drawn by `render`; `onRelease`, when given, gets the tapped record
-// while `guard`'s owner lives.
-eng::TableView* addRecordList(eng::Group& parent, const std::string& name, const nlohmann::json& records,
-                              double top, double bottom, double rowHeight,
-                              std::function<void(const eng::RowRenderEvent&)> render,
-                              std::function<void(const nlohmann::json& record)> onRelease = {},
-                              eng::Guard guard = {});
+// A list filling top..bottom with one row `rowHeight` high per record. The records stay
+// with the list (the table keeps only their count) and `render` draws a row from its record
+// as it scrolls in; `onRelease`, when given, gets the tapped record while `guard`'s owner
+// lives.
+template <class Record>
+eng::TableView* addListOf(eng::Group& parent, const std::string& name, std::vector<Record> records,
+                          double top, double bottom, double rowHeight,
+                          std::function<void(const eng::RowRenderEvent&, const Record& record)> render,
+                          std::function<void(const Record& record)> onRelease = {}, eng::Guard guard = {}) {
+    auto* table = parent.add<eng::TableView>(conW, bottom - top);
+    table->setName(name);
+    table->setAnchor(0, 0);
+    table->setPosition(0, top);
+    auto kept = std::make_shared<const std::vector<Record>>(std::move(records));
+    table->onRowRender = [kept, render = std::move(render)](const eng::RowRenderEvent& e) {
+        if (e.index >= 0 && static_cast<std::size_t>(e.index) < kept->size())
+            render(e, (*kept)[static_cast<std::size_t>(e.index)]);
+    };
+    if (onRelease)
+        table->onRowTouch = [kept, onRelease = std::move(onRelease), guard](const eng::RowTouchEvent& e) {
+            if (e.phase != eng::RowPhase::Release || !guard.alive()) return;
+            if (e.index >= 0 && static_cast<std::size_t>(e.index) < kept->size())
+                onRelease((*kept)[static_cast<std::size_t>(e.index)]);
+        };
+    table->setRows(static_cast<int>(kept->size()), rowHeight);
+    return table;
+}
+
+// The same for the records of a list reply (none when it is not a list).
+eng::TableView* addRecordList(
+    eng::Group& parent, const std::string& name, const nlohmann::json& records, double top, double bottom,
+    double rowHeight, std::function<void(const eng::RowRenderEvent&, const nlohmann::json& record)> render,
+    std::function<void(const nlohmann::json& record)> onRelease = {}, eng::Guard guard = {});
 
 // The stamp book's list: one 85-unit row per stamp balance record (picture, StampName,
 // Remain); `onRelease` gets the tapped record. The table fills top..bottom.

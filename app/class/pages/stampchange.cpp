@@ -36,18 +36,24 @@ void handOver(const nlohmann::json& record) {
     jvar.promotion_CashFix = jr::asText(record, "CashFix");
 }
 
-void renderPromotionRow(const eng::RowRenderEvent& e, eng::Runtime& runtime) {
-    const nlohmann::json& record = *e.params;
+// Texts beside the stamp picture stop short of the promotion picture.
+constexpr double kTextLeft = 35, kTextWidth = 220;
+
+void renderPromotionRow(const eng::RowRenderEvent& e, const nlohmann::json& record, eng::Runtime& runtime) {
     eng::Group& g = *e.row;
     addStampPicture(g, runtime, jr::asText(record, "StampID").value_or(""), 17, 17, 0.2, 0.2);
 
-    addLabel(g, jr::asText(record, "name").value_or(""), 35, 14, 18, eng::colors::black, true)
-        ->setName("promotionName");
+    // The title has the one line above the description; a longer one ends in "…".
+    auto* title =
+        addLabel(g, jr::asText(record, "name").value_or(""), kTextLeft, 14, 18, eng::colors::black, true);
+    title->setName("promotionName");
+    title->fitLines(kTextWidth, 1);
     auto* detail = g.add<eng::Text>(jr::asText(record, "detail").value_or(""), myapp.mainFont, 14);
     detail->setColor(kDarkRed);
-    detail->setBox(220, 55);
+    detail->setName("promotionDetail");
+    detail->setBox(kTextWidth, 55);
     detail->setAnchor(0, 0);
-    detail->setPosition(35, 26);
+    detail->setPosition(kTextLeft, 26);
 
     const ValidityLines lines = validityLines(jr::dateText(record, "stop"), std::time(nullptr));
     auto* until = addLabel(g, lines.until, 35, 89, 14, kTextGrey);
@@ -88,7 +94,9 @@ private:
         eng::Runtime* rt = &runtime();
         addRecordList(
             *content_, "promotionList", *reply, top_ + kStripHeight, conH - kBottomBarHeight, kRowHeight,
-            [rt](const eng::RowRenderEvent& e) { renderPromotionRow(e, *rt); },
+            [rt](const eng::RowRenderEvent& e, const nlohmann::json& record) {
+                renderPromotionRow(e, record, *rt);
+            },
             [this](const nlohmann::json& record) {
                 handOver(record);
                 arranger().gotoPage("stampchange_by");

@@ -14,6 +14,9 @@ using Sink = std::function<void(std::string_view line)>;
 
 // Writes one line (no trailing newline needed).
 void print(std::string_view line);
+// Writes several lines in one go: a long dump reaches standard output in one flush, not
+// one write per line.
+void printLines(const std::vector<std::string>& lines);
 
 // `text` made fit for one console line when it comes from outside: control bytes shown as
 // "\xNN" (so it cannot forge further lines), at most `limit` bytes of it, then `cutMark`

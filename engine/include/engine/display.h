@@ -351,7 +351,9 @@ private:
 enum class TextAlign { Left, Center, Right };
 
 // A text in a named font. Without a box it is one line as wide as it needs; with a box
-// width it wraps inside it (box height 0: as tall as the wrapped text needs).
+// width it wraps inside it (box height 0: as tall as the wrapped text needs). A text that
+// does not fit its box height shows only the lines that fit, the last one ending in "…",
+// so it never runs into what lies under its box.
 class Text : public Node {
 public:
     Text(std::string text, std::string font, double fontSize);
@@ -370,12 +372,17 @@ public:
     double boxWidth() const { return boxWidth_; }
     double boxHeight() const { return boxHeight_; }
     void setBox(double width, double height);
+    // A box `width` wide and `lines` lines of this font high (see lineHeight).
+    void fitLines(double width, int lines);
+    // The height of one line in this text's font and size.
+    double lineHeight() const;
 
     double width() const override;
     double height() const override;
     // Sets the box (a text's size is its box).
     void setSize(double width, double height) override { setBox(width, height); }
-    // The laid-out size of the text itself (measured, cached per revision).
+    // The laid-out size of the text itself (measured, cached per revision): within a box
+    // height, the height of the lines shown.
     Size measured() const;
 
 private:

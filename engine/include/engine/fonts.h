@@ -45,6 +45,9 @@ struct TextSpec {
     double size = 0;      // canvas units
     double boxWidth = 0;  // 0: one line as wide as it needs
     TextAlign align = TextAlign::Left;
+    // With a box width: 0 lets the wrapped text be as tall as it needs; otherwise only the
+    // lines that fit this height are laid out, the last one cut with "…" (at least one line).
+    double boxHeight = 0;
 };
 
 class TextEngine {
@@ -69,7 +72,8 @@ public:
     static FontFace faceFor(std::string_view font);
 
     // A layout in canvas units: one line, or wrapped at words (Thai words found by Pango)
-    // inside boxWidth with the given alignment. Counts into layoutsMade().
+    // inside boxWidth with the given alignment, cut to boxHeight when one is given. Counts
+    // into layoutsMade().
     GPtr<PangoLayout> layout(const TextSpec& spec);
     // The logical size of a layout in canvas units.
     static Size measure(PangoLayout* layout);

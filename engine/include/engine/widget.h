@@ -1,10 +1,12 @@
 // Widgets built from display nodes: buttons (shape, picture or text looks), table views
-// (rows of given heights, built lazily, with row touch events and drag scrolling) and the
-// progress bar. Each is a group laid out around its anchor like any box (default: centre).
+// (rows of given heights, built as they scroll in and recycled as they leave, with row touch
+// events and drag scrolling) and the progress bar. Each is a group laid out around its anchor like any box
+// (default: centre).
 #pragma once
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,10 @@ struct RowTouchEvent {
     const nlohmann::json* params;
 };
 
+// Rows come either one by one (insertRow, each with its options) or as a count from the
+// page's own records (setRows: the table keeps only the heights, never the records). Either
+// way only the rows in view plus a margin exist: onRowRender builds a row from its index as
+// it scrolls in, and a row that leaves gives its group back to be used for the next one.
 class TableView : public Container {
 public:
     TableView(double width, double height);
@@ -137,22 +143,29 @@ public:
     std::function<void(const RowRenderEvent&)> onRowRender;
     std::function<void(const RowTouchEvent&)> onRowTouch;
 
-    // Appends a row; returns its index. Rows are built (and rendered) only while they are
-    // in view, and dropped again when scrolled out of it.
+    // Appends a row; returns its index.
     int insertRow(RowOptions options = {});
+    // Replaces every row with `count` rows of `rowHeight`, or one row per height, all with
+    // the look and params of `style` (its height is not used).
+    void setRows(int count, double rowHeight, RowOptions style = {});
+    void setRows(std::vector<double> heights, RowOptions style = {});
     void deleteRow(int index);
     void deleteAllRows();
     // Builds the rows in view again (render callbacks run anew).
     void reloadData();
 
-    int numRows() const { return static_cast<int>(rows_.size()); }
-    double contentHeight() const { return tops_.empty() ? 0 : tops_.back(); }
+    int numRows() const { return static_cast<int>(tops_.size()) - 1; }
+    double contentHeight() const { return tops_.back(); }
     // How far the content is scrolled up (0 = the first row at the top).
     double scrollOffset() const { return offset_; }
     double maxScrollOffset() const;
     void scrollToY(double offset, Millis time = 0);
     void scrollToIndex(int index, Millis time = 0);
-    // The group of a row that is in view, else null.
+    // Units above and below the view in which rows are built ahead of a scroll (default:
+    // half the table's height).
+    double margin() const { return margin_ ? *margin_ : height() / 2; }
+    void setMargin(double units);
+    // The group of a row that is built (in view or in the margin), else null.
     Group* rowGroup(int index) const;
     std::vector<int> builtRows() const;
 
@@ -163,8 +176,12 @@ private:
     void placeContent();
     void updateRows();
     void buildRow(int index);
-    void dropRow(int index);
-    void recomputeTops();
+    void dropRow(std::map<int, Group*>::iterator row);
+    void dropAllRows();
+    void resetRows();
+    void ownEachRow();
+    const RowOptions& optionsOf(int index) const;
+    double heightOf(int index) const;
     int rowAt(double contentY) const;
     void setRowHighlight(int index, bool on);
     void emitRow(RowPhase phase, int index);
@@ -172,9 +189,14 @@ private:
 
     Rectangle* background_ = nullptr;
     Group* content_ = nullptr;
+    // Options of each row when rows were inserted one by one; empty for setRows rows,
+    // which all share style_.
     std::vector<RowOptions> rows_;
+    RowOptions style_;
     std::vector<double> tops_;  // tops_[i] = top of row i; tops_[n] = content height
     std::map<int, Group*> built_;
+    std::vector<Group*> spare_;  // hidden row groups waiting to be used again
+    std::optional<double> margin_;
     double offset_ = 0;
     double dragStartOffset_ = 0;
     bool dragging_ = false;

@@ -20,6 +20,18 @@ void print(std::string_view line) {
     std::fflush(stdout);
 }
 
+void printLines(const std::vector<std::string>& lines) {
+    if (auto& sink = currentSink()) {
+        for (const auto& line : lines) sink(line);
+        return;
+    }
+    for (const auto& line : lines) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
+}
+
 std::string printable(std::string_view text, std::size_t limit, std::string_view cutMark) {
     std::string out;
     for (unsigned char c : text.substr(0, limit)) {

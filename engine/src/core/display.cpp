@@ -598,15 +598,27 @@ Size Text::measured() const {
         }
         longest = std::max(longest, current);
         double width = static_cast<double>(longest) * fontSize_ * 0.5;
+        const double lineHeight = fontSize_ * 1.2;
         if (boxWidth_ > 0 && width > boxWidth_) {
             lines += static_cast<std::size_t>(std::ceil(width / boxWidth_)) - 1;
             width = boxWidth_;
         }
-        measured_ = {width, static_cast<double>(lines) * fontSize_ * 1.2};
+        if (boxWidth_ > 0 && boxHeight_ > 0 && lineHeight > 0)
+            lines =
+                std::min(lines, std::max<std::size_t>(1, static_cast<std::size_t>(boxHeight_ / lineHeight)));
+        measured_ = {width, static_cast<double>(lines) * lineHeight};
     }
     measuredRevision_ = revision();
     return measured_;
 }
+
+double Text::lineHeight() const {
+    // A short Thai sample: the faces' line height holds the marks above and below it.
+    const Text sample("ก", font_, fontSize_);
+    return sample.measured().height;
+}
+
+void Text::fitLines(double width, int lines) { setBox(width, std::max(1, lines) * lineHeight()); }
 
 double Text::width() const { return boxWidth_ > 0 ? boxWidth_ : measured().width; }
 

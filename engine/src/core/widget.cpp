@@ -173,6 +173,11 @@ void TableView::anchorChanged() { placeContent(); }
 
 void TableView::setBackground(Color color) { background_->setFill(color); }
 
+void TableView::setMargin(double units) {
+    margin_ = std::max(0.0, units);
+    updateRows();
+}
+
 void TableView::placeContent() {
     const Rect box = clipRect();
     background_->setSize(box.width, box.height);
@@ -183,93 +188,153 @@ void TableView::placeContent() {
 
 double TableView::maxScrollOffset() const { return std::max(0.0, contentHeight() - height()); }
 
-void TableView::recomputeTops() {
-    tops_.assign(1, 0);
-    for (const auto& r : rows_) tops_.push_back(tops_.back() + std::max(0.0, r.height));
+const RowOptions& TableView::optionsOf(int index) const {
+    return rows_.empty() ? style_ : rows_[static_cast<std::size_t>(index)];
+}
+
+double TableView::heightOf(int index) const {
+    return tops_[static_cast<std::size_t>(index) + 1] - tops_[static_cast<std::size_t>(index)];
 }
 
 int TableView::rowAt(double contentY) const {
-    if (rows_.empty() || contentY < 0 || contentY >= contentHeight()) return -1;
+    if (numRows() == 0 || contentY < 0 || contentY >= contentHeight()) return -1;
     auto it = std::upper_bound(tops_.begin(), tops_.end(), contentY);
     return static_cast<int>(it - tops_.begin()) - 1;
 }
 
+void TableView::ownEachRow() {
+    // Rows given as a count take options of their own once one is inserted or deleted.
+    if (!rows_.empty() || numRows() == 0) return;
+    rows_.assign(static_cast<std::size_t>(numRows()), style_);
+    for (int i = 0; i < numRows(); ++i) rows_[static_cast<std::size_t>(i)].height = heightOf(i);
+}
+
 int TableView::insertRow(RowOptions options) {
+    ownEachRow();
     tops_.push_back(tops_.back() + std::max(0.0, options.height));
     rows_.push_back(std::move(options));
     updateRows();
     return numRows() - 1;
 }
 
+void TableView::setRows(int count, double rowHeight, RowOptions style) {
+    std::vector<double> heights(static_cast<std::size_t>(std::max(0, count)), rowHeight);
+    setRows(std::move(heights), std::move(style));
+}
+
+void TableView::setRows(std::vector<double> heights, RowOptions style) {
+    resetRows();
+    style_ = std::move(style);
+    tops_.reserve(heights.size() + 1);
+    for (double h : heights) tops_.push_back(tops_.back() + std::max(0.0, h));
+    placeContent();
+}
+
+void TableView::resetRows() {
+    dropAllRows();
+    rows_.clear();
+    style_ = {};
+    tops_.assign(1, 0);
+    tops_.shrink_to_fit();
+    pressedRow_ = -1;
+    offset_ = 0;
+}
+
 void TableView::deleteRow(int index) {
     if (index < 0 || index >= numRows()) return;
+    ownEachRow();
     // Indexes after the deleted row move down by one: rebuild what is in view.
-    for (auto& [i, row] : built_) row->removeSelf();
-    built_.clear();
-    if (pressedRow_ >= 0) pressedRow_ = -1;
+    dropAllRows();
+    pressedRow_ = -1;
     rows_.erase(rows_.begin() + index);
-    recomputeTops();
+    tops_.assign(1, 0);
+    for (const auto& r : rows_) tops_.push_back(tops_.back() + std::max(0.0, r.height));
     offset_ = std::clamp(offset_, 0.0, maxScrollOffset());
     content_->setY(clipRect().y - offset_);
     updateRows();
 }
 
 void TableView::deleteAllRows() {
-    for (auto& [i, row] : built_) row->removeSelf();
-    built_.clear();
-    rows_.clear();
-    recomputeTops();
-    pressedRow_ = -1;
-    offset_ = 0;
+    resetRows();
     placeContent();
 }
 
 void TableView::reloadData() {
-    for (auto& [i, row] : built_) row->removeSelf();
-    built_.clear();
+    dropAllRows();
     updateRows();
+}
+
+void TableView::dropAllRows() {
+    while (!built_.empty()) dropRow(built_.begin());
+}
+
+void TableView::dropRow(std::map<int, Group*>::iterator it) {
+    Group* row = it->second;
+    if (it->first == pressedRow_) pressedRow_ = -1;
+    built_.erase(it);
+    // The row's own content goes; its group, background and line wait for the next row.
+    while (row->numChildren() > 2) row->remove(row->child(row->numChildren() - 1));
+    row->setVisible(false);
+    // Parked where the view is, so that it never widens the content's box.
+    row->setY(offset_);
+    spare_.push_back(row);
 }
 
 void TableView::updateRows() {
     if (!content_) return;
-    const double top = offset_, bottom = offset_ + height();
-    // Drop rows that left the view.
+    const double top = offset_ - margin(), bottom = offset_ + height() + margin();
+    // Rows that left the view and its margin give their groups back.
     for (auto it = built_.begin(); it != built_.end();) {
         const int i = it->first;
+        auto next = std::next(it);
         if (i >= numRows() || tops_[static_cast<std::size_t>(i) + 1] <= top ||
-            tops_[static_cast<std::size_t>(i)] >= bottom) {
-            if (i == pressedRow_) pressedRow_ = -1;
-            it->second->removeSelf();
-            it = built_.erase(it);
-        } else {
-            ++it;
-        }
+            tops_[static_cast<std::size_t>(i)] >= bottom)
+            dropRow(it);
+        it = next;
     }
-    if (rows_.empty()) return;
-    int first = std::max(0, rowAt(std::max(0.0, top)));
-    for (int i = first; i < numRows() && tops_[static_cast<std::size_t>(i)] < bottom; ++i)
-        if (!built_.count(i) && rows_[static_cast<std::size_t>(i)].height > 0) buildRow(i);
+    if (numRows() > 0) {
+        const int first = std::max(0, rowAt(std::max(0.0, top)));
+        for (int i = first; i < numRows() && tops_[static_cast<std::size_t>(i)] < bottom; ++i)
+            if (!built_.count(i) && heightOf(i) > 0) buildRow(i);
+    }
+    // Spare groups beyond what the view would need again are let go.
+    const std::size_t keep = built_.size() + 2;
+    while (spare_.size() > keep) {
+        spare_.back()->removeSelf();
+        spare_.pop_back();
+    }
 }
 
 void TableView::buildRow(int index) {
-    const RowOptions& options = rows_[static_cast<std::size_t>(index)];
-    const double w = width(), h = options.height;
-    Group* row = content_->add<Group>();
+    const RowOptions& options = optionsOf(index);
+    const double w = width(), h = heightOf(index);
+    Group* row = nullptr;
+    Rectangle* bg = nullptr;
+    Rectangle* line = nullptr;
+    if (!spare_.empty()) {
+        row = spare_.back();
+        spare_.pop_back();
+        bg = static_cast<Rectangle*>(row->child(0));
+        line = static_cast<Rectangle*>(row->child(1));
+        bg->setSize(w, h);
+        line->setSize(w, 1);
+        row->setVisible(true);
+    } else {
+        row = content_->add<Group>();
+        bg = row->add<Rectangle>(w, h);
+        bg->setAnchor(0, 0);
+        line = row->add<Rectangle>(w, 1);
+        line->setAnchor(0, 1);
+    }
     row->setName("row:" + std::to_string(index));
     row->setPosition(0, tops_[static_cast<std::size_t>(index)]);
-    auto* bg = row->add<Rectangle>(w, h);
-    bg->setAnchor(0, 0);
     bg->setFill(options.rowColor);
-    auto* line = row->add<Rectangle>(w, 1);
-    line->setAnchor(0, 1);
     line->setPosition(0, h);
     line->setFill(options.lineColor);
     built_[index] = row;
     if (onRowRender) {
-        const Guard alive = guard();
-        auto render = onRowRender;
+        auto render = onRowRender;  // the callback may replace the handlers
         render({this, row, index, w, h, &options.params});
-        (void)alive;
     }
 }
 
@@ -316,14 +381,14 @@ void TableView::scrollToIndex(int index, Millis time) {
 void TableView::setRowHighlight(int index, bool on) {
     Group* row = rowGroup(index);
     if (!row || index >= numRows()) return;
-    const RowOptions& options = rows_[static_cast<std::size_t>(index)];
+    const RowOptions& options = optionsOf(index);
     static_cast<Rectangle*>(row->child(0))->setFill(on ? options.rowColorOver : options.rowColor);
 }
 
 void TableView::emitRow(RowPhase phase, int index) {
     if (!onRowTouch || index < 0 || index >= numRows()) return;
     auto handler = onRowTouch;  // the handler may delete rows or the table
-    handler({phase, this, rowGroup(index), index, &rows_[static_cast<std::size_t>(index)].params});
+    handler({phase, this, rowGroup(index), index, &optionsOf(index).params});
 }
 
 bool TableView::handleTouch(const TouchEvent& e) {
@@ -340,7 +405,7 @@ bool TableView::handleTouch(const TouchEvent& e) {
             dragStartOffset_ = offset_;
             const int index = rowAt(contentY);
             pressedRow_ = -1;
-            if (index >= 0 && !rows_[static_cast<std::size_t>(index)].isCategory) {
+            if (index >= 0 && !optionsOf(index).isCategory) {
                 pressedRow_ = index;
                 setRowHighlight(index, true);
                 emitRow(RowPhase::Press, index);

@@ -213,6 +213,11 @@ GPtr<PangoLayout> TextEngine::layout(const TextSpec& spec) {
         pango_layout_set_alignment(layout.get(), spec.align == TextAlign::Center  ? PANGO_ALIGN_CENTER
                                                  : spec.align == TextAlign::Right ? PANGO_ALIGN_RIGHT
                                                                                   : PANGO_ALIGN_LEFT);
+        if (spec.boxHeight > 0) {
+            // Pango drops the lines below the height and ends the last one kept with "…".
+            pango_layout_set_height(layout.get(), static_cast<int>(spec.boxHeight * PANGO_SCALE));
+            pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
+        }
     }
     pango_layout_set_text(layout.get(), spec.text.c_str(), static_cast<int>(spec.text.size()));
     return layout;

@@ -515,7 +515,7 @@ void Renderer::drawLeaf(Node& node, double alpha, Frame& frame) {
 
 Size Renderer::measureText(Node& node) {
     auto& text = static_cast<Text&>(node);
-    TextSpec spec{text.text(), text.font(), text.fontSize(), text.boxWidth(), text.align()};
+    TextSpec spec{text.text(), text.font(), text.fontSize(), text.boxWidth(), text.align(), text.boxHeight()};
     if (isBarcodeFont(spec.font)) return text_.measure(spec);
     auto& entry = cacheOf<TextEntry>(node);
     if (!entry.layout || entry.revision != node.revision()) {

@@ -1,0 +1,139 @@
+// The stamp history with 10,000 rows at 1080 × 1920 (run on one core: taskset -c 0):
+//   BM_HistoryReply     a GetStamp reply of 10,000 records decoded, kept as the rows the
+//                       page shows, handed to the table view and drawn once (the app's
+//                       part of opening the page, without the network and the console dump)
+//   BM_HistoryScroll/N  each frame of a drag through the list at N units a frame: rows are
+//                       built as they scroll in, recycled as they leave, and drawn
+// Per-frame medians and 95th percentiles are reported as counters (milliseconds).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "class/myapp.h"
+#include "class/pages/stamp_history_rows.h"
+#include "engine/renderer.h"
+#include "engine/runtime.h"
+#include "engine/stage.h"
+#include "engine/widget.h"
+
+namespace {
+
+constexpr int kRows = 10000;
+// The list's place on the page: under the navigation bar and header strip, above the bar.
+constexpr double kTop = 100, kBottom = 550;
+
+std::string historyReply(int rows) {
+    nlohmann::json list = nlohmann::json::array();
+    for (int n = rows; n > 0; --n)
+        list.push_back(
+            {{"DocNo", "DOC" + std::to_string(100000 + n)},
+             {"PromotionName", n % 3 == 0   ? "ส่วนลด 50 บาท"
+                               : n % 3 == 1 ? "แลกแก้วน้ำเวโลรา"
+                                            : ""},
+             {"dates",
+              {{"date", "2026-12-23 17:38:02.000000"}, {"timezone_type", 3}, {"timezone", "Asia/Bangkok"}}},
+             {"Receive", n % 4 == 0 ? "0" : std::to_string(1 + n % 5)},
+             {"Used", n % 4 == 0 ? "2" : "0"},
+             {"Remain", std::to_string(1000 + n)},
+             {"SumTotal", n % 2 == 0 ? std::to_string(100 + n % 900) + ".0000" : ".0000"},
+             {"StampID", "12"}});
+    return list.dump();
+}
+
+std::vector<velora::stamps::HistoryEntry> entriesOf(const std::string& body) {
+    const auto reply = nlohmann::json::parse(body);
+    std::vector<velora::stamps::HistoryEntry> entries;
+    entries.reserve(reply.size());
+    for (const auto& record : reply) entries.push_back(velora::stamps::historyEntry(record));
+    return entries;
+}
+
+struct HistoryScreen {
+    eng::Stage stage;
+    eng::Renderer renderer{stage};
+    eng::Runtime runtime;  // no files: every row shows the fallback stamp picture
+    std::shared_ptr<std::vector<velora::stamps::HistoryEntry>> entries =
+        std::make_shared<std::vector<velora::stamps::HistoryEntry>>();
+    eng::TableView* table = nullptr;
+
+    HistoryScreen() {
+        velora::myapp.mainFont = std::string(eng::kRegularFont);
+        velora::myapp.mainFontBold = std::string(eng::kLightFont);
+        stage.setDevicePixelSize({1080, 1920});
+        runtime.stage = &stage;
+        auto* page = stage.root().add<eng::Rectangle>(320, 580);
+        page->setAnchor(0, 0);
+        page->setFill(eng::Color::rgb255(238, 238, 238));
+        table = stage.root().add<eng::TableView>(320, kBottom - kTop);
+        table->setAnchor(0, 0);
+        table->setPosition(0, kTop);
+        table->onRowRender = [this](const eng::RowRenderEvent& e) {
+            velora::stamps::renderHistoryRow(e, (*entries)[static_cast<std::size_t>(e.index)], runtime);
+        };
+    }
+    void show(std::vector<velora::stamps::HistoryEntry> rows) {
+        *entries = std::move(rows);
+        table->setRows(static_cast<int>(entries->size()), velora::stamps::kHistoryRowHeight);
+        renderer.renderFrame();
+    }
+};
+
+void report(benchmark::State& state, std::vector<double>& ms) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+}
+
+template <class Fn>
+double timed(Fn&& fn) {
+    const auto start = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_HistoryReply(benchmark::State& state) {
+    const std::string body = historyReply(kRows);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto screen = std::make_unique<HistoryScreen>();
+        screen->renderer.renderFrame();
+        state.ResumeTiming();
+        ms.push_back(timed([&] { screen->show(entriesOf(body)); }));
+        state.PauseTiming();
+        screen.reset();
+        state.ResumeTiming();
+    }
+    report(state, ms);
+}
+BENCHMARK(BM_HistoryReply)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryScroll(benchmark::State& state) {
+    HistoryScreen screen;
+    screen.show(entriesOf(historyReply(kRows)));
+    const double step = static_cast<double>(state.range(0));
+    double offset = 0;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        offset += step;
+        if (offset > screen.table->maxScrollOffset()) offset = 0;
+        ms.push_back(timed([&] {
+            screen.table->scrollToY(offset);
+            screen.renderer.renderFrame();
+        }));
+    }
+    state.counters["built_rows"] = double(screen.table->builtRows().size());
+    report(state, ms);
+}
+BENCHMARK(BM_HistoryScroll)->Arg(4)->Arg(16)->Arg(40)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,150 @@
+// A loopback web service in front of the stand-in store for measuring long lists. The store
+// answers GetStamp with a member's newest 200 movements; this answers it with every movement
+// of the member and stamp type in the store's database, in the store's order and format, and
+// hands every other request to the store as it came.
+//
+//   build/bench/bench_history_service --store http://127.0.0.1:8642 --db STORE.db [--port N]
+//
+// Prints "listening on PORT" once it accepts connections; runs until killed. Point the
+// app's VELORA_SERVICE_URL at it (pictures and pages still come from the store).
+#include <httplib.h>
+#include <sqlite3.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using json = nlohmann::json;
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string formDecode(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+                   hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::map<std::string, std::string> formFields(std::string_view body) {
+    std::map<std::string, std::string> fields;
+    while (!body.empty()) {
+        const std::size_t amp = body.find('&');
+        const std::string_view pair = body.substr(0, amp);
+        const std::size_t eq = pair.find('=');
+        if (eq != std::string_view::npos)
+            fields[formDecode(pair.substr(0, eq))] = formDecode(pair.substr(eq + 1));
+        if (amp == std::string_view::npos) break;
+        body.remove_prefix(amp + 1);
+    }
+    return fields;
+}
+
+std::string column(sqlite3_stmt* st, int i) {
+    const unsigned char* text = sqlite3_column_text(st, i);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+// Every movement, newest first, as the store words one.
+json allMovements(sqlite3* db, const std::string& member, const std::string& stamp) {
+    sqlite3_stmt* st = nullptr;
+    json list = json::array();
+    if (sqlite3_prepare_v2(db,
+                           "SELECT doc_no, promotion_name, at, receive, used, remain, sum_total, stamp_id "
+                           "FROM stamp_moves WHERE member_id = ?1 AND stamp_id = ?2 ORDER BY id DESC",
+                           -1, &st, nullptr) != SQLITE_OK)
+        return {{"status", "fail"}, {"error", sqlite3_errmsg(db)}};
+    sqlite3_bind_text(st, 1, member.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 2, std::atoll(stamp.c_str()));
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::string at = column(st, 2);
+        if (at.size() == 19) at += ".000000";
+        list.push_back({{"DocNo", column(st, 0)},
+                        {"PromotionName", column(st, 1)},
+                        {"dates", {{"date", at}, {"timezone_type", 3}, {"timezone", "Asia/Bangkok"}}},
+                        {"Receive", std::to_string(sqlite3_column_int64(st, 3))},
+                        {"Used", std::to_string(sqlite3_column_int64(st, 4))},
+                        {"Remain", std::to_string(sqlite3_column_int64(st, 5))},
+                        {"SumTotal", column(st, 6)},
+                        {"StampID", std::to_string(sqlite3_column_int64(st, 7))}});
+    }
+    sqlite3_finalize(st);
+    if (list.empty()) return {{"status", "fail"}, {"error", "no stamp history"}};
+    return list;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string store, dbPath;
+    int port = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        if (flag == "--store") store = argv[i + 1];
+        if (flag == "--db") dbPath = argv[i + 1];
+        if (flag == "--port") port = std::atoi(argv[i + 1]);
+    }
+    if (store.empty() || dbPath.empty()) {
+        std::fprintf(stderr, "usage: %s --store URL --db STORE.db [--port N]\n", argv[0]);
+        return 2;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open %s\n", dbPath.c_str());
+        return 2;
+    }
+    httplib::Client upstream(store);
+    httplib::Server server;
+    server.Post("/api/webservice.php", [&](const httplib::Request& req, httplib::Response& res) {
+        const auto fields = formFields(req.body);
+        const auto service = fields.find("service");
+        if (service != fields.end() && service->second == "GetStamp") {
+            const auto member = fields.find("memberid");
+            const auto stamp = fields.find("stampid");
+            res.set_content(allMovements(db, member == fields.end() ? "" : member->second,
+                                         stamp == fields.end() ? "" : stamp->second)
+                                .dump(),
+                            "application/json");
+            return;
+        }
+        auto answer = upstream.Post("/api/webservice.php", req.body, "application/x-www-form-urlencoded");
+        if (!answer) {
+            res.status = 502;
+            return;
+        }
+        res.status = answer->status;
+        res.set_content(answer->body, answer->get_header_value("Content-Type"));
+    });
+    if (port == 0)
+        port = server.bind_to_any_port("127.0.0.1");
+    else if (!server.bind_to_port("127.0.0.1", port))
+        port = -1;
+    if (port <= 0) {
+        std::fprintf(stderr, "cannot bind the port\n");
+        return 1;
+    }
+    std::printf("listening on %d\n", port);
+    std::fflush(stdout);
+    server.listen_after_bind();
+    sqlite3_close(db);
+    return 0;
+}
