@@ -189,8 +189,9 @@ TEST_F(StampHistory, LongPromotionNamesAreCutAndNoLineRunsIntoAnother) {
             tops.push_back(box.y);
         }
         EXPECT_LE(below, rowBox.bottom()) << "the last line leaves its row";
-        if (i == 0)
+        if (i == 0) {
             for (std::size_t k = 1; k < tops.size(); ++k) EXPECT_NEAR(tops[k] - tops[k - 1], 18, 1e-6);
+        }
     }
     eng::Text* cut = childText(*list->rowGroup(2), "promotionLine");
     EXPECT_EQ(cut->text(), "โปรโมชั่น : " + kLongName + kLongName);
