@@ -11,6 +11,7 @@
 #include "lib/json_read.h"
 #include "lib/jvar.h"
 #include "lib/lib_language.h"
+#include "lib/server_numbers.h"
 #include "member_app.h"
 #include "scenes/app_scene.h"
 #include "scenes/scene_parts.h"
@@ -250,14 +251,18 @@ private:
     void loginReply(const ApiReply& reply) {
         if (!reply) return;  // undecodable: the call layer has said so; nothing is stored
         const nlohmann::json* info = jr::record(*reply, "memberinfo");
-        auto id = info ? jr::asText(*info, "id") : std::nullopt;
-        // A "success" without a member id cannot open a session.
-        if (!jr::statusIs(*reply, "success") || !id || id->empty()) {
+        // A "success" without a member id that can be one (a positive whole number of
+        // 64 bits) cannot open a session.
+        auto id = info ? memberIdText(*info, "id") : std::nullopt;
+        if (!jr::statusIs(*reply, "success") || !id) {
             app_.alert(dict("wrong_data"), dict(kLoginFailureKey), {"OK"});
             return;
         }
         Db& db = app_.db();
-        if (!db.GET_DATA("member_id")) {
+        // A stored session of another member (left by an earlier install, say) must not
+        // open for this one: the reply's session replaces it.
+        const auto stored = db.GET_DATA("member_id");
+        if (!stored || *stored != *id) {
             db.SET_DATA("member_id", *id);
             db.SET_DATA("member_name", jr::asText(*info, "name"));
             db.SET_DATA("member_CusType", jr::asText(*info, "CusType"));
@@ -266,9 +271,10 @@ private:
             db.SET_DATA("member_token", token);
             fillMemberInfo(db, myapp);
             MemberApp* app = &app_;
+            const auto memberId = myapp.MemberInfo.id;
             app_.api().member_info(
-                {{"memberid", myapp.MemberInfo.id}}, [app](const ApiReply& r) { memberInfoReply(*app, r); },
-                app_.guard());
+                {{"memberid", memberId}},
+                [app, memberId](const ApiReply& r) { memberInfoReply(*app, memberId, r); }, app_.guard());
         } else {
             fillMemberInfo(db, myapp);
         }
@@ -278,11 +284,10 @@ private:
         app_.gotoScene(scene::home, eng::SceneEffect::FromRight, 400);
     }
 
-    static void memberInfoReply(MemberApp& app, const ApiReply& reply) {
-        if (!reply || !jr::statusIs(*reply, "success")) return;
-        const nlohmann::json* info = jr::record(*reply, "memberinfo");
+    static void memberInfoReply(MemberApp& app, const std::optional<std::string>& memberId,
+                                const ApiReply& reply) {
+        const nlohmann::json* info = takeMemberProfile(memberId, reply, ProfileCopy::WithoutLine);
         if (!info) return;
-        copyMemberProfile(jvar.member, *info, ProfileCopy::WithoutLine);
         app.db().SET_DATA("member_oid", jr::asText(*info, "OldID"));
         const auto& m = jvar.member;
         const std::pair<const char*, const OptText*> shown[] = {{"ID", &m.ID},

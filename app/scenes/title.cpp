@@ -29,12 +29,11 @@ protected:
             fillMemberInfo(app_.db(), myapp);
             // The reply may come after the main scene is up; it still fills `member`,
             // so it belongs to the app, not to this scene.
+            const auto memberId = myapp.MemberInfo.id;
             app_.api().member_info(
-                {{"memberid", myapp.MemberInfo.id}},
-                [](const ApiReply& reply) {
-                    if (!reply || !jr::statusIs(*reply, "success")) return;
-                    if (const auto* info = jr::record(*reply, "memberinfo"))
-                        copyMemberProfile(jvar.member, *info, ProfileCopy::WithLine);
+                {{"memberid", memberId}},
+                [memberId](const ApiReply& reply) {
+                    takeMemberProfile(memberId, reply, ProfileCopy::WithLine);
                 },
                 app_.guard());
         }

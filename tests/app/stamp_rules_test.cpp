@@ -150,7 +150,13 @@ TEST_F(DaysLeft, RowLinesShowTheDateAndAPlaceholderForANonDate) {
     EXPECT_EQ(lines.left, "เหลือเวลา 0 วัน");
     lines = validityLines(std::string("2026-04-29 12:00:00"), now);
     EXPECT_EQ(lines.left, "เหลือเวลา -2 วัน");
-    for (OptText bad : {OptText{}, OptText{"ไม่มีกำหนดสิ้นสุด"}, OptText{"31/12/2026"}}) {
+    // A stop date without its time: the date, and no count of days.
+    for (const char* dateOnly : {"2027-01-31", "2027-01-31 ", "2027-01-31 25:00:00"}) {
+        lines = validityLines(std::string(dateOnly), now);
+        EXPECT_EQ(lines.until, "ใช้ได้ถึงวันที่ 2027-01-31") << dateOnly;
+        EXPECT_EQ(lines.left, "เหลือเวลา  -  วัน") << dateOnly;
+    }
+    for (OptText bad : {OptText{}, OptText{"ไม่มีกำหนดสิ้นสุด"}, OptText{"31/12/2026"}, OptText{"2027-02-30"}}) {
         lines = validityLines(bad, now);
         EXPECT_EQ(lines.until, "ใช้ได้ถึงวันที่  - ");
         EXPECT_EQ(lines.left, "เหลือเวลา  -  วัน");
@@ -231,6 +237,10 @@ TEST(Balances, FoundByIdAsTextOrNumber) {
     EXPECT_FALSE(findBalance(reply, "11"));
     EXPECT_FALSE(findBalance(json{{"status", "fail"}}, "12"));
     EXPECT_FALSE(findBalance(json::array({"junk", 3}), "12"));
+    const auto negative = findBalance(json::array({{{"id", 12}, {"Remain", -5}}}), "12");
+    ASSERT_TRUE(negative);
+    EXPECT_EQ(negative->shown, " - ");
+    EXPECT_FALSE(negative->value);
 }
 
 TEST(FixedDeductionFlows, RemainderRowsDecideTheControls) {
@@ -245,11 +255,12 @@ TEST(FixedDeductionFlows, RemainderRowsDecideTheControls) {
     };
     const Case cases[] = {
         {Balance{"40", 40}, "10", "40", "10", "30", true, false},
-        {Balance{"10", 10}, "10", "10", "10", "0", true, false},    // equal: 0, controls shown
-        {Balance{"9", 9}, "10", "9", "10", "ไม่พอ", false, true},    // one below
-        {Balance{"12", 12}, "10.9", "12", "10", "2", true, false},  // whole part of the cost
-        {std::nullopt, "10", "0", "10", "0", false, false},         // no stamps of the type
-        {Balance{"many", std::nullopt}, "10", "many", "10", " - ", false, false},
+        {Balance{"10", 10}, "10", "10", "10", "0", true, false},                  // equal: 0, controls shown
+        {Balance{"9", 9}, "10", "9", "10", "ไม่พอ", false, true},                  // one below
+        {Balance{"12", 12}, "10.9", "12", "10", "2", true, false},                // whole part of the cost
+        {std::nullopt, "10", "0", "10", "0", false, false},                       // no stamps of the type
+        {Balance{"many", std::nullopt}, "10", " - ", "10", " - ", false, false},  // not a figure
+        {Balance{"40", 40}, "-10", "40", " - ", " - ", false, false},             // nor is a negative cost
         {Balance{"40", 40}, "ten", "40", " - ", " - ", false, false},
     };
     for (const auto& c : cases) {

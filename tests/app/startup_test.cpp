@@ -74,7 +74,8 @@ TEST(StartUp, VersionReplyTable) {
         {"fail", json{{"status", "fail"}, {"Staus", 1}}, nullptr, "version", false},
         {"no status", json{{"Staus", 1}}, nullptr, "version", false},
         {"a list", json::array(), nullptr, "version", false},
-        {"network failure", std::nullopt, nullptr, "version", false},
+        // The call layer's offline scene is the true dead end; the check keeps it.
+        {"network failure", std::nullopt, nullptr, "offline", false},
         {"not JSON", std::nullopt, "<html>503</html>", "version", false},
     };
     for (const Case& c : cases) {

@@ -86,7 +86,7 @@ private:
         eng::Group& g = *content_;
         const double body = top_;
         addStampPicture(g, runtime(), jvar.create_qr_stamp_id.value_or(""), conW / 2.0, body + 55, 0.6, 0.33);
-        addLabel(g, "จำนวนที่ใช้ได้ : " + jvar.create_qr_value.value_or(""), conW / 2.0, body + 120, 20,
+        addLabel(g, "จำนวนที่ใช้ได้ : " + readFigure(jvar.create_qr_value).shown, conW / 2.0, body + 120, 20,
                  eng::colors::black, true, eng::TextAlign::Center);
         addLabel(g, "หักแสตมป์", conW / 2.0, body + 160, 19, kTextGrey, false, eng::TextAlign::Center);
         amount_ = addNumberField(g, "จำนวนแสตมป์", conW / 2.0, body + 197, 180, 35);

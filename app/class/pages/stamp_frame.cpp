@@ -5,6 +5,7 @@
 #include "engine/files.h"
 #include "engine/stage.h"
 #include "lib/json_read.h"
+#include "lib/server_numbers.h"
 #include "member_app.h"
 
 namespace velora::stamps {
@@ -144,8 +145,8 @@ eng::TableView* addStampBalanceList(eng::Group& page, eng::Runtime& runtime, con
         [rt](const eng::RowRenderEvent& e, const nlohmann::json& record) {
             const std::string stampId = jr::asText(record, "StampID").value_or("");
             addStampPicture(*e.row, *rt, stampId, 45, e.height / 2, 0.6, 0.33);
-            auto* remain = addLabel(*e.row, jr::asText(record, "Remain").value_or(""), e.width - 15,
-                                    e.height / 2, 26, kDarkRed, true, eng::TextAlign::Right);
+            auto* remain = addLabel(*e.row, readFigure(record, "Remain").shown, e.width - 15, e.height / 2,
+                                    26, kDarkRed, true, eng::TextAlign::Right);
             remain->setName("remain");
             // The name keeps clear of the balance: one line, cut when it is longer.
             auto* name = addLabel(*e.row, jr::asText(record, "StampName").value_or(""), 90, e.height / 2, 20,

@@ -123,6 +123,20 @@ void StampUse::addHelpNote(eng::Group& parent, double x, double y, const std::st
             box->setAlpha(1);
         return true;
     });
+    // The note lies over the promotion's figures: a touch on it fades it out again, and the
+    // icon brings it back.
+    fill->addTouchListener([rt, box, boxGuard](const eng::TouchEvent& e) {
+        if (e.phase != eng::TouchPhase::Began || !boxGuard.alive() || !box->visible()) return true;
+        if (!rt->transitions) {
+            box->setVisible(false);
+            return true;
+        }
+        rt->transitions->cancelAll(*box);
+        rt->transitions->to(*box, eng::Tween().alpha(0).time(500).onComplete([box, boxGuard] {
+            if (boxGuard.alive()) box->setVisible(false);
+        }));
+        return true;
+    });
 }
 
 eng::Rectangle* StampUse::addPanel(eng::Group& parent, double cx, double cy, double width, double height) {

@@ -60,7 +60,7 @@ public:
                        std::function<void(const std::optional<stamps::Balance>&)> done);
 
     // A help icon at (x, y) whose touch fades in a grey box with the note in red, centred
-    // at `boxY`; the note then stays.
+    // at `boxY`; the note then stays until a touch on it fades it out.
     void addHelpNote(eng::Group& parent, double x, double y, const std::string& note, double boxY);
 
     // A grey panel that takes the keyboard away like the background.
