@@ -185,6 +185,7 @@ private:
                                field_->text(), use_.staffQr);
             },
             4, 16);
+        use.lift.setDistance(kLiftToCornerButton);
     }
 
     Columns columns_{};
