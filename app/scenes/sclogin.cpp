@@ -5,6 +5,7 @@
 #include "class/myapp.h"
 #include "engine/console.h"
 #include "engine/files.h"
+#include "engine/keyboard_lift.h"
 #include "engine/loop.h"
 #include "engine/stage.h"
 #include "engine/transition.h"
@@ -21,8 +22,6 @@ namespace velora {
 namespace {
 
 constexpr double kLift = 240;
-constexpr eng::Millis kLiftTime = 200;
-constexpr eng::Millis kLiftDelay = 100;
 constexpr eng::Millis kSlideInterval = 9000;
 constexpr eng::Millis kSlideFade = 200;
 constexpr double kSwipeBack = 50;
@@ -34,8 +33,9 @@ public:
 protected:
     void build(const nlohmann::json&) override {
         content_ = std::make_unique<eng::Lifetime>();
-        raised_ = false;
         view().setY(0);
+        lift_ = std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = kLift});
+        lift_->setGroup(view());
         // Nothing shows until the "intro" list has answered.
         app_.api().GetImageUrl(
             {{"module", "intro"}}, [this](const ApiReply& reply) { buildContent(reply); }, content_->guard());
@@ -125,19 +125,12 @@ private:
                 showSlide((current_ + n - 1) % n);
             else
                 showSlide((current_ + 1) % n);
-            lower();
         }
         return true;
     }
 
     // A touch on the background, the bars or the logo takes the keyboard away.
-    void takesFocusAway(eng::Node* node) {
-        node->addTouchListener([this](const eng::TouchEvent& e) {
-            if (e.phase == eng::TouchPhase::Began) app_.clearKeyboardFocus();
-            if (e.phase == eng::TouchPhase::Ended) lower();
-            return true;
-        });
-    }
+    void takesFocusAway(eng::Node* node) { lift_->catchTouches(*node); }
 
     // ---- form ----
 
@@ -194,15 +187,7 @@ private:
         field->setPlaceholder(placeholder);
         field->setFont(myapp.mainFontBold, 14);
         field->setSecure(secure);
-        field->setListener([this](const eng::EditEvent& e) {
-            if (e.phase == eng::EditPhase::Began) raise();
-            if (e.phase == eng::EditPhase::Ended) lower();
-            // The return key puts the keyboard away, which ends the editing.
-            if (e.phase == eng::EditPhase::Submitted) {
-                lower();
-                app_.clearKeyboardFocus();
-            }
-        });
+        lift_->addField(*field);
         return field;
     }
 
@@ -216,24 +201,6 @@ private:
             if (e.phase == eng::TouchPhase::Ended && button.contentBounds().contains(e.x, e.y)) login();
         }
         return true;
-    }
-
-    // ---- keyboard lift ----
-
-    void raise() {
-        if (raised_) return;
-        raised_ = true;
-        moveTo(-kLift);
-    }
-    void lower() {
-        if (!raised_) return;
-        raised_ = false;
-        moveTo(0);
-    }
-    void moveTo(double y) {
-        app_.transitions().cancelAll(view());
-        app_.transitions().to(view(),
-                              eng::Tween().y(y).time(kLiftTime).delay(kLiftDelay).guard(content_->guard()));
     }
 
     // ---- login ----
@@ -307,7 +274,7 @@ private:
     }
 
     std::unique_ptr<eng::Lifetime> content_;
-    bool raised_ = false;
+    std::unique_ptr<eng::KeyboardLift> lift_;
     eng::TextField* username_ = nullptr;
     eng::TextField* password_ = nullptr;
     std::vector<eng::Image*> slides_;

@@ -153,6 +153,29 @@ TEST(Login, KeyboardLiftsTheSceneBy240) {
     EXPECT_FALSE(f.native.keyboardVisible());
 }
 
+TEST(Login, MovingToThePasswordKeepsTheFormAboveTheKeyboardHoweverLongTheMemberWaits) {
+    for (eng::Millis wait : {0, 150, 500}) {
+        SCOPED_TRACE(wait);
+        AppFixture f;
+        f.launchToLogin();
+        ASSERT_TRUE(f.tap("ชื่อผู้ใช้"));
+        ASSERT_TRUE(f.native.typeText("somchai"));
+        f.advance(wait);
+        // Once the form is up the member touches the field; before, it lies under the keys.
+        if (wait >= 300)
+            ASSERT_TRUE(f.tap("รหัสผ่าน"));
+        else
+            f.native.setKeyboardFocus(f.field("รหัสผ่าน"));
+        f.advance(400);
+        EXPECT_EQ(f.native.keyboardFocus(), f.field("รหัสผ่าน"));
+        EXPECT_DOUBLE_EQ(f.scenes.find("sclogin")->view().y(), -240);
+        ASSERT_TRUE(f.native.typeText("velora123"));
+        ASSERT_TRUE(f.tap("เข้าสู่ระบบ"));  // reachable above the keyboard
+        ASSERT_TRUE(f.pending("login"));
+        EXPECT_EQ(f.pending("login")->field("password"), "velora123");
+    }
+}
+
 TEST(Login, LinksToRecoveryAndRegistration) {
     AppFixture f;
     f.launchToLogin();

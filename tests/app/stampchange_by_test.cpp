@@ -408,10 +408,9 @@ TEST_F(StampUse, StampsByAmountRefusesRemainderZeroOrBelow) {
 }
 
 TEST_F(StampUse, KeyboardLiftOfOneHundredSixty) {
-    open("หักแสตมป์คงที่", "0", "12", "20");
+    open("หักแสตมป์คงที่", "1", "12", "20");
     ASSERT_TRUE(fx.reply("GetStampSum", balances({{12, 150}})));
-    scan("ST000001");
-    ASSERT_TRUE(fx.typeInto("ยอดซื้อสินค้า", "1"));
+    ASSERT_TRUE(fx.typeInto("กรอกหมายเลขยืนยัน", "1"));
     fx.advance(99);
     EXPECT_DOUBLE_EQ(pageY(), 0);  // the lift waits 100 ms
     fx.advance(201);

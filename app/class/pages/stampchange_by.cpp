@@ -30,7 +30,7 @@ StampUse::StampUse(MemberApp& app, Api& api, Arranger& arranger, eng::Runtime& r
       top(top),
       body(top + kStripHeight),
       guard(guard),
-      lift(runtime, app, kLift, guard) {}
+      lift(runtime, {.distance = kLift}) {}
 
 eng::Button* StampUse::addScanButton(eng::Group& parent, double cx, double cy, double width, double height,
                                      double cornerRadius, std::function<void()> onScanned) {
@@ -152,7 +152,8 @@ eng::TextField* StampUse::addAmountField(eng::Group& parent, const std::string& 
                                          double cy, double width, double height,
                                          std::function<void(const std::string& text)> onInput) {
     auto* field = addNumberField(parent, placeholder, cx, cy, width, height);
-    lift.watch(*field, [onInput](const eng::EditEvent& e) {
+    lift.addField(*field);
+    field->setListener([onInput](const eng::EditEvent& e) {
         if (e.phase == eng::EditPhase::Editing && onInput) onInput(e.text);
     });
     return field;
@@ -191,7 +192,7 @@ public:
 
         use_ =
             std::make_unique<StampUse>(app(), api(), arranger(), runtime(), *content, *overlay, top, guard());
-        use_->lift.setPage(*group);
+        use_->lift.setGroup(*group);
         use_->lift.catchTouches(*background);
         use_->lift.catchTouches(*strip);
         if (bar->numChildren() > 0) use_->lift.catchTouches(*bar->child(0));

@@ -189,6 +189,7 @@ private:
                 use_.submitUse(wholeCost(), field_->text(), use_.staffQr);
             },
             4, 16);
+        use.lift.setDistance(kLiftToCornerButton);
     }
 
     Columns columns_{};
