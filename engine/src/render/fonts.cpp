@@ -142,6 +142,12 @@ struct FontSetup {
         // A shut-down map drops its caches and the configuration even while a context
         // somewhere still holds the map itself.
         for (PangoFontMap* map : maps) {
+            // Pango starts fontconfig on a thread of its own; listing the families waits
+            // for it, so it cannot still hold fontconfig's caches when they are finished.
+            PangoFontFamily** families = nullptr;
+            int familyCount = 0;
+            pango_font_map_list_families(map, &families, &familyCount);
+            g_free(families);
             pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(map));
             g_object_unref(map);
         }
