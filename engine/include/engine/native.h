@@ -94,6 +94,8 @@ public:
     double statusBarHeight() const { return statusBar_ == StatusBarMode::Hidden ? 0 : kStatusBarHeight; }
 
     static constexpr double kKeyboardHeight = 216;
+    // The keyboard's ground, for a scene that wants the strip above the keys to match them.
+    static constexpr Color kKeyboardColor = Color::rgb255(209, 212, 217);
     static constexpr double kStatusBarHeight = 20;
 
 private:

@@ -331,7 +331,7 @@ void Native::buildKeyboard(KeyboardType type) {
     keyboardLayer_->clear();
     const double cw = stage_.canvasWidth();
     const double top = stage_.canvasHeight() - kKeyboardHeight;
-    auto* panel = addBox(*keyboardLayer_, 0, top, cw, kKeyboardHeight, Color::rgb255(209, 212, 217));
+    auto* panel = addBox(*keyboardLayer_, 0, top, cw, kKeyboardHeight, kKeyboardColor);
     panel->setName("keyboardPanel");
     makeBlocking(*panel);
 
