@@ -275,6 +275,12 @@ TEST(FixedDeductionFlows, RemainderRowsDecideTheControls) {
     EXPECT_EQ(cashShown(std::string("50.00")), "50");
     EXPECT_EQ(cashShown(std::string("12.50")), "12.5");
     EXPECT_EQ(cashShown(std::nullopt), "0");
+    // Promotion values shown as they came, but never a number no page can show.
+    EXPECT_EQ(shownAsReceived(std::string("1 บาทต่อแสตมป์")), "1 บาทต่อแสตมป์");
+    EXPECT_EQ(shownAsReceived(std::string("10.5")), "10.5");
+    EXPECT_EQ(shownAsReceived(std::string("-9223372036854775808")), " - ");
+    EXPECT_EQ(shownAsReceived(std::string("1") + std::string(308, '0')), " - ");
+    EXPECT_EQ(shownAsReceived(std::nullopt), "");
 }
 
 TEST(PercentDiscountFlow, LiveDiscountAndStamps) {
