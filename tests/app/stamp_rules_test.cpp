@@ -178,6 +178,12 @@ TEST(StampHistoryRow, BadgesAndPlaceholders) {
         {{{"Receive", "2"}, {"Used", "7"}, {"Remain", ""}}, Badge::Received, "+2", "-7", " - "},
         {{{"Receive", 4}, {"Used", 0}, {"Remain", 9}}, Badge::Received, "+4", "-0", "9"},
         {json::object(), Badge::Both, "+0", "-0", " - "},
+        // Numbers no badge can show.
+        {{{"Receive", 1.7e308}, {"Used", 0}, {"Remain", -9223372036854775807LL - 1}},
+         Badge::Received,
+         "+ - ",
+         "-0",
+         " - "},
     };
     for (const auto& c : cases) {
         HistoryRow row = historyRow(c.record);
@@ -203,6 +209,7 @@ TEST(StampHistoryRow, BadgesAndPlaceholders) {
     EXPECT_EQ(empty.billLine, "ราคาบิลที่จ่าย :  - ");
     EXPECT_EQ(empty.docLine, "เลขที่บิล :  - ");
     EXPECT_EQ(historyRow({{"dates", "2026"}}).dateLine, "วันที่ :  - ");  // not a date record
+    EXPECT_EQ(historyRow({{"SumTotal", "-5.0000"}}).billLine, "ราคาบิลที่จ่าย :  - ");
 }
 
 TEST(DeductionTypes, DispatchByTypeAndExchange) {
