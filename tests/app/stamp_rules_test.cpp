@@ -178,6 +178,12 @@ TEST(StampHistoryRow, BadgesAndPlaceholders) {
         {{{"Receive", "2"}, {"Used", "7"}, {"Remain", ""}}, Badge::Received, "+2", "-7", " - "},
         {{{"Receive", 4}, {"Used", 0}, {"Remain", 9}}, Badge::Received, "+4", "-0", "9"},
         {json::object(), Badge::Both, "+0", "-0", " - "},
+        // Numbers no badge can show.
+        {{{"Receive", 1.7e308}, {"Used", 0}, {"Remain", -9223372036854775807LL - 1}},
+         Badge::Received,
+         "+ - ",
+         "-0",
+         " - "},
     };
     for (const auto& c : cases) {
         HistoryRow row = historyRow(c.record);
@@ -203,6 +209,7 @@ TEST(StampHistoryRow, BadgesAndPlaceholders) {
     EXPECT_EQ(empty.billLine, "ราคาบิลที่จ่าย :  - ");
     EXPECT_EQ(empty.docLine, "เลขที่บิล :  - ");
     EXPECT_EQ(historyRow({{"dates", "2026"}}).dateLine, "วันที่ :  - ");  // not a date record
+    EXPECT_EQ(historyRow({{"SumTotal", "-5.0000"}}).billLine, "ราคาบิลที่จ่าย :  - ");
 }
 
 TEST(DeductionTypes, DispatchByTypeAndExchange) {
@@ -275,6 +282,12 @@ TEST(FixedDeductionFlows, RemainderRowsDecideTheControls) {
     EXPECT_EQ(cashShown(std::string("50.00")), "50");
     EXPECT_EQ(cashShown(std::string("12.50")), "12.5");
     EXPECT_EQ(cashShown(std::nullopt), "0");
+    // Promotion values shown as they came, but never a number no page can show.
+    EXPECT_EQ(shownAsReceived(std::string("1 บาทต่อแสตมป์")), "1 บาทต่อแสตมป์");
+    EXPECT_EQ(shownAsReceived(std::string("10.5")), "10.5");
+    EXPECT_EQ(shownAsReceived(std::string("-9223372036854775808")), " - ");
+    EXPECT_EQ(shownAsReceived(std::string("1") + std::string(308, '0')), " - ");
+    EXPECT_EQ(shownAsReceived(std::nullopt), "");
 }
 
 TEST(PercentDiscountFlow, LiveDiscountAndStamps) {

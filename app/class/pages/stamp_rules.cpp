@@ -44,6 +44,12 @@ std::optional<double> readNumber(std::string_view text) { return readDecimal(tex
 
 std::optional<double> figureValue(const OptText& text) { return readFigure(text).value; }
 
+std::string shownAsReceived(const OptText& value) {
+    if (!value) return {};
+    if (readDecimal(*value) && !readFigure(value).ok()) return kPlaceholder;
+    return *value;
+}
+
 std::optional<double> readNumber(const OptText& text) {
     return text ? readNumber(std::string_view(*text)) : std::nullopt;
 }

@@ -39,6 +39,10 @@ inline std::optional<double> readNumber(const char* text) { return readNumber(st
 // a negative, overlong or broken value takes part in no check or sum.
 std::optional<double> figureValue(const OptText& text);
 
+// A promotion value shown as it came ("1 บาทต่อแสตมป์" stays a text), except a number that
+// is not a figure, which shows " - " rather than, say, three hundred digits.
+std::string shownAsReceived(const OptText& value);
+
 // A number as the stamp pages show (and send) it: decimal, no exponent, no trailing zeros,
 // no decimal point for a whole number, at most 14 significant digits ("12.75", "5", "-20").
 std::string showNumber(double value);

@@ -30,9 +30,9 @@ void addUpperPart(StampUse& use) {
                             eng::colors::black, true, eng::TextAlign::Center);
     detail->setBox(300, 0);
     addStampPicture(g, use.runtime, jvar.promotion_StampID.value_or(""), 55, use.body + 85, 0.6, 0.33);
-    addLabel(g, "จำนวนที่ใช้แลกโปรโมชั่น : " + readFigure(jvar.promotion_disstamp).shown + " ดวง", 105,
+    addLabel(g, "จำนวนที่ใช้แลกโปรโมชั่น : " + shownAsReceived(jvar.promotion_disstamp) + " ดวง", 105,
              use.body + 72, 17, kTextGrey);
-    addLabel(g, "แลกรับส่วนลด : " + readFigure(jvar.promotion_discount).shown + "บาท", 105, use.body + 97, 17,
+    addLabel(g, "แลกรับส่วนลด : " + shownAsReceived(jvar.promotion_discount) + "บาท", 105, use.body + 97, 17,
              kTextGrey);
 }
 

@@ -76,7 +76,7 @@ private:
         }
 
         addStampPicture(g, use.runtime, jvar.promotion_StampID.value_or(""), 45, use.body + 40, 0.5, 0.33);
-        addLabel(g, "แลกรับส่วนลด : " + readFigure(jvar.promotion_discount).shown, 90, use.body + 40, 18,
+        addLabel(g, "แลกรับส่วนลด : " + shownAsReceived(jvar.promotion_discount), 90, use.body + 40, 18,
                  kDarkRed, true);
         addLabel(g, "กรุณาระบุยอดซื้อสินค้า", conW / 2.0, use.body + 95, 19, eng::colors::black, false,
                  eng::TextAlign::Center);
