@@ -61,21 +61,28 @@ TEST_F(LiftFixture, LiftsAfterItsDelayAndHoldsWhileTheFocusMovesBetweenFields) {
     // However long the member waits on the first field, moving to the second keeps the form
     // up: the slide not yet begun, under way, or done. Until the slide has uncovered it the
     // second field lies under the keyboard, so the focus moves as the automation's does.
+    // A real finger rests on the glass a while between touching down and lifting.
     struct Move {
         Millis wait;
         bool byTap;
+        Millis held = 0;
     };
-    for (Move move : {Move{0, false}, Move{150, false}, Move{500, false}, Move{500, true}}) {
-        SCOPED_TRACE(testing::Message() << move.wait << (move.byTap ? " ms, a tap" : " ms"));
+    for (Move move :
+         {Move{0, false}, Move{150, false}, Move{500, false}, Move{500, true}, Move{500, true, 150}}) {
+        SCOPED_TRACE(testing::Message()
+                     << move.wait << (move.byTap ? " ms, a tap held " : " ms") << move.held);
         native.setKeyboardFocus(nullptr);
         loop.advance(400);
         ASSERT_DOUBLE_EQ(form->y(), 0);
 
         tapField(*user);
         loop.advance(move.wait);
-        if (move.byTap)
-            tapField(*password);
-        else
+        if (move.byTap) {
+            const Rect r = password->contentBounds();
+            touch(TouchPhase::Began, r.centerX(), r.centerY());
+            loop.advance(move.held);
+            touch(TouchPhase::Ended, r.centerX(), r.centerY());
+        } else
             native.setKeyboardFocus(password);
         EXPECT_EQ(native.keyboardFocus(), password) << "the tap reached the field, not the background";
         double lowest = form->y();

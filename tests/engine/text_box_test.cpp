@@ -119,4 +119,6 @@ TEST_F(TextBoxFixture, FieldsTakeTheirTouchesAndATapStillFocusesThem) {
     stage.touch({4, TouchPhase::Began, 160, 300, 160, 300, nullptr});
     stage.touch({4, TouchPhase::Ended, 160, 300, 160, 300, nullptr});
     EXPECT_EQ(native.keyboardFocus(), box);
+    native.typeText("!");  // what is typed goes at the end, which comes into view
+    EXPECT_DOUBLE_EQ(box->scrollOffset(), box->maxScrollOffset());
 }

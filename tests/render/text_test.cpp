@@ -199,8 +199,10 @@ TEST(Text, AScrolledTextBoxShowsItsLastLineInsideTheBox) {
     EXPECT_GT(inkWidth(inner.y, inner.y + 25), 150) << "the first line at the top";
     EXPECT_LT(inkWidth(inner.bottom() - 25, inner.bottom()), 40) << "a short line at the bottom";
 
+    const auto layouts = eng::TextEngine::layoutsMade();
     box->setScrollOffset(box->maxScrollOffset());
     scene.renderer.renderAll();
+    EXPECT_EQ(eng::TextEngine::layoutsMade(), layouts) << "scrolling lays nothing out again";
     EXPECT_LT(inkWidth(inner.y, inner.y + 25), 40) << "the first line scrolled away";
     EXPECT_GT(inkWidth(inner.bottom() - 28, inner.bottom() - 1), 150)
         << "the last line, whole, at the bottom";

@@ -281,6 +281,8 @@ bool Native::typeText(const std::string& utf8) {
     if (typed.empty()) return false;
     const std::string old = field->text();
     field->setText(old + typed);
+    // Typing happens at the end of the text: a long text box shows it.
+    if (field->multiline()) field->setScrollOffset(field->maxScrollOffset());
     emitEdit(*field, {EditPhase::Editing, field, field->text(), old, typed});
     return true;
 }
@@ -303,6 +305,7 @@ bool Native::submit() {
         if (!field->editable()) return false;
         const std::string old = field->text();
         field->setText(old + "\n");
+        field->setScrollOffset(field->maxScrollOffset());
         emitEdit(*field, {EditPhase::Editing, field, field->text(), old, "\n"});
         return true;
     }
