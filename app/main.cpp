@@ -86,7 +86,10 @@ void MemberApp::start() {
         *runtime_.http, config_.serviceEndpoint(),
         Api::Hooks{
             [this] { hideActivityIndicator(); },
-            [this] { gotoScene(scene::offline, eng::SceneEffect::None, 800); },
+            [this] {
+                wentOffline_ = true;
+                gotoScene(scene::offline, eng::SceneEffect::None, 800);
+            },
             [this](const std::string& t, const std::string& m, const std::string& b) { alert(t, m, {b}); },
         });
     registerScenes();
@@ -129,7 +132,9 @@ void MemberApp::onVersionReply(const ApiReply& reply) {
             gotoScene(scene::title, eng::SceneEffect::None, 1000);
             break;
         case VersionOutcome::Version:
-            gotoScene(scene::version, eng::SceneEffect::None, 800);
+            // After a network failure the call layer has asked for `offline` already, and
+            // that is the true dead end: asking for `version` now would replace it.
+            if (!wentOffline_) gotoScene(scene::version, eng::SceneEffect::None, 800);
             break;
         case VersionOutcome::Stay:
             break;

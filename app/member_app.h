@@ -88,6 +88,7 @@ private:
     Db db_;
     std::unique_ptr<Api> api_;
     bool started_ = false;
+    bool wentOffline_ = false;  // a service call has failed at the network level
     eng::Lifetime lifetime_;
 };
 

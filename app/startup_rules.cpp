@@ -50,6 +50,22 @@ void fillMemberInfo(Db& db, MyApp& app) {
     app.MemberInfo.CusType = db.GET_DATA("member_CusType");
 }
 
+const nlohmann::json* takeMemberProfile(const std::optional<std::string>& askedFor, const ApiReply& reply,
+                                        ProfileCopy which) {
+    if (!reply || !jr::statusIs(*reply, "success")) return nullptr;
+    if (!askedFor || myapp.MemberInfo.id != askedFor) return nullptr;
+    const nlohmann::json* info = jr::record(*reply, "memberinfo");
+    if (!info) return nullptr;
+    copyMemberProfile(jvar.member, *info, which);
+    return info;
+}
+
+void forgetMember(MyApp& app, Jvar& shared) {
+    app.MemberInfo = {};
+    app.StampID.reset();
+    shared = Jvar{};
+}
+
 std::string drawSessionToken() {
     // Rejection sampling keeps every number equally likely.
     constexpr std::uint32_t kRange = 1000000;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lib/jvar.h"
 #include "lib/lib_api.h"
 
 namespace velora {
@@ -47,6 +48,18 @@ TitleRoad takeTitleRoad(Db& db);
 // Fills MemberInfo from the session keys "member_id", "member_name", "member_oid" and
 // "member_CusType".
 void fillMemberInfo(Db& db, MyApp& app);
+
+// A `member_info` reply asked for `askedFor`: its `memberinfo` record is copied into
+// `member` of jvar and returned, but only on "success" and while that member is still the
+// logged-in one. A late answer for a member who has logged out since, or whose session
+// another login replaced, changes nothing (nullptr).
+const nlohmann::json* takeMemberProfile(const std::optional<std::string>& askedFor, const ApiReply& reply,
+                                        ProfileCopy which);
+
+// Forgets every value of the member who logs out that the next member could see: the
+// member (MemberInfo), the profile and the hand-over values of jvar, the stamp type last
+// picked in the stamp book. The app's constants and the menu state stay.
+void forgetMember(MyApp& app, Jvar& shared);
 
 // A new session token: a whole number 0 to 999999 drawn from the system's cryptographic
 // random source, as text.

@@ -1,10 +1,34 @@
 #include "class/j_function.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "class/myapp.h"
 #include "lib/lib_language.h"
 #include "view/logout_steps.h"
 
 namespace velora {
+
+namespace {
+
+constexpr double kLabelSize = 14;
+// Room kept clear between the labels of two neighbouring slots.
+constexpr double kLabelMargin = 12;
+
+// The faces the app draws with run wider than the size-14 labels were chosen for: when one
+// label is longer than its slot, all of them are drawn at the size that fits it, so the
+// row keeps one size and no label runs into its neighbour.
+void fitLabels(const std::vector<eng::Text*>& labels, double width) {
+    double scale = 1;
+    for (const eng::Text* label : labels) {
+        const double drawn = label->measured().width;
+        if (drawn > width) scale = std::min(scale, width / drawn);
+    }
+    if (scale < 1)
+        for (eng::Text* label : labels) label->setFontSize(kLabelSize * scale);
+}
+
+}  // namespace
 
 bool buttom_menu(PageContext& context, eng::Group& page) {
     struct Item {
@@ -36,6 +60,7 @@ bool buttom_menu(PageContext& context, eng::Group& page) {
     Arranger* arranger = &context.arranger;
     MemberApp* app = &context.app;
     const eng::Guard owner = arranger->guard();
+    std::vector<eng::Text*> labels;
     for (int i = 0; i < 5; ++i) {
         const Item item = items[i];
         const double cx = step * i + step / 2;
@@ -50,12 +75,14 @@ bool buttom_menu(PageContext& context, eng::Group& page) {
                 confirmLogout(*app, LogoutRoute::BottomMenu);
             return true;
         });
-        auto* label =
-            bar->add<eng::Text>(item.phraseKey ? dict(item.phraseKey) : item.label, myapp.mainFont, 14);
+        auto* label = bar->add<eng::Text>(item.phraseKey ? dict(item.phraseKey) : item.label, myapp.mainFont,
+                                          kLabelSize);
         label->setColor(eng::colors::black);
         label->setAlign(eng::TextAlign::Center);
         label->setPosition(cx, 40);
+        labels.push_back(label);
     }
+    fitLabels(labels, step - kLabelMargin);
     return true;
 }
 

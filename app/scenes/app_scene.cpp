@@ -8,6 +8,9 @@ void AppScene::onEvent(const eng::SceneEvent& event) {
             view().clear();
             build(event.params);
             break;
+        case eng::SceneEventType::DidShow:
+            shown();
+            break;
         case eng::SceneEventType::WillHide:
             leaving();
             break;

@@ -24,6 +24,9 @@ public:
 protected:
     // Builds the content into view(); runs at "will show".
     virtual void build(const nlohmann::json& params) = 0;
+    // Runs at "did show": the change that brought the scene in is over and it is on the
+    // screen, so what it shows for a while is timed from here.
+    virtual void shown() {}
     // Runs at "will hide": the scene is on its way out (a later scene change may have
     // replaced it), so what it had scheduled for its visit should stop.
     virtual void leaving() {}

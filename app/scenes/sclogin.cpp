@@ -5,12 +5,15 @@
 #include "class/myapp.h"
 #include "engine/console.h"
 #include "engine/files.h"
+#include "engine/keyboard_lift.h"
 #include "engine/loop.h"
+#include "engine/native.h"
 #include "engine/stage.h"
 #include "engine/transition.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
 #include "lib/lib_language.h"
+#include "lib/server_numbers.h"
 #include "member_app.h"
 #include "scenes/app_scene.h"
 #include "scenes/scene_parts.h"
@@ -20,11 +23,12 @@ namespace velora {
 namespace {
 
 constexpr double kLift = 240;
-constexpr eng::Millis kLiftTime = 200;
-constexpr eng::Millis kLiftDelay = 100;
 constexpr eng::Millis kSlideInterval = 9000;
 constexpr eng::Millis kSlideFade = 200;
 constexpr double kSwipeBack = 50;
+// How far the scene's ground reaches below the screen's foot: a whole screen, so however
+// far the form is lifted no black shows between it and the keyboard.
+constexpr double kBelowFoot = conH;
 
 class LoginScene final : public AppScene {
 public:
@@ -33,8 +37,9 @@ public:
 protected:
     void build(const nlohmann::json&) override {
         content_ = std::make_unique<eng::Lifetime>();
-        raised_ = false;
         view().setY(0);
+        lift_ = std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = kLift});
+        lift_->setGroup(view());
         // Nothing shows until the "intro" list has answered.
         app_.api().GetImageUrl(
             {{"module", "intro"}}, [this](const ApiReply& reply) { buildContent(reply); }, content_->guard());
@@ -46,6 +51,7 @@ private:
     // ---- background ----
 
     void buildContent(const ApiReply& reply) {
+        groundBelowFoot();
         if (!reply || jr::hasStatus(*reply)) {
             staticBackground(false);
         } else if (reply->is_array() && !reply->empty() && pictureCached((*reply)[0])) {
@@ -64,6 +70,15 @@ private:
     bool pictureCached(const nlohmann::json& record) const {
         auto name = pictureName(record);
         return name && app_.files().exists(*name, eng::BaseDir::Temporary);
+    }
+
+    // In the keyboard's own grey: lifted, the form rests on the keyboard.
+    void groundBelowFoot() {
+        auto* ground = view().add<eng::Rectangle>(conW, kBelowFoot);
+        ground->setAnchor(0, 0);
+        ground->setPosition(0, conH);
+        ground->setFill(eng::Native::kKeyboardColor);
+        takesFocusAway(ground);
     }
 
     void staticBackground(bool logoOnTop) {
@@ -124,19 +139,12 @@ private:
                 showSlide((current_ + n - 1) % n);
             else
                 showSlide((current_ + 1) % n);
-            lower();
         }
         return true;
     }
 
     // A touch on the background, the bars or the logo takes the keyboard away.
-    void takesFocusAway(eng::Node* node) {
-        node->addTouchListener([this](const eng::TouchEvent& e) {
-            if (e.phase == eng::TouchPhase::Began) app_.clearKeyboardFocus();
-            if (e.phase == eng::TouchPhase::Ended) lower();
-            return true;
-        });
-    }
+    void takesFocusAway(eng::Node* node) { lift_->catchTouches(*node); }
 
     // ---- form ----
 
@@ -193,15 +201,7 @@ private:
         field->setPlaceholder(placeholder);
         field->setFont(myapp.mainFontBold, 14);
         field->setSecure(secure);
-        field->setListener([this](const eng::EditEvent& e) {
-            if (e.phase == eng::EditPhase::Began) raise();
-            if (e.phase == eng::EditPhase::Ended) lower();
-            // The return key puts the keyboard away, which ends the editing.
-            if (e.phase == eng::EditPhase::Submitted) {
-                lower();
-                app_.clearKeyboardFocus();
-            }
-        });
+        lift_->addField(*field);
         return field;
     }
 
@@ -215,24 +215,6 @@ private:
             if (e.phase == eng::TouchPhase::Ended && button.contentBounds().contains(e.x, e.y)) login();
         }
         return true;
-    }
-
-    // ---- keyboard lift ----
-
-    void raise() {
-        if (raised_) return;
-        raised_ = true;
-        moveTo(-kLift);
-    }
-    void lower() {
-        if (!raised_) return;
-        raised_ = false;
-        moveTo(0);
-    }
-    void moveTo(double y) {
-        app_.transitions().cancelAll(view());
-        app_.transitions().to(view(),
-                              eng::Tween().y(y).time(kLiftTime).delay(kLiftDelay).guard(content_->guard()));
     }
 
     // ---- login ----
@@ -250,14 +232,18 @@ private:
     void loginReply(const ApiReply& reply) {
         if (!reply) return;  // undecodable: the call layer has said so; nothing is stored
         const nlohmann::json* info = jr::record(*reply, "memberinfo");
-        auto id = info ? jr::asText(*info, "id") : std::nullopt;
-        // A "success" without a member id cannot open a session.
-        if (!jr::statusIs(*reply, "success") || !id || id->empty()) {
+        // A "success" without a member id that can be one (a positive whole number of
+        // 64 bits) cannot open a session.
+        auto id = info ? memberIdText(*info, "id") : std::nullopt;
+        if (!jr::statusIs(*reply, "success") || !id) {
             app_.alert(dict("wrong_data"), dict(kLoginFailureKey), {"OK"});
             return;
         }
         Db& db = app_.db();
-        if (!db.GET_DATA("member_id")) {
+        // A stored session of another member (left by an earlier install, say) must not
+        // open for this one: the reply's session replaces it.
+        const auto stored = db.GET_DATA("member_id");
+        if (!stored || *stored != *id) {
             db.SET_DATA("member_id", *id);
             db.SET_DATA("member_name", jr::asText(*info, "name"));
             db.SET_DATA("member_CusType", jr::asText(*info, "CusType"));
@@ -266,9 +252,10 @@ private:
             db.SET_DATA("member_token", token);
             fillMemberInfo(db, myapp);
             MemberApp* app = &app_;
+            const auto memberId = myapp.MemberInfo.id;
             app_.api().member_info(
-                {{"memberid", myapp.MemberInfo.id}}, [app](const ApiReply& r) { memberInfoReply(*app, r); },
-                app_.guard());
+                {{"memberid", memberId}},
+                [app, memberId](const ApiReply& r) { memberInfoReply(*app, memberId, r); }, app_.guard());
         } else {
             fillMemberInfo(db, myapp);
         }
@@ -278,11 +265,10 @@ private:
         app_.gotoScene(scene::home, eng::SceneEffect::FromRight, 400);
     }
 
-    static void memberInfoReply(MemberApp& app, const ApiReply& reply) {
-        if (!reply || !jr::statusIs(*reply, "success")) return;
-        const nlohmann::json* info = jr::record(*reply, "memberinfo");
+    static void memberInfoReply(MemberApp& app, const std::optional<std::string>& memberId,
+                                const ApiReply& reply) {
+        const nlohmann::json* info = takeMemberProfile(memberId, reply, ProfileCopy::WithoutLine);
         if (!info) return;
-        copyMemberProfile(jvar.member, *info, ProfileCopy::WithoutLine);
         app.db().SET_DATA("member_oid", jr::asText(*info, "OldID"));
         const auto& m = jvar.member;
         const std::pair<const char*, const OptText*> shown[] = {{"ID", &m.ID},
@@ -302,7 +288,7 @@ private:
     }
 
     std::unique_ptr<eng::Lifetime> content_;
-    bool raised_ = false;
+    std::unique_ptr<eng::KeyboardLift> lift_;
     eng::TextField* username_ = nullptr;
     eng::TextField* password_ = nullptr;
     std::vector<eng::Image*> slides_;

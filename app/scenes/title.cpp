@@ -24,45 +24,52 @@ protected:
         addText(view(), "VELORA APPLICATION", myapp.mainFont, 25, conW / 2.0, conH / 2.0 + 20,
                 eng::colors::white);
 
-        auto& loop = app_.loop();
-        switch (takeTitleRoad(app_.db())) {
+        road_ = takeTitleRoad(app_.db());
+        if (road_ == TitleRoad::Session) {
+            fillMemberInfo(app_.db(), myapp);
+            // The reply may come after the main scene is up; it still fills `member`,
+            // so it belongs to the app, not to this scene.
+            const auto memberId = myapp.MemberInfo.id;
+            app_.api().member_info(
+                {{"memberid", memberId}},
+                [memberId](const ApiReply& reply) {
+                    takeMemberProfile(memberId, reply, ProfileCopy::WithLine);
+                },
+                app_.guard());
+        }
+    }
+
+    // The splash is built while the change towards it runs, unseen until that change is
+    // over (a change without an effect is a cut at its end): its waits count from here, so
+    // the member sees it for as long as its road says.
+    void shown() override {
+        switch (road_) {
             case TitleRoad::FirstStart:
-                road_ = loop.after(
-                    1300, [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideLeft, 1300); },
-                    guard());
+                leaveAfter(1300, scene::sclogin, eng::SceneEffect::SlideLeft, 1300);
                 break;
-            case TitleRoad::Session: {
-                fillMemberInfo(app_.db(), myapp);
-                // The reply may come after the main scene is up; it still fills `member`,
-                // so it belongs to the app, not to this scene.
-                app_.api().member_info(
-                    {{"memberid", myapp.MemberInfo.id}},
-                    [](const ApiReply& reply) {
-                        if (!reply || !jr::statusIs(*reply, "success")) return;
-                        if (const auto* info = jr::record(*reply, "memberinfo"))
-                            copyMemberProfile(jvar.member, *info, ProfileCopy::WithLine);
-                    },
-                    app_.guard());
-                road_ = loop.after(
-                    300, [this] { app_.gotoScene(scene::home, eng::SceneEffect::SlideLeft, 300); }, guard());
+            case TitleRoad::Session:
+                leaveAfter(300, scene::home, eng::SceneEffect::SlideLeft, 300);
                 break;
-            }
             case TitleRoad::Login:
-                road_ = loop.after(
-                    1000, [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::CrossFade, 300); },
-                    guard());
+                leaveAfter(1000, scene::sclogin, eng::SceneEffect::CrossFade, 300);
                 break;
         }
     }
 
     // When another change (the offline scene) takes the screen first, the road is not taken.
     void leaving() override {
-        if (road_) app_.loop().cancel(road_);
-        road_ = {};
+        if (leave_) app_.loop().cancel(leave_);
+        leave_ = {};
     }
 
 private:
-    eng::TimerId road_;
+    void leaveAfter(eng::Millis wait, const char* next, eng::SceneEffect effect, eng::Millis time) {
+        leave_ = app_.loop().after(
+            wait, [this, next, effect, time] { app_.gotoScene(next, effect, time); }, guard());
+    }
+
+    TitleRoad road_ = TitleRoad::Login;
+    eng::TimerId leave_;
 };
 
 }  // namespace

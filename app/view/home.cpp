@@ -15,7 +15,6 @@
 #include "engine/stage.h"
 #include "engine/widget.h"
 #include "lib/json_read.h"
-#include "lib/jvar.h"
 #include "lib/lib_language.h"
 #include "lib/lib_util.h"
 #include "member_app.h"
@@ -125,12 +124,10 @@ void HomeScene::buildHeader(eng::Group& under) {
         {{"memberid", myapp.MemberInfo.id}},
         [this](const ApiReply& reply) {
             if (!reply || !jr::statusIs(*reply, "success") || !under_) return;
-            // The profile copied by the splash or the login may not have arrived yet; this
-            // reply carries the same old card number, so the strip does not depend on which
-            // of the two answers first.
-            std::optional<std::string> oldId = jvar.member.OldID;
-            if (!oldId || oldId->empty())
-                if (const auto* info = jr::record(*reply, "memberinfo")) oldId = jr::asText(*info, "OldID");
+            // The reply in hand wins: the profile copied by the splash or the login may not
+            // have arrived yet, or may still be an earlier member's.
+            const auto* info = jr::record(*reply, "memberinfo");
+            const std::optional<std::string> oldId = info ? jr::asText(*info, "OldID") : std::nullopt;
             if (!oldId || oldId->empty()) return;
             showBarcodeStrip(*under_, *oldId);
         },

@@ -5,9 +5,11 @@
 #include "engine/console.h"
 #include "engine/files.h"
 #include "engine/scene.h"
+#include "lib/jvar.h"
 #include "lib/lib_language.h"
 #include "lib/lib_util.h"
 #include "member_app.h"
+#include "startup_rules.h"
 
 namespace velora {
 
@@ -20,6 +22,7 @@ void runLogoutSteps(MemberApp& app, LogoutRoute route) {
     }
     for (const char* key : {"username", "token", "member_id", "member_name", "member_token"})
         app.db().DEL_DATA(key);
+    forgetMember(myapp, jvar);
     const auto effect =
         route == LogoutRoute::SideMenu ? eng::SceneEffect::FromRight : eng::SceneEffect::ZoomOutInFade;
     app.gotoScene(scene::logout, effect, 400);

@@ -15,7 +15,8 @@ enum class LogoutRoute {
 // Deletes the downloaded pictures in the documents directory ("jpg", then "png") and the
 // member picture in the caches directory, deletes the keys "username", "token",
 // "member_id", "member_name" and "member_token" in that order, and goes to the scene
-// `logout` over 400 ms. The picture cache, MemberInfo and jvar's member stay.
+// `logout` over 400 ms. The member's values in memory go too (forgetMember), so nothing of
+// theirs reaches the next member; the picture cache stays.
 void runLogoutSteps(MemberApp& app, LogoutRoute route);
 
 // The alert titled with the phrase "warning", message "do_you_want_to_logout", buttons

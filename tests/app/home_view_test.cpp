@@ -281,8 +281,10 @@ TEST_F(HomeViewTest, LogoutFromTheSideMenuDeletesPicturesAndSessionKeysOnly) {
     EXPECT_EQ(db.GET_DATA("member_oid"), "v-member_oid");
     EXPECT_EQ(db.GET_DATA("member_CusType"), "v-member_CusType");
     EXPECT_EQ(db.GET_DATA("lang"), "th");
-    EXPECT_EQ(myapp.MemberInfo.id, "M001");
-    EXPECT_EQ(jvar.member.OldID, "A1234567");
+    // Nothing of this member stays in memory for the next one.
+    EXPECT_FALSE(myapp.MemberInfo.id);
+    EXPECT_FALSE(myapp.MemberInfo.name);
+    EXPECT_FALSE(jvar.member.OldID);
 
     EXPECT_EQ(rig.scenes.currentName(), "logout");
     rig.advance(999);  // the login scene slides in 1 s after the confirmation

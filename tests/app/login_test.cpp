@@ -6,6 +6,7 @@
 #include "class/myapp.h"
 #include "lib/jvar.h"
 #include "lib/lib_language.h"
+#include "view/home_scene.h"
 
 namespace velora {
 namespace {
@@ -152,6 +153,29 @@ TEST(Login, KeyboardLiftsTheSceneBy240) {
     EXPECT_FALSE(f.native.keyboardVisible());
 }
 
+TEST(Login, MovingToThePasswordKeepsTheFormAboveTheKeyboardHoweverLongTheMemberWaits) {
+    for (eng::Millis wait : {0, 150, 500}) {
+        SCOPED_TRACE(wait);
+        AppFixture f;
+        f.launchToLogin();
+        ASSERT_TRUE(f.tap("ชื่อผู้ใช้"));
+        ASSERT_TRUE(f.native.typeText("somchai"));
+        f.advance(wait);
+        // Once the form is up the member touches the field; before, it lies under the keys.
+        if (wait >= 300)
+            ASSERT_TRUE(f.tap("รหัสผ่าน"));
+        else
+            f.native.setKeyboardFocus(f.field("รหัสผ่าน"));
+        f.advance(400);
+        EXPECT_EQ(f.native.keyboardFocus(), f.field("รหัสผ่าน"));
+        EXPECT_DOUBLE_EQ(f.scenes.find("sclogin")->view().y(), -240);
+        ASSERT_TRUE(f.native.typeText("velora123"));
+        ASSERT_TRUE(f.tap("เข้าสู่ระบบ"));  // reachable above the keyboard
+        ASSERT_TRUE(f.pending("login"));
+        EXPECT_EQ(f.pending("login")->field("password"), "velora123");
+    }
+}
+
 TEST(Login, LinksToRecoveryAndRegistration) {
     AppFixture f;
     f.launchToLogin();
@@ -225,7 +249,7 @@ TEST(Login, NewSessionIsStoredAndTheMainSceneOpensWithoutWaiting) {
     EXPECT_TRUE(f.console.contains("member.OldID = 12345"));
 }
 
-TEST(Login, StoredSessionSendsItsTokenAndStoresNothing) {
+TEST(Login, StoredSessionOfTheSameMemberSendsItsTokenAndStoresNothing) {
     AppFixture f;
     // The very first start logs in even though session keys are stored.
     f.store("member_token", "424242");
@@ -237,8 +261,9 @@ TEST(Login, StoredSessionSendsItsTokenAndStoresNothing) {
     logIn(f, "suda", "x");
     ASSERT_TRUE(f.pending("login"));
     EXPECT_EQ(f.pending("login")->field("token"), "424242");
-    f.reply("login", loginSuccess("9999999", "Someone Else"));
+    f.reply("login", loginSuccess("6100002", "Suda (renamed)"));
     EXPECT_EQ(f.scene(), "view.home");
+    EXPECT_EQ(f.app->db().GET_DATA("member_name"), "สุดา");
     EXPECT_EQ(f.app->db().GET_DATA("member_id"), "6100002");
     EXPECT_EQ(f.app->db().GET_DATA("member_token"), "424242");
     EXPECT_EQ(myapp.MemberInfo.id, "6100002");
@@ -317,6 +342,187 @@ TEST(Login, SecondMemberKeepsTheFirstOldIdUntilItsMemberInfoAnswers) {
     EXPECT_EQ(f.app->db().GET_DATA("member_oid"), "first-oid");
     f.reply("member_info", {{"status", "success"}, {"memberinfo", {{"ID", "6100002"}, {"OldID", ""}}}});
     EXPECT_EQ(f.app->db().GET_DATA("member_oid"), "");
+}
+
+TEST(Login, MemberIdMustBeAPositiveWholeNumberOfSixtyFourBits) {
+    struct Case {
+        const char* id;      // JSON text of the reply's memberinfo.id
+        const char* stored;  // the session's member_id; nullptr: not a login
+    };
+    const Case cases[] = {
+        {R"("6100001")", "6100001"},
+        {"6100001", "6100001"},
+        {"6100001.0", "6100001"},
+        {"9223372036854775807", "9223372036854775807"},  // 2^63 - 1
+        {"-9223372036854775808", nullptr},
+        {"9223372036854775808", nullptr},   // 2^63
+        {"18446744073709551616", nullptr},  // 2^64
+        {"1.7e308", nullptr},
+        {"-0.5", nullptr},
+        {"0", nullptr},
+        {"-5", nullptr},
+        {R"("12abc")", nullptr},
+        {R"("")", nullptr},
+        {R"(" 6100001")", nullptr},
+        {"null", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        AppFixture f;
+        f.launchToLogin();
+        logIn(f, "somchai", "velora123");
+        json reply = loginSuccess("", "สมชาย ใจดี");
+        reply["memberinfo"]["id"] = json::parse(c.id);
+        ASSERT_TRUE(f.reply("login", reply));
+        if (c.stored) {
+            EXPECT_EQ(f.scene(), "view.home");
+            EXPECT_EQ(f.app->db().GET_DATA("member_id"), c.stored);
+            EXPECT_EQ(myapp.MemberInfo.id, c.stored);
+        } else {
+            ASSERT_TRUE(f.alert());
+            EXPECT_EQ(f.alert()->title, dict("wrong_data", "th"));
+            EXPECT_EQ(f.scene(), "sclogin");
+            EXPECT_FALSE(f.app->db().GET_DATA("member_id"));
+            EXPECT_FALSE(f.app->db().GET_DATA("member_token"));
+            EXPECT_FALSE(f.pending("member_info"));
+        }
+    }
+}
+
+// ---- one member after another on the same phone ----
+
+// The app on one phone, driven from the login form.
+struct Phone {
+    Phone() { f.launchToLogin(); }
+
+    // Logs in from the form; the main scene comes in with its calls pending.
+    void logInAs(const std::string& user, const std::string& id, const std::string& name) {
+        logIn(f, user, "x");
+        ASSERT_TRUE(f.reply("login", loginSuccess(id, name)));
+        f.advance(400);
+        ASSERT_EQ(f.scene(), "view.home");
+    }
+    // The pending member_info calls, oldest first.
+    std::vector<const eng::FakeRequest*> memberInfoCalls() const {
+        std::vector<const eng::FakeRequest*> calls;
+        for (const auto* r : f.http.pendingRequests())
+            if (!r->isDownload && r->field("service") == "member_info") calls.push_back(r);
+        return calls;
+    }
+    void answer(const eng::FakeRequest* call, const json& reply) {
+        ASSERT_NE(call, nullptr);
+        ASSERT_TRUE(f.http.answerJson(call->id, reply));
+        f.advance(0);
+    }
+    void logOutFromTheBottomMenu() {
+        auto icons = f.visibleImages("assets/bb4.png");
+        ASSERT_FALSE(icons.empty());
+        const auto box = icons.front()->contentBounds();
+        f.tapAt(box.centerX(), box.centerY());
+        ASSERT_TRUE(f.pressAlert(dict("yes", "th")));
+        f.advance(1000 + 400);
+        ASSERT_EQ(f.scene(), "sclogin");
+        // The form waits for its "intro" list (the dashboard's lists are still pending).
+        for (const auto* r : f.http.pendingRequests())
+            if (r->field("service") == "GetImageUrl" && r->field("module") == "intro")
+                f.http.answerJson(r->id, {{"status", "fail"}});
+        f.advance(1);
+    }
+    HomeScene* home() { return dynamic_cast<HomeScene*>(f.scenes.find("view.home")); }
+    bool showsTextWith(const std::string& part) const {
+        for (const auto& t : f.visibleTexts())
+            if (t.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    static json profile(const std::string& id, std::optional<std::string> oldId) {
+        json info = {{"ID", id}, {"Name", id == "6100001" ? "สมชาย ใจดี" : "สุดา ทดสอบ"}};
+        if (oldId) info["OldID"] = *oldId;
+        return {{"status", "success"}, {"memberinfo", info}};
+    }
+
+    AppFixture f;
+};
+
+TEST(NextMember, SeesNoBarcodeStripOfTheMemberBefore) {
+    // Which of the replies about the two members comes late.
+    enum class Late { LoginProfile, MainSceneProfile, FirstMembersLoginProfile };
+    for (Late late : {Late::LoginProfile, Late::MainSceneProfile, Late::FirstMembersLoginProfile}) {
+        SCOPED_TRACE(static_cast<int>(late));
+        Phone p;
+        p.logInAs("somchai", "6100001", "สมชาย ใจดี");
+        auto calls = p.memberInfoCalls();  // the login's, then the main scene's
+        ASSERT_EQ(calls.size(), 2u);
+        const eng::FakeRequest* somchaiLogin = calls[0];
+        if (late != Late::FirstMembersLoginProfile)
+            p.answer(somchaiLogin, Phone::profile("6100001", "12345"));
+        p.answer(calls[1], Phone::profile("6100001", "12345"));
+        ASSERT_NE(p.home()->barcodeStrip(), nullptr);  // somchai's own card is drawn
+        ASSERT_TRUE(p.showsTextWith("*12345*"));
+
+        p.logOutFromTheBottomMenu();
+        p.logInAs("suda", "6100002", "สุดา ทดสอบ");
+        calls = p.memberInfoCalls();
+        ASSERT_GE(calls.size(), 2u);
+        const eng::FakeRequest* sudaLogin = calls[calls.size() - 2];
+        const eng::FakeRequest* sudaMain = calls.back();
+        EXPECT_EQ(sudaMain->field("memberid"), "6100002");
+        if (late == Late::MainSceneProfile) {
+            p.answer(sudaLogin, Phone::profile("6100002", std::nullopt));
+            p.answer(sudaMain, Phone::profile("6100002", std::nullopt));
+        } else {
+            p.answer(sudaMain, Phone::profile("6100002", std::nullopt));
+            p.answer(sudaLogin, Phone::profile("6100002", std::nullopt));
+        }
+        if (late == Late::FirstMembersLoginProfile)
+            p.answer(somchaiLogin, Phone::profile("6100001", "12345"));
+
+        ASSERT_NE(p.home(), nullptr);
+        EXPECT_EQ(p.home()->barcodeStrip(), nullptr);
+        EXPECT_FALSE(p.showsTextWith("12345"));
+        EXPECT_TRUE(p.f.showsText("6100002"));
+        EXPECT_FALSE(p.f.showsText("6100001"));
+        EXPECT_FALSE(jvar.member.OldID);
+        EXPECT_EQ(jvar.member.ID, "6100002");
+        EXPECT_FALSE(p.f.app->db().GET_DATA("member_oid"));
+    }
+}
+
+TEST(NextMember, StoredSessionOfAnotherMemberGivesWayToTheLogin) {
+    // A reinstall that kept the database: somchai's session is stored, yet this start is a
+    // first start (no "first_load"), so the login form comes.
+    AppFixture g;
+    g.store("member_id", "6100001");
+    g.store("member_name", "สมชาย ใจดี");
+    g.store("member_CusType", "ServicePoint");
+    g.store("member_token", "424242");
+    g.store("member_oid", "12345");
+    g.launchToLogin();
+    logIn(g, "suda", "velora456");
+    EXPECT_EQ(g.pending("login")->field("token"), "424242");
+    ASSERT_TRUE(g.reply("login", loginSuccess("6100002", "สุดา ทดสอบ")));
+    g.advance(400);
+    ASSERT_EQ(g.scene(), "view.home");
+
+    Db& db = g.app->db();
+    EXPECT_EQ(db.GET_DATA("member_id"), "6100002");
+    EXPECT_EQ(db.GET_DATA("member_name"), "สุดา ทดสอบ");
+    EXPECT_EQ(db.GET_DATA("member_CusType"), "Member");
+    EXPECT_TRUE(g.console.contains("Random Number = ******"));  // a new session token
+    EXPECT_EQ(myapp.MemberInfo.id, "6100002");
+    EXPECT_EQ(myapp.MemberInfo.CusType, "Member");
+    EXPECT_TRUE(g.showsText("สุดา ทดสอบ"));
+    EXPECT_TRUE(g.showsText("6100002"));
+    EXPECT_FALSE(g.showsText("สมชาย ใจดี"));
+    EXPECT_FALSE(g.showsText("6100001"));
+    for (const auto* r : g.http.pendingRequests()) {
+        if (!r->field("memberid")) continue;
+        EXPECT_EQ(r->field("memberid"), "6100002") << r->field("service").value_or("");
+    }
+
+    // The login's own member_info now runs for suda and stores her (empty) old card number.
+    ASSERT_TRUE(g.reply("member_info", Phone::profile("6100002", std::nullopt)));
+    EXPECT_FALSE(db.GET_DATA("member_oid"));
 }
 
 }  // namespace

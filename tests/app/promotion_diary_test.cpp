@@ -70,6 +70,26 @@ TEST_F(PromotionDiaryTest, ShowsTheItemAtTheTappedPosition) {
     EXPECT_LE(box.bottom(), 580 - 50);
 }
 
+TEST_F(PromotionDiaryTest, ALongTextScrollsWithTheFingerAndStopsAtItsLastLine) {
+    json news = kNews;
+    std::string lines;
+    for (int i = 1; i <= 39; ++i) lines += "บรรทัดที่ " + std::to_string(i) + (i < 39 ? "\n" : "");
+    news[1]["detail"] = lines;
+    open(2, "12.png");
+    ASSERT_TRUE(rig.answerImageList("icon", news));
+    auto* box = const_cast<eng::TextField*>(detail());
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->maxScrollOffset(), 0);
+    const eng::Rect r = box->contentBounds();
+    rig.swipe(r.centerX(), r.y + 300, r.centerX(), r.y + 100);
+    EXPECT_DOUBLE_EQ(box->scrollOffset(), 200);
+    for (int i = 0; i < 5; ++i) rig.swipe(r.centerX(), r.y + 300, r.centerX(), r.y + 20);
+    EXPECT_DOUBLE_EQ(box->scrollOffset(), box->maxScrollOffset());
+    rig.swipe(r.centerX(), r.y + 20, r.centerX(), r.y + 330);
+    rig.swipe(r.centerX(), r.y + 20, r.centerX(), r.y + 330);
+    EXPECT_DOUBLE_EQ(box->scrollOffset(), 0);
+}
+
 TEST_F(PromotionDiaryTest, NoItemAtThePositionLeavesOnlyTheBottomMenu) {
     struct Case {
         const char* what;

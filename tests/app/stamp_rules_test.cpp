@@ -150,7 +150,13 @@ TEST_F(DaysLeft, RowLinesShowTheDateAndAPlaceholderForANonDate) {
     EXPECT_EQ(lines.left, "เหลือเวลา 0 วัน");
     lines = validityLines(std::string("2026-04-29 12:00:00"), now);
     EXPECT_EQ(lines.left, "เหลือเวลา -2 วัน");
-    for (OptText bad : {OptText{}, OptText{"ไม่มีกำหนดสิ้นสุด"}, OptText{"31/12/2026"}}) {
+    // A stop date without its time: the date, and no count of days.
+    for (const char* dateOnly : {"2027-01-31", "2027-01-31 ", "2027-01-31 25:00:00"}) {
+        lines = validityLines(std::string(dateOnly), now);
+        EXPECT_EQ(lines.until, "ใช้ได้ถึงวันที่ 2027-01-31") << dateOnly;
+        EXPECT_EQ(lines.left, "เหลือเวลา  -  วัน") << dateOnly;
+    }
+    for (OptText bad : {OptText{}, OptText{"ไม่มีกำหนดสิ้นสุด"}, OptText{"31/12/2026"}, OptText{"2027-02-30"}}) {
         lines = validityLines(bad, now);
         EXPECT_EQ(lines.until, "ใช้ได้ถึงวันที่  - ");
         EXPECT_EQ(lines.left, "เหลือเวลา  -  วัน");
@@ -172,6 +178,12 @@ TEST(StampHistoryRow, BadgesAndPlaceholders) {
         {{{"Receive", "2"}, {"Used", "7"}, {"Remain", ""}}, Badge::Received, "+2", "-7", " - "},
         {{{"Receive", 4}, {"Used", 0}, {"Remain", 9}}, Badge::Received, "+4", "-0", "9"},
         {json::object(), Badge::Both, "+0", "-0", " - "},
+        // Numbers no badge can show.
+        {{{"Receive", 1.7e308}, {"Used", 0}, {"Remain", -9223372036854775807LL - 1}},
+         Badge::Received,
+         "+ - ",
+         "-0",
+         " - "},
     };
     for (const auto& c : cases) {
         HistoryRow row = historyRow(c.record);
@@ -197,6 +209,7 @@ TEST(StampHistoryRow, BadgesAndPlaceholders) {
     EXPECT_EQ(empty.billLine, "ราคาบิลที่จ่าย :  - ");
     EXPECT_EQ(empty.docLine, "เลขที่บิล :  - ");
     EXPECT_EQ(historyRow({{"dates", "2026"}}).dateLine, "วันที่ :  - ");  // not a date record
+    EXPECT_EQ(historyRow({{"SumTotal", "-5.0000"}}).billLine, "ราคาบิลที่จ่าย :  - ");
 }
 
 TEST(DeductionTypes, DispatchByTypeAndExchange) {
@@ -231,6 +244,10 @@ TEST(Balances, FoundByIdAsTextOrNumber) {
     EXPECT_FALSE(findBalance(reply, "11"));
     EXPECT_FALSE(findBalance(json{{"status", "fail"}}, "12"));
     EXPECT_FALSE(findBalance(json::array({"junk", 3}), "12"));
+    const auto negative = findBalance(json::array({{{"id", 12}, {"Remain", -5}}}), "12");
+    ASSERT_TRUE(negative);
+    EXPECT_EQ(negative->shown, " - ");
+    EXPECT_FALSE(negative->value);
 }
 
 TEST(FixedDeductionFlows, RemainderRowsDecideTheControls) {
@@ -245,11 +262,12 @@ TEST(FixedDeductionFlows, RemainderRowsDecideTheControls) {
     };
     const Case cases[] = {
         {Balance{"40", 40}, "10", "40", "10", "30", true, false},
-        {Balance{"10", 10}, "10", "10", "10", "0", true, false},    // equal: 0, controls shown
-        {Balance{"9", 9}, "10", "9", "10", "ไม่พอ", false, true},    // one below
-        {Balance{"12", 12}, "10.9", "12", "10", "2", true, false},  // whole part of the cost
-        {std::nullopt, "10", "0", "10", "0", false, false},         // no stamps of the type
-        {Balance{"many", std::nullopt}, "10", "many", "10", " - ", false, false},
+        {Balance{"10", 10}, "10", "10", "10", "0", true, false},                  // equal: 0, controls shown
+        {Balance{"9", 9}, "10", "9", "10", "ไม่พอ", false, true},                  // one below
+        {Balance{"12", 12}, "10.9", "12", "10", "2", true, false},                // whole part of the cost
+        {std::nullopt, "10", "0", "10", "0", false, false},                       // no stamps of the type
+        {Balance{"many", std::nullopt}, "10", " - ", "10", " - ", false, false},  // not a figure
+        {Balance{"40", 40}, "-10", "40", " - ", " - ", false, false},             // nor is a negative cost
         {Balance{"40", 40}, "ten", "40", " - ", " - ", false, false},
     };
     for (const auto& c : cases) {
@@ -264,6 +282,12 @@ TEST(FixedDeductionFlows, RemainderRowsDecideTheControls) {
     EXPECT_EQ(cashShown(std::string("50.00")), "50");
     EXPECT_EQ(cashShown(std::string("12.50")), "12.5");
     EXPECT_EQ(cashShown(std::nullopt), "0");
+    // Promotion values shown as they came, but never a number no page can show.
+    EXPECT_EQ(shownAsReceived(std::string("1 บาทต่อแสตมป์")), "1 บาทต่อแสตมป์");
+    EXPECT_EQ(shownAsReceived(std::string("10.5")), "10.5");
+    EXPECT_EQ(shownAsReceived(std::string("-9223372036854775808")), " - ");
+    EXPECT_EQ(shownAsReceived(std::string("1") + std::string(308, '0')), " - ");
+    EXPECT_EQ(shownAsReceived(std::nullopt), "");
 }
 
 TEST(PercentDiscountFlow, LiveDiscountAndStamps) {

@@ -166,20 +166,56 @@ TEST_F(StampUse, CounterFlowReadsStampTypeTwelveWhateverThePromotionsType) {
     EXPECT_TRUE(scanShown());
 }
 
-TEST_F(StampUse, HelpNoteFadesInOnTouchAndStays) {
-    open("หักแสตมป์คงที่", "0", "12", "20");
-    const std::string note = "โปรดสำรวจจำนวนแสตมป์ของท่านว่าเพียงพอหรือไม่ ";
-    EXPECT_FALSE(fx.showsText(note));
-    ASSERT_TRUE(touchDownOn("help"));
-    fx.advance(250);
-    ASSERT_NE(named("helpNote"), nullptr);
-    EXPECT_GT(named("helpNote")->alpha(), 0.2);
-    EXPECT_LT(named("helpNote")->alpha(), 0.8);
-    fx.advance(300);
-    EXPECT_DOUBLE_EQ(named("helpNote")->alpha(), 1);
-    ASSERT_TRUE(touchDownOn("help"));
-    fx.advance(1000);
-    EXPECT_TRUE(fx.showsText(note));
+TEST_F(StampUse, HelpNoteFadesInOnTouchStaysAndATouchOnItFadesItOut) {
+    struct Case {
+        const char* type;
+        const char* exchange;
+        const char* note;
+        const char* coveredFigure;  // a promotion figure the note lies over
+    };
+    const Case cases[] = {
+        {"หักแสตมป์คงที่", "1", "หากกดแลกซื้อ แสตมป์จะโดนหักทันที กรุณาทำรายการนี้กับพนักงาน ", "แลกรับส่วนลด : 100บาท"},
+        {"หักแสตมป์คงที่", "0", "โปรดสำรวจจำนวนแสตมป์ของท่านว่าเพียงพอหรือไม่ ", "แลกรับส่วนลด : 100บาท"},
+        {"แปรผันตามจำนวนเท่าของยอดซื้อ", "0", "หากแสตมป์ไม่พอ จะไม่มีปุ่มทำรายการแสกน", "แลกเงินสด : 0 บาท"},
+    };
+    jvar.promotion_CashFix = "1";  // the stamps-by-amount flow's cash line
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        open(c.type, c.exchange, "12", "20");
+        ASSERT_TRUE(fx.reply("GetStampSum", balances({{12, 150}})));
+        EXPECT_FALSE(fx.showsText(c.note));
+        ASSERT_TRUE(touchDownOn("help"));
+        fx.advance(250);
+        ASSERT_NE(named("helpNote"), nullptr);
+        EXPECT_GT(named("helpNote")->alpha(), 0.2);
+        EXPECT_LT(named("helpNote")->alpha(), 0.8);
+        fx.advance(300);
+        EXPECT_DOUBLE_EQ(named("helpNote")->alpha(), 1);
+        ASSERT_TRUE(touchDownOn("help"));  // the icon again: the note stays
+        fx.advance(1000);
+        EXPECT_TRUE(fx.showsText(c.note));
+
+        // The note covers a figure; touched, it fades out and the figure is seen again.
+        const eng::Rect note = named("helpNote")->contentBounds();
+        eng::Node* figure = nullptr;
+        fx.stage.forEachVisible([&](const eng::VisibleNode& v) {
+            if (v.node->kind() == eng::NodeKind::Text &&
+                static_cast<const eng::Text*>(v.node)->text() == c.coveredFigure)
+                figure = const_cast<eng::Node*>(v.node);
+        });
+        ASSERT_NE(figure, nullptr);
+        EXPECT_TRUE(note.intersects(figure->contentBounds()));
+        fx.tapAt(note.centerX(), note.y + 4);
+        fx.advance(250);
+        EXPECT_LT(named("helpNote")->alpha(), 0.8);
+        fx.advance(300);
+        EXPECT_EQ(named("helpNote"), nullptr);
+        EXPECT_FALSE(fx.showsText(c.note));
+        EXPECT_EQ(page(), "stampchange_by");
+        ASSERT_TRUE(touchDownOn("help"));  // and the icon brings it back
+        fx.advance(600);
+        EXPECT_TRUE(fx.showsText(c.note));
+    }
 }
 
 TEST_F(StampUse, CounterFlowScanAmountAndSubmitAgainAfterARefusal) {
@@ -339,6 +375,17 @@ TEST_F(StampUse, StampsByAmountRefusesRemainderZeroOrBelow) {
     EXPECT_EQ(fx.sent("UsesStamp"), 0u);
     fx.pressAlert("OK");
 
+    // A negative amount in the staff QR text would give stamps back: no remainder, refused.
+    open("แปรผันตามจำนวนเท่าของยอดซื้อ", "0", "12", "10");
+    ASSERT_TRUE(fx.reply("GetStampSum", balances({{12, 130}})));
+    scan("ST000001/-5/D");
+    EXPECT_TRUE(fx.showsText("คงเหลือ :  - "));
+    EXPECT_FALSE(fx.showsText("คงเหลือ : 135"));
+    ASSERT_TRUE(fx.tap("แลกซื้อ"));
+    EXPECT_EQ(alertTitle(), "ขอมูลไม่ถูกต้อง : ");
+    EXPECT_EQ(fx.sent("UsesStamp"), 0u);
+    fx.pressAlert("OK");
+
     // Typed amounts: CashFix 1 multiplies by Cash; using up everything is refused too.
     jvar.promotion_CashFix = "1";
     jvar.promotion_Cash = "2.00";
@@ -361,10 +408,9 @@ TEST_F(StampUse, StampsByAmountRefusesRemainderZeroOrBelow) {
 }
 
 TEST_F(StampUse, KeyboardLiftOfOneHundredSixty) {
-    open("หักแสตมป์คงที่", "0", "12", "20");
+    open("หักแสตมป์คงที่", "1", "12", "20");
     ASSERT_TRUE(fx.reply("GetStampSum", balances({{12, 150}})));
-    scan("ST000001");
-    ASSERT_TRUE(fx.typeInto("ยอดซื้อสินค้า", "1"));
+    ASSERT_TRUE(fx.typeInto("กรอกหมายเลขยืนยัน", "1"));
     fx.advance(99);
     EXPECT_DOUBLE_EQ(pageY(), 0);  // the lift waits 100 ms
     fx.advance(201);

@@ -74,7 +74,8 @@ TEST(StartUp, VersionReplyTable) {
         {"fail", json{{"status", "fail"}, {"Staus", 1}}, nullptr, "version", false},
         {"no status", json{{"Staus", 1}}, nullptr, "version", false},
         {"a list", json::array(), nullptr, "version", false},
-        {"network failure", std::nullopt, nullptr, "version", false},
+        // The call layer's offline scene is the true dead end; the check keeps it.
+        {"network failure", std::nullopt, nullptr, "offline", false},
         {"not JSON", std::nullopt, "<html>503</html>", "version", false},
     };
     for (const Case& c : cases) {
@@ -165,18 +166,76 @@ TEST(StartUp, FailedPictureListDownloadsNothing) {
     for (const auto& r : f.http.requests()) EXPECT_FALSE(r.isDownload);
 }
 
-TEST(StartUp, TitleFirstStartGoesToLoginAfter1300ms) {
+// What a member sees of the splash at one moment: nothing, all of it, all of it fading,
+// or part of it sliding off the screen.
+std::string splashSeen(const AppFixture& f) {
+    std::optional<eng::VisibleNode> ground;
+    bool logo = false, name = false;
+    f.stage.forEachVisible([&](const eng::VisibleNode& v) {
+        if (v.alpha <= 0 || v.bounds.empty()) return;
+        if (v.node->kind() == eng::NodeKind::Image) {
+            const auto& file = static_cast<const eng::Image*>(v.node)->file();
+            if (file == "assets/bg_main.png") ground = v;
+            logo = logo || file == "logo.png";
+        }
+        name = name || (v.node->kind() == eng::NodeKind::Text &&
+                        static_cast<const eng::Text*>(v.node)->text() == "VELORA APPLICATION");
+    });
+    if (!ground) return "-";
+    if (ground->bounds.width < 320) return "sliding";
+    if (!logo || !name) return "part";
+    return ground->alpha < 1 ? "fading" : "shown";
+}
+
+TEST(StartUp, TheSplashIsSeenForItsWholeTimeOnEachRoad) {
+    struct Case {
+        const char* name;
+        bool firstStart;
+        bool session;
+        // The splash every 100 ms from the passing version reply: "-" nothing, "shown",
+        // "fading" (cross-fade out) or "sliding" (slide to the left).
+        std::vector<std::string> seen;
+        std::string next;
+    };
+    auto repeat = [](int n, const char* what) { return std::vector<std::string>(n, what); };
+    auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    // The change to the splash is a cut after 1000 ms; then its own wait, then its way out.
+    const Case cases[] = {
+        {"no session: 1000 ms, then a cross-fade of 300 ms", false, false,
+         join({repeat(10, "-"), repeat(11, "shown"), repeat(2, "fading"), repeat(2, "-")}), "sclogin"},
+        {"stored session: 300 ms, then a slide of 300 ms", false, true,
+         join({repeat(10, "-"), repeat(4, "shown"), repeat(2, "sliding"), repeat(2, "-")}), "view.home"},
+        {"first start: 1300 ms, then a slide of 1300 ms", true, false,
+         join({repeat(10, "-"), repeat(14, "shown"), repeat(12, "sliding"), repeat(2, "-")}), "sclogin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppFixture f;
+        if (!c.firstStart) f.store("first_load", "true");
+        if (c.session) f.store("member_id", "6100001");
+        f.launchToTitle();
+        std::vector<std::string> seen;
+        for (std::size_t i = 0; i < c.seen.size(); ++i) {
+            if (i > 0) f.advance(100);
+            seen.push_back(splashSeen(f));
+        }
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(f.scene(), c.next);
+        EXPECT_FALSE(f.scenes.exists("title"));  // removed once hidden
+    }
+}
+
+TEST(StartUp, TitleFirstStartGoesToLoginEvenWithSessionKeys) {
     AppFixture f;
-    f.store("member_id", "6100001");  // even with session keys the first start logs in
+    f.store("member_id", "6100001");
     f.launchToTitle();
     EXPECT_EQ(f.scene(), "title");
     EXPECT_EQ(f.app->db().GET_DATA("first_load"), "true");
-    f.advance(1000);  // the change to the splash ends; its wait began with it
-    EXPECT_TRUE(f.showsText("VELORA APPLICATION"));
-    EXPECT_TRUE(f.showsImage("assets/bg_main.png"));
-    f.advance(299);
-    EXPECT_EQ(f.scene(), "title");
-    f.advance(1);
+    f.advance(1000 + 1300);
     EXPECT_EQ(f.scene(), "sclogin");
     EXPECT_EQ(f.sent("member_info"), 0u);
     f.advance(650);  // halfway through a slide to the left
@@ -184,22 +243,28 @@ TEST(StartUp, TitleFirstStartGoesToLoginAfter1300ms) {
     EXPECT_GT(f.sceneView("sclogin")->x(), 0);
     EXPECT_LT(f.sceneView("sclogin")->x(), 320);
     EXPECT_LT(f.sceneView("title")->x(), 0);
-    f.advance(650);
-    EXPECT_FALSE(f.scenes.exists("title"));  // removed once hidden
 }
 
-TEST(StartUp, TitleWithoutSessionGoesToLoginAfter1000ms) {
+TEST(StartUp, TitleWithoutSessionCrossFadesToLogin) {
     AppFixture f;
     f.store("first_load", "true");
     f.launchToTitle();
-    f.advance(999);
-    EXPECT_EQ(f.scene(), "title");
-    f.advance(1);
+    f.advance(1000 + 1000);
     EXPECT_EQ(f.scene(), "sclogin");
     f.advance(150);  // a cross-fade of 300 ms
     EXPECT_GT(f.sceneView("sclogin")->alpha(), 0);
     EXPECT_LT(f.sceneView("sclogin")->alpha(), 1);
     EXPECT_DOUBLE_EQ(f.sceneView("sclogin")->x(), 0);
+}
+
+TEST(StartUp, SplashOvertakenByTheOfflineSceneTakesNoRoad) {
+    AppFixture f;
+    f.store("first_load", "true");
+    f.launchToTitle();
+    f.advance(500);
+    f.app->gotoScene("offline", eng::SceneEffect::None, 800);
+    f.advance(5000);
+    EXPECT_EQ(f.scene(), "offline");
 }
 
 TEST(StartUp, TitleRestoresAStoredSessionWithoutWaitingForMemberInfo) {
@@ -216,7 +281,7 @@ TEST(StartUp, TitleRestoresAStoredSessionWithoutWaitingForMemberInfo) {
     EXPECT_EQ(myapp.MemberInfo.CusType, "ServicePoint");
     ASSERT_TRUE(f.pending("member_info"));
     EXPECT_EQ(f.pending("member_info")->field("memberid"), "6100001");
-    f.advance(300);
+    f.advance(1000 + 300);
     EXPECT_EQ(f.scene(), "view.home");
     f.advance(150);  // a slide to the left of 300 ms
     EXPECT_GT(f.sceneView("view.home")->x(), 0);
@@ -241,7 +306,7 @@ TEST(StartUp, FailedMemberInfoOnRestoreChangesNothing) {
     f.launchToTitle();
     f.reply("member_info", {{"status", "fail"}});
     EXPECT_FALSE(jvar.member.ID);
-    f.advance(300);
+    f.advance(1000 + 300);
     EXPECT_EQ(f.scene(), "view.home");
 }
 
@@ -255,7 +320,7 @@ TEST(StartUp, BackKeyAsksBeforeQuittingOnAndroidOnly) {
     EXPECT_EQ(alert->message, "คุณต้องการออกจากโปรแกรมหรือไม่ ");
     EXPECT_EQ(alert->buttons, (std::vector<std::string>{"ใช่", "ไม่"}));
     EXPECT_TRUE(f.pressAlert("ไม่"));
-    f.advance(2000);
+    f.advance(1000 + 1300);
     EXPECT_FALSE(f.system.exitRequested());
     EXPECT_EQ(f.scene(), "sclogin");
 

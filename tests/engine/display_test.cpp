@@ -132,10 +132,12 @@ TEST(Display, MovingANodeBetweenGroupsKeepsItAlive) {
 }
 
 TEST(Display, ImagesTakeTheirNaturalSizeFromTheHooksOrTheRenderer) {
-    setDisplayHooks({{}, [](const std::string& file, BaseDir) -> std::optional<Size> {
-                         if (file == "logo.png") return Size{100, 80};
-                         return std::nullopt;
-                     }});
+    DisplayHooks hooks;
+    hooks.probeImage = [](const std::string& file, BaseDir) -> std::optional<Size> {
+        if (file == "logo.png") return Size{100, 80};
+        return std::nullopt;
+    };
+    setDisplayHooks(std::move(hooks));
     Image logo("logo.png", BaseDir::Resource);
     EXPECT_EQ(logo.state(), Image::State::Loaded);
     EXPECT_EQ(logo.width(), 100);

@@ -209,3 +209,37 @@ TEST_F(SceneFixture, RemoveAllDestroysEverySceneUnderItsOwnName) {
     EXPECT_FALSE(scenes.exists("a"));
     EXPECT_FALSE(scenes.exists("b"));
 }
+
+// The owner of the stage may clear its root, and the loop free the scene layer with the
+// scene views, before the manager goes: the manager must neither touch the freed nodes
+// when it is destroyed nor lose its way when asked for a scene afterwards.
+TEST(SceneManagerTeardown, SurvivesTheStageDroppingItsLayerFirst) {
+    ManualClock clock;
+    Loop loop{clock};
+    Stage stage{&loop};
+    Log log;
+    auto scenes = std::make_unique<SceneManager>(loop, stage);
+    for (std::string name : {"a", "b"})
+        scenes->registerScene(name, [&log, name] {
+            return std::make_unique<CallbackScene>(
+                [&log, name](Scene&, const SceneEvent& e) { log.push_back(name + ":" + toString(e.type)); });
+        });
+    scenes->gotoScene("a");
+    loop.advance(0);
+
+    stage.root().clear();
+    loop.advance(1);  // the retired layer and views are freed here
+    ASSERT_EQ(stage.root().numChildren(), 0);
+
+    // A change after the loss builds the layer anew in the root.
+    scenes->gotoScene("b", SceneEffect::CrossFade, 100);
+    loop.advance(100);
+    ASSERT_EQ(stage.root().numChildren(), 1);
+    EXPECT_TRUE(scenes->find("b")->view().visible());
+
+    stage.root().clear();
+    loop.advance(1);
+    log.clear();
+    scenes.reset();
+    EXPECT_EQ(log, (Log{"a:destroy", "b:destroy"}));
+}

@@ -166,6 +166,49 @@ TEST(Text, AlignsInsideItsBox) {
     }
 }
 
+// A text box taller in text than in box: the renderer's measure lets it scroll exactly to
+// its last line, and what is scrolled out stays clipped to the box.
+TEST(Text, AScrolledTextBoxShowsItsLastLineInsideTheBox) {
+    const std::string wide = "ทดสอบบรรทัดยาวเต็มกล่องข้อความ ทดสอบบรรทัดยาว";
+    std::string detail = wide;
+    for (int i = 2; i < 39; ++i) detail += "\nก";
+    detail += "\n" + wide;
+    Scene scene;
+    whiteBackground(scene);
+    auto* box = scene.stage.root().add<eng::TextField>(300, 335, true);
+    box->setEditable(false);
+    box->setFont(std::string(eng::kRegularFont), 16);
+    box->setText(detail);
+    box->setAnchor(0.5, 0);
+    box->setPosition(160, 100);
+    const eng::Rect inner = box->contentBounds();
+    // The widest run of ink in a band of the box (device pixels, the outline left out).
+    auto inkWidth = [&](double top, double bottom) {
+        const eng::Rect band{inner.x + 6, top, inner.width - 12, bottom - top};
+        int widest = 0;
+        for (int y = int(band.y); y < int(band.bottom()); ++y) {
+            int l = 1 << 30, r = -1;
+            for (int x = int(band.x); x < int(band.right()); ++x)
+                if (!rendertest::near(scene.device(x, y), kWhite, 60)) l = std::min(l, x), r = std::max(r, x);
+            widest = std::max(widest, r - l);
+        }
+        return widest;
+    };
+    scene.renderer.renderAll();
+    ASSERT_GT(box->maxScrollOffset(), 335);
+    EXPECT_GT(inkWidth(inner.y, inner.y + 25), 150) << "the first line at the top";
+    EXPECT_LT(inkWidth(inner.bottom() - 25, inner.bottom()), 40) << "a short line at the bottom";
+
+    const auto layouts = eng::TextEngine::layoutsMade();
+    box->setScrollOffset(box->maxScrollOffset());
+    scene.renderer.renderAll();
+    EXPECT_EQ(eng::TextEngine::layoutsMade(), layouts) << "scrolling lays nothing out again";
+    EXPECT_LT(inkWidth(inner.y, inner.y + 25), 40) << "the first line scrolled away";
+    EXPECT_GT(inkWidth(inner.bottom() - 28, inner.bottom() - 1), 150)
+        << "the last line, whole, at the bottom";
+    EXPECT_LT(inkWidth(inner.y - 40, inner.y - 2), 5) << "nothing drawn above the box";
+}
+
 }  // namespace
 
 namespace {

@@ -174,7 +174,7 @@ TEST_F(AutomationTest, AnswersTheScannerAndDeliversPushAndBack) {
                });
     system.addBackListener([this] {
         events.push_back("back handled");
-        return events.size() < 10;
+        return true;
     });
     auto lines =
         run("scan nothing-open\n"
@@ -182,12 +182,16 @@ TEST_F(AutomationTest, AnswersTheScannerAndDeliversPushAndBack) {
             "tap \"Scan QR-CODE\"\nscancancel\n"
             "push {\"message\": \"Stamp added\", \"data\": {\"id\": 7}, \"active\": false}\n"
             "push {\"message\": \"Hello\"}\npush {\"data\": {}}\npush [1]\n"
-            "back\n");
+            "back\n"
+            "focus Username\nback\nstate\nback\n");  // the first back only puts the keyboard away
     EXPECT_EQ(pushes, (std::vector<std::string>{"Stamp added {\"id\":7} background", "Hello none active"}));
     EXPECT_EQ(std::count(events.begin(), events.end(), std::string("scanned SHOP 42")), 1);
     EXPECT_EQ(std::count(events.begin(), events.end(), std::string("scan error cancelled")), 1);
     EXPECT_EQ(events.back(), "back handled");
-    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(std::count(events.begin(), events.end(), std::string("back handled")), 2);
+    EXPECT_EQ(std::count(events.begin(), events.end(), std::string("user ended old name")), 1);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_NE(lines[4].find("\"keyboard\":false"), std::string::npos) << lines[4];
     EXPECT_EQ(lines[0], "@fail line 1 (scan nothing-open): the scanner is not open");
     EXPECT_NE(lines[1].find("\"scanner\":true"), std::string::npos) << lines[1];
     EXPECT_EQ(lines[2], "@fail line 9 (push {\"data\": {}}): push wants \"message\" as a string");
@@ -204,8 +208,9 @@ TEST_F(AutomationTest, TypesIntoTheFocusedFieldAndPressesAlertButtons) {
         if (e.rfind("user ", 0) == 0 || e.rfind("alert ", 0) == 0) userEvents.push_back(e);
     ASSERT_GE(userEvents.size(), 4u);
     EXPECT_EQ(userEvents.front(), "user began old name");
-    EXPECT_EQ(userEvents[userEvents.size() - 3], "user editing สมชาย");
-    EXPECT_EQ(userEvents[userEvents.size() - 2], "user submitted สมชาย");
+    EXPECT_EQ(userEvents[userEvents.size() - 4], "user editing สมชาย");
+    EXPECT_EQ(userEvents[userEvents.size() - 3], "user submitted สมชาย");
+    EXPECT_EQ(userEvents[userEvents.size() - 2], "user ended สมชาย") << "the return key ends editing";
     EXPECT_EQ(userEvents.back(), "alert button 2");
     // Erasing goes character by character, like a held backspace key.
     EXPECT_EQ(std::count_if(userEvents.begin(), userEvents.end(),

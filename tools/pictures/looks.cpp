@@ -305,16 +305,16 @@ const std::map<std::string, Look>& looks() {
              *error = "unknown background style '" + style + "'";
              return false;
          }},
-        // The wide picture of the login scene: a ground with the emblem, no lettering.
-        {"banner",
+        // The login scene's name plate, laid over its ground with the emblem above or below
+        // it: the store's name at the top and its line further down, on a clear ground, so
+        // neither a second emblem nor an edge of its own shows.
+        {"nameplate",
          [](cairo_t* cr, const Entry& e, std::string*) {
-             verticalGradient(cr, e.width, e.height, mix(kStoreRed, kWhite, 0.2), kStoreRed);
-             pattern(cr, "dots", e.width, e.height, 0.08);
-             const double side = std::min(e.width, e.height) * 0.5;
-             cairo_save(cr);
-             cairo_translate(cr, (e.width - side) / 2, (e.height - side) / 2);
-             emblem(cr, side, side);
-             cairo_restore(cr);
+             const double u = e.height / 350;
+             source(cr, kStoreRed);
+             label(cr, "VELORA", 46 * u, 0, 55 * u, e.width, true);
+             source(cr, {0.33, 0.33, 0.35});
+             label(cr, "ห้างสรรพสินค้า ครบวงจร", 21 * u, 0, 250 * u, e.width, true);
              return true;
          }},
         // The side menu's edge shadow: dark at the centre line, fading outwards.

@@ -277,19 +277,19 @@ const std::map<std::string, Draw>& table() {
              card(cr);
              cairo_restore(cr);
          }},
-        {"card_add",
+        {"cardAdd",
          [](cairo_t* cr) {
              smallCard(cr);
              circle(cr, 74, 72, 18);
              line(cr, 74, 63, 74, 81);
              line(cr, 65, 72, 83, 72);
          }},
-        {"card_edit",
+        {"cardEdit",
          [](cairo_t* cr) {
              smallCard(cr);
              polyline(cr, {56, 88, 60, 74, 84, 50, 94, 60, 70, 84}, true);
          }},
-        {"card_remove",
+        {"cardRemove",
          [](cairo_t* cr) {
              smallCard(cr);
              circle(cr, 74, 72, 18);

@@ -8,6 +8,7 @@
 #include "class/pages/stamp_rules.h"
 #include "engine/console.h"
 #include "engine/http.h"
+#include "engine/keyboard_lift.h"
 #include "engine/remote_image.h"
 #include "lib/confirmation_number.h"
 #include "lib/json_read.h"
@@ -23,16 +24,18 @@ namespace {
 using namespace stamps;
 
 constexpr const char* kQrFile = "qrcode.png";
+// How far the amount stage slides up while its fields are edited.
+constexpr double kLift = 150;
 
 class CreateQrCutStampPage final : public Page {
 public:
     explicit CreateQrCutStampPage(PageContext& context)
-        : Page(context), lift_(runtime(), app(), 150, guard()) {}
+        : Page(context), lift_(runtime(), {.distance = kLift}) {}
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         auto group = newPageGroup(x);
         top_ = top;
-        lift_.setPage(*group);
+        lift_.setGroup(*group);
         lift_.catchTouches(*addPageBackground(*group, top, eng::colors::white));
         content_ = group->add<eng::Group>();
         switch (qrStage(jvar.create_qr_now, jvar.create_qr_stamp_id)) {
@@ -86,15 +89,15 @@ private:
         eng::Group& g = *content_;
         const double body = top_;
         addStampPicture(g, runtime(), jvar.create_qr_stamp_id.value_or(""), conW / 2.0, body + 55, 0.6, 0.33);
-        addLabel(g, "จำนวนที่ใช้ได้ : " + jvar.create_qr_value.value_or(""), conW / 2.0, body + 120, 20,
+        addLabel(g, "จำนวนที่ใช้ได้ : " + readFigure(jvar.create_qr_value).shown, conW / 2.0, body + 120, 20,
                  eng::colors::black, true, eng::TextAlign::Center);
         addLabel(g, "หักแสตมป์", conW / 2.0, body + 160, 19, kTextGrey, false, eng::TextAlign::Center);
         amount_ = addNumberField(g, "จำนวนแสตมป์", conW / 2.0, body + 197, 180, 35);
-        lift_.watch(*amount_);
+        lift_.addField(*amount_);
         addLabel(g, "หมายเลขยืนยัน : " + number_.text(), conW / 2.0, body + 245, 19, kTextGrey, false,
                  eng::TextAlign::Center);
         confirm_ = addNumberField(g, "ใส่หมายเลขยืนยัน", conW / 2.0, body + 282, 180, 35);
-        lift_.watch(*confirm_);
+        lift_.addField(*confirm_);
         addButton(g, "ตกลง", conW / 2.0, body + 345, 160, 40, kDarkRed, [this] { confirm(); });
         addButton(g, "ยกเลิก", conW / 2.0, body + 395, 160, 40, eng::Color::gray(0.6),
                   [this] { arranger().gotoPage("A_Stamp"); });
@@ -159,7 +162,7 @@ private:
             guard());
     }
 
-    KeyboardLift lift_;
+    eng::KeyboardLift lift_;
     const ConfirmationNumber number_ = ConfirmationNumber::draw();
     eng::Group* content_ = nullptr;
     eng::TextField* amount_ = nullptr;

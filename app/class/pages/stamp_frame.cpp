@@ -5,6 +5,7 @@
 #include "engine/files.h"
 #include "engine/stage.h"
 #include "lib/json_read.h"
+#include "lib/server_numbers.h"
 #include "member_app.h"
 
 namespace velora::stamps {
@@ -144,8 +145,8 @@ eng::TableView* addStampBalanceList(eng::Group& page, eng::Runtime& runtime, con
         [rt](const eng::RowRenderEvent& e, const nlohmann::json& record) {
             const std::string stampId = jr::asText(record, "StampID").value_or("");
             addStampPicture(*e.row, *rt, stampId, 45, e.height / 2, 0.6, 0.33);
-            auto* remain = addLabel(*e.row, jr::asText(record, "Remain").value_or(""), e.width - 15,
-                                    e.height / 2, 26, kDarkRed, true, eng::TextAlign::Right);
+            auto* remain = addLabel(*e.row, readFigure(record, "Remain").shown, e.width - 15, e.height / 2,
+                                    26, kDarkRed, true, eng::TextAlign::Right);
             remain->setName("remain");
             // The name keeps clear of the balance: one line, cut when it is longer.
             auto* name = addLabel(*e.row, jr::asText(record, "StampName").value_or(""), 90, e.height / 2, 20,
@@ -183,45 +184,6 @@ void openScanner(eng::Runtime& runtime, std::function<void(const std::string& te
             }
         },
         guard);
-}
-
-// ---- keyboard lift ----
-
-KeyboardLift::KeyboardLift(eng::Runtime& runtime, MemberApp& app, double distance, eng::Guard guard)
-    : runtime_(runtime), app_(app), distance_(distance), guard_(std::move(guard)) {}
-
-void KeyboardLift::slide(double y) {
-    if (!page_ || !pageGuard_.alive() || !runtime_.transitions) return;
-    runtime_.transitions->cancelAll(*page_);
-    runtime_.transitions->to(*page_, eng::Tween().y(y).time(200).delay(100).guard(guard_));
-}
-
-void KeyboardLift::watch(eng::TextField& field, std::function<void(const eng::EditEvent&)> onEdit) {
-    field.setListener([this, guard = guard_, onEdit = std::move(onEdit)](const eng::EditEvent& e) {
-        if (!guard.alive()) return;
-        if (e.phase == eng::EditPhase::Began && !lifted_) {
-            lifted_ = true;
-            slide(-distance_);
-        } else if ((e.phase == eng::EditPhase::Ended || e.phase == eng::EditPhase::Submitted) && lifted_) {
-            lifted_ = false;
-            slide(0);
-        }
-        if (onEdit) onEdit(e);
-    });
-}
-
-void KeyboardLift::catchTouches(eng::Node& node) {
-    node.setHitTestable(true);
-    node.addTouchListener([this, guard = guard_](const eng::TouchEvent& e) {
-        if (!guard.alive()) return false;
-        if (e.phase == eng::TouchPhase::Began) {
-            app_.clearKeyboardFocus();
-        } else if (e.phase == eng::TouchPhase::Ended && lifted_) {
-            lifted_ = false;
-            slide(0);
-        }
-        return true;
-    });
 }
 
 eng::TextField* addNumberField(eng::Group& parent, const std::string& placeholder, double cx, double cy,

@@ -1,6 +1,6 @@
 // The pieces every stamp page is built from: the plain background, the header strip, the
 // dark red bottom bar with its back button, buttons, texts, the stamp picture with its
-// fallback, the list of stamp balances, the keyboard lift and the scanner call.
+// fallback, the list of stamp balances and the scanner call.
 #pragma once
 
 #include <functional>
@@ -141,35 +141,6 @@ void addBalanceChoice(eng::Group& page, eng::Runtime& runtime, const std::option
 // included) to `onError`. Nothing runs once `guard`'s owner is gone.
 void openScanner(eng::Runtime& runtime, std::function<void(const std::string& text)> onText,
                  std::function<void(const eng::ScanError& error)> onError, eng::Guard guard);
-
-// The keyboard lift of a form: while one of its fields is edited the page slides up by
-// `distance` (200 ms after a delay of 100 ms) and back when editing ends or is submitted;
-// a touch on one of the caught nodes takes the keyboard away on touch-down and lowers the
-// page on release. Touches on the caught nodes are consumed.
-class KeyboardLift {
-public:
-    KeyboardLift(eng::Runtime& runtime, MemberApp& app, double distance, eng::Guard guard);
-
-    void setPage(eng::Group& page) {
-        page_ = &page;
-        pageGuard_ = page.guard();
-    }
-    // Makes `field` lift the page; `onEdit` also hears every editing event.
-    void watch(eng::TextField& field, std::function<void(const eng::EditEvent&)> onEdit = {});
-    void catchTouches(eng::Node& node);
-    bool lifted() const { return lifted_; }
-
-private:
-    void slide(double y);
-
-    eng::Runtime& runtime_;
-    MemberApp& app_;
-    double distance_;
-    eng::Guard guard_;
-    eng::Group* page_ = nullptr;
-    eng::Guard pageGuard_;
-    bool lifted_ = false;
-};
 
 // A centred number field with a placeholder.
 eng::TextField* addNumberField(eng::Group& parent, const std::string& placeholder, double cx, double cy,

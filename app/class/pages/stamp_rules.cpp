@@ -7,19 +7,13 @@
 
 #include "lib/isempty.h"
 #include "lib/json_read.h"
+#include "lib/server_numbers.h"
 
 namespace velora::stamps {
 
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // A run of digits at `pos`, moved past; nullopt when there is none (or it is too long to
 // be any part of a date).
@@ -46,31 +40,14 @@ std::string withPlaceholder(const std::optional<std::string>& value) {
 
 // ---- numbers ----
 
-std::optional<double> readNumber(std::string_view text) {
-    text = trimBlanks(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    int digits = 0, points = 0;
-    for (char c : text) {
-        if (isDigit(c))
-            ++digits;
-        else if (c == '.')
-            ++points;
-        else
-            return std::nullopt;
-    }
-    if (digits == 0 || points > 1) return std::nullopt;
-    // from_chars wants a digit before the point.
-    std::string plain = text.front() == '.' ? "0" + std::string(text) : std::string(text);
-    if (plain.back() == '.') plain.pop_back();
-    double value = 0;
-    auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value))
-        return std::nullopt;
-    return negative ? -value : value;
+std::optional<double> readNumber(std::string_view text) { return readDecimal(text); }
+
+std::optional<double> figureValue(const OptText& text) { return readFigure(text).value; }
+
+std::string shownAsReceived(const OptText& value) {
+    if (!value) return {};
+    if (readDecimal(*value) && !readFigure(value).ok()) return kPlaceholder;
+    return *value;
 }
 
 std::optional<double> readNumber(const OptText& text) {
@@ -145,36 +122,59 @@ StaffQr checkQR(std::string_view text) {
 
 // ---- promotion validity ----
 
-std::optional<std::time_t> readLocalMoment(std::string_view text) {
+namespace {
+
+// The "YYYY-MM-DD" a stop text begins with, checked against the calendar, and where it ends.
+struct DatePart {
+    int year = 0, month = 0, day = 0;
+    std::size_t end = 0;
+};
+std::optional<DatePart> readDatePart(std::string_view text) {
     std::size_t pos = 0;
     auto year = digitRun(text, pos);
     if (!year || !expect(text, pos, '-')) return std::nullopt;
     auto month = digitRun(text, pos);
     if (!month || !expect(text, pos, '-')) return std::nullopt;
     auto day = digitRun(text, pos);
-    if (!day || !expect(text, pos, ' ')) return std::nullopt;
+    if (!day) return std::nullopt;
+    if (*year < 1 || *month < 1 || *month > 12 || *day < 1 || *day > 31) return std::nullopt;
+    // 2026-02-30 would roll over into March: not a date.
+    std::tm tm{};
+    tm.tm_year = *year - 1900;
+    tm.tm_mon = *month - 1;
+    tm.tm_mday = *day;
+    tm.tm_hour = 12;
+    tm.tm_isdst = -1;
+    if (std::mktime(&tm) == static_cast<std::time_t>(-1) || tm.tm_mday != *day || tm.tm_mon != *month - 1)
+        return std::nullopt;
+    return DatePart{*year, *month, *day, pos};
+}
+
+}  // namespace
+
+std::optional<std::time_t> readLocalMoment(std::string_view text) {
+    auto date = readDatePart(text);
+    if (!date) return std::nullopt;
+    std::size_t pos = date->end;
+    if (!expect(text, pos, ' ')) return std::nullopt;
     auto hour = digitRun(text, pos);
     if (!hour || !expect(text, pos, ':')) return std::nullopt;
     auto minute = digitRun(text, pos);
     if (!minute || !expect(text, pos, ':')) return std::nullopt;
     auto second = digitRun(text, pos);
     if (!second) return std::nullopt;
+    if (*hour > 23 || *minute > 59 || *second > 60) return std::nullopt;
 
-    if (*year < 1 || *month < 1 || *month > 12 || *day < 1 || *day > 31 || *hour > 23 || *minute > 59 ||
-        *second > 60)
-        return std::nullopt;
     std::tm tm{};
-    tm.tm_year = *year - 1900;
-    tm.tm_mon = *month - 1;
-    tm.tm_mday = *day;
+    tm.tm_year = date->year - 1900;
+    tm.tm_mon = date->month - 1;
+    tm.tm_mday = date->day;
     tm.tm_hour = *hour;
     tm.tm_min = *minute;
     tm.tm_sec = *second;
     tm.tm_isdst = -1;  // whatever the device's zone says for that day
     std::time_t moment = std::mktime(&tm);
     if (moment == static_cast<std::time_t>(-1)) return std::nullopt;
-    // 2026-02-30 would roll over into March: not a date.
-    if (tm.tm_mday != *day || tm.tm_mon != *month - 1) return std::nullopt;
     return moment;
 }
 
@@ -186,9 +186,16 @@ std::optional<long long> daysLeft(std::string_view stopDate, std::time_t now) {
 
 ValidityLines validityLines(const OptText& stopDate, std::time_t now) {
     std::optional<long long> days;
-    if (stopDate) days = daysLeft(*stopDate, now);
+    std::optional<std::string> until;
+    if (stopDate) {
+        days = daysLeft(*stopDate, now);
+        // A stop date without its time still names the last day; only the days left
+        // cannot be counted.
+        if (auto date = readDatePart(*stopDate))
+            until = stopDate->substr(0, std::min<std::size_t>(10, date->end));
+    }
     ValidityLines lines;
-    lines.until = "ใช้ได้ถึงวันที่ " + (days ? stopDate->substr(0, 10) : std::string(kPlaceholder));
+    lines.until = "ใช้ได้ถึงวันที่ " + until.value_or(kPlaceholder);
     lines.left = "เหลือเวลา " + (days ? std::to_string(*days) : std::string(kPlaceholder)) + " วัน";
     return lines;
 }
@@ -199,20 +206,21 @@ HistoryRow historyRow(const nlohmann::json& record) {
     HistoryRow row;
     const std::string receive = jr::asText(record, "Receive").value_or("0");
     const std::string used = jr::asText(record, "Used").value_or("0");
-    row.received = "+" + receive;
-    row.used = "-" + used;
+    row.received = "+" + (jr::has(record, "Receive") ? readFigure(record, "Receive").shown : receive);
+    row.used = "-" + (jr::has(record, "Used") ? readFigure(record, "Used").shown : used);
     if (receive != "0")
         row.badge = Badge::Received;
     else if (used != "0")
         row.badge = Badge::Used;
     else
         row.badge = Badge::Both;
-    row.remain = withPlaceholder(jr::asText(record, "Remain"));
+    row.remain = readFigure(record, "Remain").shown;
 
     row.dateLine = "วันที่ : " + withPlaceholder(jr::dateText(record, "dates"));
     row.promotionLine = "โปรโมชั่น : " + withPlaceholder(jr::asText(record, "PromotionName"));
     auto sum = jr::asText(record, "SumTotal");
-    row.billLine = "ราคาบิลที่จ่าย : " + (isempty(sum) || *sum == ".0000" ? std::string(kPlaceholder) : *sum);
+    row.billLine = "ราคาบิลที่จ่าย : " + (isempty(sum) || *sum == ".0000" ? std::string(kPlaceholder)
+                                                                      : readFigure(record, "SumTotal").shown);
     row.docLine = "เลขที่บิล : " + withPlaceholder(jr::asText(record, "DocNo"));
     return row;
 }
@@ -243,10 +251,8 @@ std::optional<Balance> findBalance(const nlohmann::json& reply, std::string_view
         auto idNumber = readNumber(*id);
         bool same = *id == stampType || (idNumber && wanted && *idNumber == *wanted);
         if (!same) continue;
-        Balance balance;
-        balance.shown = jr::asText(record, "Remain").value_or("");
-        balance.value = readNumber(balance.shown);
-        return balance;
+        const Figure remain = readFigure(record, "Remain");
+        return Balance{remain.shown, remain.value};
     }
     return std::nullopt;
 }
@@ -255,14 +261,14 @@ std::optional<Balance> findBalance(const nlohmann::json& reply, std::string_view
 
 FixedDeduction fixedDeduction(const std::optional<Balance>& balance, const OptText& disstamp) {
     FixedDeduction result;
-    const auto cost = readNumber(disstamp);
+    const auto cost = figureValue(disstamp);
     result.cost = cost ? showNumber(wholePart(*cost)) : std::string(kPlaceholder);
     if (!balance) {
         result.balance = "0";
         result.remainder = "0";
         return result;
     }
-    result.balance = balance->shown.empty() ? std::string(kPlaceholder) : balance->shown;
+    result.balance = balance->value ? balance->shown : std::string(kPlaceholder);
     if (!cost || !balance->value) {
         result.remainder = kPlaceholder;
         return result;
@@ -280,8 +286,8 @@ FixedDeduction fixedDeduction(const std::optional<Balance>& balance, const OptTe
 
 std::string cashShown(const OptText& cash) {
     if (isempty(cash)) return "0";
-    auto n = readNumber(cash);
-    return n ? showNumber(*n) : *cash;
+    auto n = figureValue(cash);
+    return n ? showNumber(*n) : std::string(kPlaceholder);
 }
 
 // ---- percent discount ----
@@ -294,8 +300,8 @@ LiveUpdate percentDiscount(std::string_view field, const OptText& discount, cons
     }
     auto amount = readNumber(field);
     if (!amount) return update;
-    if (auto percent = readNumber(discount)) update.discount = showNumber(*percent * *amount / 100);
-    if (auto perHundred = readNumber(disstamp))
+    if (auto percent = figureValue(discount)) update.discount = showNumber(*percent * *amount / 100);
+    if (auto perHundred = figureValue(disstamp))
         update.stamps = showNumber(wholePart(*amount * *perHundred / 100)) + " ดวง";
     return update;
 }
@@ -303,7 +309,7 @@ LiveUpdate percentDiscount(std::string_view field, const OptText& discount, cons
 // ---- full step ----
 
 bool fullStepComputable(const OptText& every) {
-    auto step = readNumber(every);
+    auto step = figureValue(every);
     return step && *step > 0;
 }
 
@@ -312,11 +318,11 @@ LiveUpdate fullStep(std::string_view field, const OptText& discount, const OptTe
     LiveUpdate update;
     auto amount = readNumber(field);
     if (field.empty() || !amount || !fullStepComputable(every)) return update;
-    const double step = *readNumber(every);
+    const double step = *figureValue(every);
     const double steps = wholePart(*amount / step);
-    if (auto perStep = readNumber(discount)) update.discount = showNumber(*perStep * steps);
-    update.cash = showNumber(readNumber(cash).value_or(0) * steps);
-    if (auto stampsPerStep = readNumber(disstamp))
+    if (auto perStep = figureValue(discount)) update.discount = showNumber(*perStep * steps);
+    update.cash = showNumber(figureValue(cash).value_or(0) * steps);
+    if (auto stampsPerStep = figureValue(disstamp))
         update.stamps = showNumber(wholePart(*amount * *stampsPerStep / step)) + " ดวง";
     return update;
 }
@@ -324,14 +330,15 @@ LiveUpdate fullStep(std::string_view field, const OptText& discount, const OptTe
 // ---- stamps by amount ----
 
 ByAmount byAmountInitial(double balance, const OptText& disstamp) {
-    auto cost = readNumber(disstamp);
+    auto cost = figureValue(disstamp);
     if (!cost) return {kPlaceholder, kPlaceholder};
     return {showNumber(wholePart(*cost)), showNumber(balance - *cost)};
 }
 
 ByAmount byAmountFromQr(double balance, std::string_view amount) {
     auto stamps = readNumber(amount);
-    if (!stamps) return {std::string(amount), kPlaceholder};
+    // A negative amount would give stamps back: no remainder, so "แลกซื้อ" refuses it.
+    if (!stamps || *stamps < 0) return {std::string(amount), kPlaceholder};
     return {showNumber(*stamps), showNumber(balance - *stamps)};
 }
 
@@ -343,7 +350,7 @@ std::optional<ByAmount> byAmountTyped(double balance, std::string_view field, co
     double stamps = *amount;
     auto fix = readNumber(cashFix);
     if (!(fix && *fix == 0)) {
-        auto perBaht = readNumber(cash);
+        auto perBaht = figureValue(cash);
         if (!perBaht) return std::nullopt;
         stamps = *amount * *perBaht;
     }
@@ -351,7 +358,7 @@ std::optional<ByAmount> byAmountTyped(double balance, std::string_view field, co
 }
 
 bool byAmountCanScan(double balance, const OptText& disstamp) {
-    auto cost = readNumber(disstamp);
+    auto cost = figureValue(disstamp);
     return cost && balance - *cost > 0;
 }
 
@@ -372,7 +379,7 @@ QrAmount checkQrAmount(std::string_view amountField, const OptText& balance,
                        std::string_view confirmationField, const ConfirmationNumber& number) {
     QrAmount result;
     auto amount = readNumber(amountField);
-    auto held = readNumber(balance);
+    auto held = figureValue(balance);
     // A negative amount would ask the merchant to give stamps back: refused like 0.
     if (!amount || *amount <= 0 || !held || *amount > *held) return result;
     result.amount = *amount;

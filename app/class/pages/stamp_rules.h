@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/confirmation_number.h"
+#include "lib/server_numbers.h"
 
 namespace velora::stamps {
 
@@ -23,8 +24,8 @@ inline constexpr const char* kPlaceholder = " - ";
 
 // ---- numbers ----
 
-// The number a text holds: optional blanks, an optional sign, digits with at most one
-// decimal point (".00" and "5." are numbers), optional blanks. Anything else — an empty
+// The number a text holds (readDecimal of lib/server_numbers.h): optional blanks, an optional sign, digits
+// with at most one decimal point (".00" and "5." are numbers), optional blanks. Anything else — an empty
 // text, "1e3", "0x10", "12abc", infinities — holds none.
 std::optional<double> readNumber(std::string_view text);
 std::optional<double> readNumber(const OptText& text);
@@ -32,6 +33,15 @@ inline std::optional<double> readNumber(const std::string& text) {
     return readNumber(std::string_view(text));
 }
 inline std::optional<double> readNumber(const char* text) { return readNumber(std::string_view(text)); }
+
+// A number the server sent (a balance, a promotion's cost, discount, cash or step) by the
+// one rule for server numbers (lib/server_numbers.h): absent when it is not a figure, so
+// a negative, overlong or broken value takes part in no check or sum.
+std::optional<double> figureValue(const OptText& text);
+
+// A promotion value shown as it came ("1 บาทต่อแสตมป์" stays a text), except a number that
+// is not a figure, which shows " - " rather than, say, three hundred digits.
+std::string shownAsReceived(const OptText& value);
 
 // A number as the stamp pages show (and send) it: decimal, no exponent, no trailing zeros,
 // no decimal point for a whole number, at most 14 significant digits ("12.75", "5", "-20").
@@ -74,8 +84,9 @@ std::optional<std::time_t> readLocalMoment(std::string_view text);
 // negative once ended. Nullopt when the stop text is not a date.
 std::optional<long long> daysLeft(std::string_view stopDate, std::time_t now);
 
-// The row's "ใช้ได้ถึงวันที่ ..." and "เหลือเวลา ... วัน" lines; placeholders when the stop
-// text is missing or not a date.
+// The row's "ใช้ได้ถึงวันที่ ..." and "เหลือเวลา ... วัน" lines: the date whenever the stop text
+// begins with one (a date without its time too), the days left when it also carries the
+// time; placeholders otherwise.
 struct ValidityLines {
     std::string until;
     std::string left;
@@ -111,8 +122,8 @@ Flow flowFor(const OptText& deductionType, const OptText& exchange);
 
 // A stamp balance record's `Remain`, found by the record's `id`.
 struct Balance {
-    std::string shown;            // Remain as received
-    std::optional<double> value;  // Remain as a number, when it is one
+    std::string shown;            // Remain as received, or " - " when it is not a figure
+    std::optional<double> value;  // Remain as a number, when it is a figure
 };
 // The record of a GetStampSum list whose `id` equals `stampType` (compared as text, or as
 // numbers when both are numbers); nullopt when the reply is not a list or holds none.

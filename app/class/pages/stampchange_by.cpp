@@ -30,7 +30,7 @@ StampUse::StampUse(MemberApp& app, Api& api, Arranger& arranger, eng::Runtime& r
       top(top),
       body(top + kStripHeight),
       guard(guard),
-      lift(runtime, app, kLift, guard) {}
+      lift(runtime, {.distance = kLift}) {}
 
 eng::Button* StampUse::addScanButton(eng::Group& parent, double cx, double cy, double width, double height,
                                      double cornerRadius, std::function<void()> onScanned) {
@@ -123,6 +123,20 @@ void StampUse::addHelpNote(eng::Group& parent, double x, double y, const std::st
             box->setAlpha(1);
         return true;
     });
+    // The note lies over the promotion's figures: a touch on it fades it out again, and the
+    // icon brings it back.
+    fill->addTouchListener([rt, box, boxGuard](const eng::TouchEvent& e) {
+        if (e.phase != eng::TouchPhase::Began || !boxGuard.alive() || !box->visible()) return true;
+        if (!rt->transitions) {
+            box->setVisible(false);
+            return true;
+        }
+        rt->transitions->cancelAll(*box);
+        rt->transitions->to(*box, eng::Tween().alpha(0).time(500).onComplete([box, boxGuard] {
+            if (boxGuard.alive()) box->setVisible(false);
+        }));
+        return true;
+    });
 }
 
 eng::Rectangle* StampUse::addPanel(eng::Group& parent, double cx, double cy, double width, double height) {
@@ -138,7 +152,8 @@ eng::TextField* StampUse::addAmountField(eng::Group& parent, const std::string& 
                                          double cy, double width, double height,
                                          std::function<void(const std::string& text)> onInput) {
     auto* field = addNumberField(parent, placeholder, cx, cy, width, height);
-    lift.watch(*field, [onInput](const eng::EditEvent& e) {
+    lift.addField(*field);
+    field->setListener([onInput](const eng::EditEvent& e) {
         if (e.phase == eng::EditPhase::Editing && onInput) onInput(e.text);
     });
     return field;
@@ -177,7 +192,7 @@ public:
 
         use_ =
             std::make_unique<StampUse>(app(), api(), arranger(), runtime(), *content, *overlay, top, guard());
-        use_->lift.setPage(*group);
+        use_->lift.setGroup(*group);
         use_->lift.catchTouches(*background);
         use_->lift.catchTouches(*strip);
         if (bar->numChildren() > 0) use_->lift.catchTouches(*bar->child(0));

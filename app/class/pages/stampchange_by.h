@@ -12,6 +12,7 @@
 #include "class/arranger.h"
 #include "class/pages/stamp_frame.h"
 #include "class/pages/stamp_rules.h"
+#include "engine/keyboard_lift.h"
 #include "lib/confirmation_number.h"
 
 namespace velora {
@@ -22,6 +23,9 @@ class MemberApp;
 namespace velora::pages::stamp_use {
 
 inline constexpr double kLift = 160;
+// The amount stages whose "แลกซื้อ" sits in the bottom corner, by the bottom bar, lift
+// further: 160 would leave that button under the keyboard.
+inline constexpr double kLiftToCornerButton = 220;
 
 class StampUse {
 public:
@@ -37,7 +41,7 @@ public:
     const double top;     // the navigation bar's height
     const double body;    // where the flows begin: under the header strip
     const eng::Guard guard;
-    stamps::KeyboardLift lift;
+    eng::KeyboardLift lift;
     const ConfirmationNumber confirmation = ConfirmationNumber::draw();
     std::string staffQr;  // set once by the scanner
     double balance = 0;
@@ -60,7 +64,7 @@ public:
                        std::function<void(const std::optional<stamps::Balance>&)> done);
 
     // A help icon at (x, y) whose touch fades in a grey box with the note in red, centred
-    // at `boxY`; the note then stays.
+    // at `boxY`; the note then stays until a touch on it fades it out.
     void addHelpNote(eng::Group& parent, double x, double y, const std::string& note, double boxY);
 
     // A grey panel that takes the keyboard away like the background.

@@ -44,6 +44,7 @@ eng::TextField* addAmountStage(StampUse& use, std::function<void(const std::stri
     auto* field = use.addAmountField(g, "ยอดซื้อสินค้า", conW / 2.0, use.body + 345, 220, 35, std::move(onInput));
     addButton(use.overlay, "แลกซื้อ", conW - 70, conH - kBottomBarHeight - 25, 130, 35, kOrange,
               std::move(onSubmit));
+    use.lift.setDistance(kLiftToCornerButton);
     return field;
 }
 

@@ -15,6 +15,13 @@ namespace {
 
 using namespace stamps;
 
+// The whole part of the promotion's stamp cost, shown and sent; " - " when the cost is not
+// a figure (the balance lookup then offers no use).
+std::string wholeCost() {
+    auto cost = figureValue(jvar.promotion_disstamp);
+    return cost ? showNumber(wholePart(*cost)) : std::string(kPlaceholder);
+}
+
 // The promotion's upper part, shared by both flows: detail, stamp picture, cost and
 // discount lines.
 void addUpperPart(StampUse& use) {
@@ -23,9 +30,9 @@ void addUpperPart(StampUse& use) {
                             eng::colors::black, true, eng::TextAlign::Center);
     detail->setBox(300, 0);
     addStampPicture(g, use.runtime, jvar.promotion_StampID.value_or(""), 55, use.body + 85, 0.6, 0.33);
-    addLabel(g, "จำนวนที่ใช้แลกโปรโมชั่น : " + jvar.promotion_disstamp.value_or("") + " ดวง", 105, use.body + 72,
-             17, kTextGrey);
-    addLabel(g, "แลกรับส่วนลด : " + jvar.promotion_discount.value_or("") + "บาท", 105, use.body + 97, 17,
+    addLabel(g, "จำนวนที่ใช้แลกโปรโมชั่น : " + shownAsReceived(jvar.promotion_disstamp) + " ดวง", 105,
+             use.body + 72, 17, kTextGrey);
+    addLabel(g, "แลกรับส่วนลด : " + shownAsReceived(jvar.promotion_discount) + "บาท", 105, use.body + 97, 17,
              kTextGrey);
 }
 
@@ -43,10 +50,8 @@ Columns addColumns(eng::Group& g, double headY, double valueY) {
     Columns c;
     c.balance = addLabel(g, "", xs[0], valueY, 26, eng::colors::black, true, eng::TextAlign::Center);
     c.balance->setName("balance");
-    c.cost = addLabel(g, showNumber(wholePart(readNumber(jvar.promotion_disstamp).value_or(0))), xs[1],
-                      valueY, 32, kDarkRed, true, eng::TextAlign::Center);
+    c.cost = addLabel(g, wholeCost(), xs[1], valueY, 32, kDarkRed, true, eng::TextAlign::Center);
     c.cost->setName("cost");
-    if (!readNumber(jvar.promotion_disstamp)) c.cost->setText(kPlaceholder);
     c.remainder = addLabel(g, "", xs[2], valueY, 32, kBlue, true, eng::TextAlign::Center);
     c.remainder->setName("remainder");
     return c;
@@ -108,7 +113,7 @@ private:
         }
         if (*use.sending) return;
         *use.sending = true;
-        const std::string cost = showNumber(wholePart(readNumber(jvar.promotion_disstamp).value_or(0)));
+        const std::string cost = wholeCost();
         Fields fields{{"memberid", myapp.MemberInfo.id},
                       {"stamp", jvar.promotion_StampID},
                       {"promusesid", jvar.promotion_id},
@@ -181,10 +186,10 @@ private:
             use.overlay, "แลกซื้อ", conW - 50, conH - kBottomBarHeight / 2, 90, 25, kOrange,
             [this] {
                 // The amount is the server's to check; an empty field sends "".
-                use_.submitUse(showNumber(wholePart(readNumber(jvar.promotion_disstamp).value_or(0))),
-                               field_->text(), use_.staffQr);
+                use_.submitUse(wholeCost(), field_->text(), use_.staffQr);
             },
             4, 16);
+        use.lift.setDistance(kLiftToCornerButton);
     }
 
     Columns columns_{};

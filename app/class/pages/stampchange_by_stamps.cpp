@@ -38,7 +38,7 @@ public:
             addLabel(g, "", conW * 0.28, panelY + 25, 32, eng::colors::black, true, eng::TextAlign::Center);
         balanceText_->setName("balance");
         addLabel(g, "จำนวนที่ใช้", conW * 0.72, panelY - 12, 16, kTextGrey, false, eng::TextAlign::Center);
-        auto cost = readNumber(jvar.promotion_disstamp);
+        auto cost = figureValue(jvar.promotion_disstamp);
         addLabel(g, cost ? showNumber(wholePart(*cost)) : std::string(kPlaceholder), conW * 0.72, panelY + 25,
                  32, kDarkRed, true, eng::TextAlign::Center)
             ->setName("cost");
@@ -47,14 +47,17 @@ public:
         scan_->setVisible(false);
         const eng::Guard scanGuard = scan_->guard();
 
-        use.lookUpBalance(jvar.promotion_StampID.value_or(""),
-                          [this, scanGuard](const std::optional<Balance>& balance) {
-                              use_.balance = balance && balance->value ? *balance->value : 0;
-                              balanceText_->setText(showNumber(use_.balance));
-                              // A balance equal to the cost is not enough.
-                              if (scanGuard.alive())
-                                  scan_->setVisible(byAmountCanScan(use_.balance, jvar.promotion_disstamp));
-                          });
+        use.lookUpBalance(
+            jvar.promotion_StampID.value_or(""), [this, scanGuard](const std::optional<Balance>& balance) {
+                // No record: a balance of 0. A record whose Remain is not a
+                // figure shows " - " and offers no scan.
+                const bool known = !balance || balance->value;
+                use_.balance = balance && balance->value ? *balance->value : 0;
+                balanceText_->setText(known ? showNumber(use_.balance) : balance->shown);
+                // A balance equal to the cost is not enough.
+                if (scanGuard.alive())
+                    scan_->setVisible(known && byAmountCanScan(use_.balance, jvar.promotion_disstamp));
+            });
     }
 
 private:
@@ -73,8 +76,8 @@ private:
         }
 
         addStampPicture(g, use.runtime, jvar.promotion_StampID.value_or(""), 45, use.body + 40, 0.5, 0.33);
-        addLabel(g, "แลกรับส่วนลด : " + jvar.promotion_discount.value_or(""), 90, use.body + 40, 18, kDarkRed,
-                 true);
+        addLabel(g, "แลกรับส่วนลด : " + shownAsReceived(jvar.promotion_discount), 90, use.body + 40, 18,
+                 kDarkRed, true);
         addLabel(g, "กรุณาระบุยอดซื้อสินค้า", conW / 2.0, use.body + 95, 19, eng::colors::black, false,
                  eng::TextAlign::Center);
         field_ = use.addAmountField(g, "ระบุยอดซื้อ", conW / 2.0, use.body + 135, 100, 35,

@@ -3,6 +3,7 @@
 #include "class/myapp.h"
 #include "class/pages/stamp_frame.h"
 #include "class/pages/stamp_pages.h"
+#include "engine/keyboard_lift.h"
 #include "lib/confirmation_number.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
@@ -16,15 +17,18 @@ namespace {
 
 using namespace stamps;
 
+// How far the page slides up while its fields are edited.
+constexpr double kLift = 150;
+
 class TransferAcceptPage final : public Page {
 public:
     explicit TransferAcceptPage(PageContext& context)
-        : Page(context), lift_(runtime(), app(), 150, guard()) {}
+        : Page(context), lift_(runtime(), {.distance = kLift}) {}
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().clearKeyboardFocus();
         auto group = newPageGroup(x);
-        lift_.setPage(*group);
+        lift_.setGroup(*group);
         lift_.catchTouches(*addPageBackground(*group, top, eng::colors::white));
         eng::Rectangle* strip = nullptr;
         addHeaderStrip(*group, top, 40, kDarkRed, "2. กรอกจำนวน และ หมายเลขยืนยัน ให้ถูกต้อง", true, &strip);
@@ -36,12 +40,12 @@ public:
         addLabel(*group, "จำนวนสแตมป์ที่โอน", conW / 2.0, body + 85, 19, kTextGrey, false,
                  eng::TextAlign::Center);
         amount_ = addNumberField(*group, "จำนวนที่ต้องการโอน", conW / 2.0, body + 122, 180, 35);
-        lift_.watch(*amount_);
+        lift_.addField(*amount_);
         addLabel(*group, "หมายเลขยืนยัน : " + number_.text(), conW / 2.0, body + 175, 19, kTextGrey, false,
                  eng::TextAlign::Center)
             ->setName("confirmationLine");
         confirm_ = addNumberField(*group, "ใส่หมายเลขยืนยัน", conW / 2.0, body + 212, 180, 35);
-        lift_.watch(*confirm_);
+        lift_.addField(*confirm_);
         addButton(*group, "ตกลง", conW / 2.0, body + 275, 160, 40, kDarkRed, [this] { send(); });
 
         addBottomBar(*group, context(), "A_Stamp", 50, 130, 35);
@@ -77,7 +81,7 @@ private:
         });
     }
 
-    KeyboardLift lift_;
+    eng::KeyboardLift lift_;
     const ConfirmationNumber number_ = ConfirmationNumber::draw();
     std::shared_ptr<bool> sending_ = std::make_shared<bool>(false);
     eng::TextField* amount_ = nullptr;

@@ -25,6 +25,7 @@
 #include "engine/color.h"
 #include "engine/geometry.h"
 #include "engine/lifetime.h"
+#include "engine/scroll_motion.h"
 #include "engine/touch.h"
 
 namespace eng {
@@ -32,6 +33,7 @@ namespace eng {
 class Stage;
 class Group;
 class Text;
+class TextField;
 
 enum class NodeKind { Group, Container, Rect, RoundedRect, Circle, Image, Text, Custom, TextField };
 
@@ -45,6 +47,8 @@ struct DisplayHooks {
     std::function<Size(const Text& text)> measureText;
     // The natural size of a picture file, or nullopt when it cannot be read.
     std::function<std::optional<Size>(const std::string& file, BaseDir dir)> probeImage;
+    // The size of a text field's text laid out in its text box (see TextField::textBox).
+    std::function<Size(const TextField& field)> measureField;
 };
 void setDisplayHooks(DisplayHooks hooks);
 const DisplayHooks& displayHooks();
@@ -430,6 +434,9 @@ enum class KeyboardType { Default, Number };
 
 // A native text field (one line) or text box (multi-line). The native layer edits it
 // (keyboard focus, typing, submit); the renderer draws its text, placeholder and caret.
+// A text box whose text is taller than the box scrolls with the finger, with momentum,
+// between its first and its last line. A field takes the touches that begin on it (as a
+// native control does), so a touch on it never reaches the background beneath.
 class TextField : public Node {
 public:
     TextField(double width, double height, bool multiline = false);
@@ -462,7 +469,26 @@ public:
     void setListener(EditListener listener) { listener_ = std::move(listener); }
     const EditListener& listener() const { return listener_; }
 
+    // Where the text is laid out, in local coordinates: the box less its margins. The
+    // renderer draws there and the scrolling measures against it.
+    Rect textBox() const;
+    // A text box's laid-out text height (the placeholder's while it is empty).
+    double textHeight() const;
+    // How far a text box's text is scrolled up (0: its first line at the top).
+    double scrollOffset() const { return scroll_.offset(); }
+    double maxScrollOffset() const;
+    void setScrollOffset(double offset) { scroll_.setOffset(offset); }
+    // Changes whenever what the text looks like changes (not when it scrolls or the caret
+    // blinks): the renderer keeps its layout while this stays the same.
+    std::uint64_t layoutRevision() const { return layoutRevision_; }
+
+    // The top and bottom margin of a text box's text inside its text box.
+    static constexpr double kTextBoxInset = 3;
+
 private:
+    bool handleTouch(const TouchEvent& e);
+    void layoutChanged();
+
     bool multiline_;
     std::string text_;
     std::string placeholder_;
@@ -475,6 +501,8 @@ private:
     bool editable_ = true;
     bool focused_ = false;
     EditListener listener_;
+    std::uint64_t layoutRevision_ = 1;
+    ScrollMotion scroll_;
 };
 
 // Counts the characters (code points) of UTF-8 text.

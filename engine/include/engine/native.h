@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,13 +64,22 @@ public:
     void setKeyboardFocus(TextField* field);
     TextField* keyboardFocus() const;
     bool keyboardVisible() const;
+    // Hears every change of the keyboard focus, after the editing events it caused (a
+    // focused field that is removed counts too). The id removes the listener again.
+    int addFocusListener(std::function<void()> listener, Guard guard = {});
+    void removeFocusListener(int id);
+    // What the phone's back key does first: with the keyboard up it puts it away (editing
+    // ends) and answers true; with no keyboard it answers false and the app may take the key.
+    bool dismissKeyboard();
     double keyboardHeight() const { return kKeyboardHeight; }
     // Typing into the focused field (the shell's keyboard, automation). A number
     // keyboard only types digits; a single-line field drops line breaks. Each call is one
     // "editing" event. False when no field has the focus or nothing was typed.
     bool typeText(const std::string& utf8);
     bool deleteBackward();
-    // The return key: "submitted" for a single-line field, a line break for a text box.
+    // The return key: a line break for a text box; for a single-line field "submitted",
+    // and then, unless the listener moved the focus on, editing ends and the keyboard goes
+    // away, as a phone's return key does.
     bool submit();
 
     // ---- activity indicator ----
@@ -84,6 +94,8 @@ public:
     double statusBarHeight() const { return statusBar_ == StatusBarMode::Hidden ? 0 : kStatusBarHeight; }
 
     static constexpr double kKeyboardHeight = 216;
+    // The keyboard's ground, for a scene that wants the strip above the keys to match them.
+    static constexpr Color kKeyboardColor = Color::rgb255(209, 212, 217);
     static constexpr double kStatusBarHeight = 20;
 
 private:
@@ -104,6 +116,7 @@ private:
     void pressKey(const std::string& key);
     void fieldTapped(TextField& field);
     void checkFocusAlive();
+    void notifyFocusChanged();
     void rebuildStatusBar();
     void spin();
 
@@ -123,6 +136,12 @@ private:
     TextField* focus_ = nullptr;
     Guard focusGuard_;
     std::optional<KeyboardType> keyboardShown_;
+    struct FocusListener {
+        std::function<void()> fn;
+        Guard guard;
+    };
+    std::map<int, FocusListener> focusListeners_;
+    int nextFocusListener_ = 1;
 
     Node* spinner_ = nullptr;
     TimerId spinTimer_;

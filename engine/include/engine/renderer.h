@@ -108,6 +108,7 @@ private:
     void drawImage(Node& node, double alpha, Frame& frame);
     void drawField(Node& node, double alpha, Frame& frame);
     Size measureText(Node& node);
+    Size measureField(Node& node);
     void installHooks();
     void trimKept();
     std::size_t defaultPictureBudget() const { return static_cast<std::size_t>(width_) * height_; }

@@ -62,6 +62,7 @@ private:
     friend class SceneManager;
     std::string name_;
     Group* view_ = nullptr;
+    Guard viewAlive_;  // the stage owns the view and may free it first (a cleared root)
     SceneManager* manager_ = nullptr;
     Lifetime lifetime_;
 };
@@ -111,8 +112,9 @@ public:
 
     // Sees every scene event (automation, diagnostics).
     void setObserver(Observer observer) { observer_ = std::move(observer); }
-    // The group in the stage's root that holds the scene views.
-    Group& layer() { return *layer_; }
+    // The group in the stage's root that holds the scene views (made anew when the stage
+    // has dropped it).
+    Group& layer();
 
 private:
     struct Change {
@@ -135,10 +137,14 @@ private:
     void applyProgress(const Change& change, double progress);
     void emit(const std::string& name, SceneEventType type, const nlohmann::json& params);
     void runDeferred();
+    // A scene's view while the stage still holds it, else null.
+    static Group* liveView(const Scene* scene);
 
     Loop& loop_;
     Stage& stage_;
+    // Owned by the stage's root; used only while layerAlive_ says the stage still has it.
     Group* layer_ = nullptr;
+    Guard layerAlive_;
     int hook_ = 0;
     std::map<std::string, Factory> factories_;
     std::map<std::string, std::unique_ptr<Scene>> scenes_;

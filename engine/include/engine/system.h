@@ -25,6 +25,13 @@ public:
     bool open(const std::string& address) override;
 };
 
+// Headless runs: nothing is started on the host; the address goes to the console
+// ("System: headless, would open URL ...") for whoever reads the run.
+class ConsoleUrlOpener final : public UrlOpener {
+public:
+    bool open(const std::string& address) override;
+};
+
 // Tests: remembers what it was asked to open.
 class RecordingUrlOpener final : public UrlOpener {
 public:

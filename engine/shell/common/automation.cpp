@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/back_key.h"
 #include "engine/console.h"
 #include "engine/loop.h"
 #include "engine/native.h"
@@ -184,7 +185,7 @@ void Automation::defineDevice() {
         return Outcome::done();
     });
     runner_.define("back", 0, 0, "back", [this](const Command&) {
-        if (!runtime_.system->pressBack() && hooks_.unhandledBack) hooks_.unhandledBack();
+        if (!eng::pressBackKey(runtime_) && hooks_.unhandledBack) hooks_.unhandledBack();
         return Outcome::done();
     });
     runner_.define("push", 1, 1, "push JSON", [this](const Command& c) {

@@ -4,6 +4,15 @@
 
 namespace shell {
 
+namespace {
+// A headless run has nobody at the host to show a browser to, and may run on a server or
+// in a test: it never starts anything there.
+std::unique_ptr<eng::UrlOpener> urlOpenerFor(const Options& options) {
+    if (options.headless) return std::make_unique<eng::ConsoleUrlOpener>();
+    return std::make_unique<eng::XdgUrlOpener>();
+}
+}  // namespace
+
 Services::Services(const Options& options, const std::filesystem::path& dataDir)
     : dataDir_(dataDir),
       loop_(clock_),
@@ -18,7 +27,7 @@ Services::Services(const Options& options, const std::filesystem::path& dataDir)
                                                files_.directory(eng::BaseDir::Temporary))),
       http_(loop_, files_),
       push_(loop_),
-      system_(options.platform, std::make_unique<eng::XdgUrlOpener>()) {
+      system_(options.platform, urlOpenerFor(options)) {
     stage_.setDevicePixelSize(
         {static_cast<double>(options.device.width), static_cast<double>(options.device.height)});
     // Nobody watches a slide without a window: its groups are drawn directly, which costs

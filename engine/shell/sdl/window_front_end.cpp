@@ -4,6 +4,7 @@
 
 #include "sdl_library.h"
 
+#include "engine/back_key.h"
 #include "engine/console.h"
 #include "engine/scanner.h"
 #include "engine/system.h"
@@ -65,7 +66,7 @@ struct WindowFrontEnd::Impl {
     }
 
     void back() {
-        if (!services->system().pressBack()) {
+        if (!eng::pressBackKey(services->runtime())) {
             // Nobody took the back key: like a phone, the app closes.
             services->system().notifyExit();
             services->loop().quit();

@@ -640,10 +640,18 @@ void Custom::setDraw(DrawFn draw) {
 // ---- TextField ----
 
 TextField::TextField(double width, double height, bool multiline)
-    : Node(NodeKind::TextField), multiline_(multiline) {
+    : Node(NodeKind::TextField),
+      multiline_(multiline),
+      scroll_([this] { return maxScrollOffset(); },
+              [this](double) {
+                  beginChange();
+                  changed();
+              }) {
     width_ = std::max(0.0, width);
     height_ = std::max(0.0, height);
+    addTouchListener([this](const TouchEvent& e) { return handleTouch(e); });
     // A tap on an editable field gives it the keyboard focus (through the native layer).
+    // A drag that scrolled a text box ends away from where it began, so it is no tap.
     addTapListener([this](const TapEvent&) {
         if (!editable_) return false;
         Stage* s = stage();
@@ -651,10 +659,60 @@ TextField::TextField(double width, double height, bool multiline)
     });
 }
 
+bool TextField::handleTouch(const TouchEvent& e) {
+    const bool scrolls = multiline_ && maxScrollOffset() > 0;
+    if (!editable_ && !scrolls && !scroll_.dragging()) return false;
+    if (multiline_) {
+        Stage* s = stage();
+        if (e.phase == TouchPhase::Began && s) s->setFocus(this, e.id);  // keep the drag
+        const Matrix m = canvasTransform();
+        const double scale = std::hypot(m.c, m.d);
+        scroll_.touch(e, scale, s ? s->loop() : nullptr, guard());
+    }
+    return true;
+}
+
+void TextField::layoutChanged() {
+    ++layoutRevision_;
+    // A shorter text may leave the box scrolled past its end.
+    if (scroll_.offset() > 0) scroll_.setOffset(scroll_.offset());
+}
+
+Rect TextField::textBox() const {
+    const Rect box = localBounds();
+    const double pad = std::min(5.0, box.width / 8);
+    return {box.x + pad, box.y + 1, std::max(0.0, box.width - 2 * pad), std::max(0.0, box.height - 2)};
+}
+
+double TextField::textHeight() const {
+    if (const auto& measure = displayHooks().measureField) return measure(*this).height;
+    // An estimate for runs without a renderer: lines of half an em per character, broken
+    // at the box's width, 1.25 em apart.
+    const std::string& shown = text_.empty() ? placeholder_ : text_;
+    const double perLine = fontSize_ > 0 ? std::max(1.0, textBox().width / (fontSize_ * 0.5)) : 1.0;
+    double lines = 0, current = 0;
+    for (std::size_t i = 0; i <= shown.size(); ++i) {
+        if (i == shown.size() || shown[i] == '\n') {
+            lines += std::max(1.0, std::ceil(current / perLine));
+            current = 0;
+        } else if ((static_cast<unsigned char>(shown[i]) & 0xC0) != 0x80) {
+            ++current;
+        }
+    }
+    return lines * fontSize_ * 1.25;
+}
+
+double TextField::maxScrollOffset() const {
+    if (!multiline_) return 0;
+    const double visible = textBox().height;
+    return std::max(0.0, textHeight() + 2 * kTextBoxInset - visible);
+}
+
 void TextField::setText(std::string text) {
     if (text == text_) return;
     beginChange();
     text_ = std::move(text);
+    layoutChanged();
     changed();
 }
 
@@ -662,6 +720,7 @@ void TextField::setPlaceholder(std::string text) {
     if (text == placeholder_) return;
     beginChange();
     placeholder_ = std::move(text);
+    layoutChanged();
     changed();
 }
 
@@ -676,6 +735,7 @@ void TextField::setSecure(bool on) {
     if (on == secure_) return;
     beginChange();
     secure_ = on;
+    layoutChanged();
     changed();
 }
 
@@ -685,6 +745,7 @@ void TextField::setFont(std::string font, double size) {
     beginChange();
     font_ = std::move(font);
     fontSize_ = size;
+    layoutChanged();
     changed();
 }
 
@@ -699,6 +760,7 @@ void TextField::setAlign(TextAlign align) {
     if (align == align_) return;
     beginChange();
     align_ = align;
+    layoutChanged();
     changed();
 }
 

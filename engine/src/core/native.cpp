@@ -195,7 +195,40 @@ void Native::checkFocusAlive() {
         focus_ = nullptr;
         focusGuard_ = {};
         hideKeyboard();
+        notifyFocusChanged();
     }
+}
+
+int Native::addFocusListener(std::function<void()> listener, Guard guard) {
+    const int id = nextFocusListener_++;
+    focusListeners_.emplace(id, FocusListener{std::move(listener), std::move(guard)});
+    return id;
+}
+
+void Native::removeFocusListener(int id) { focusListeners_.erase(id); }
+
+void Native::notifyFocusChanged() {
+    // A listener may add or remove listeners (a page that goes away).
+    std::vector<int> ids;
+    for (const auto& [id, listener] : focusListeners_) ids.push_back(id);
+    for (int id : ids) {
+        auto found = focusListeners_.find(id);
+        if (found == focusListeners_.end()) continue;
+        if (!found->second.guard.alive()) {
+            focusListeners_.erase(found);
+            continue;
+        }
+        auto fn = found->second.fn;
+        if (fn) fn();
+    }
+}
+
+bool Native::dismissKeyboard() {
+    checkFocusAlive();
+    if (!keyboardVisible() && !focus_) return false;
+    setKeyboardFocus(nullptr);
+    hideKeyboard();
+    return true;
 }
 
 TextField* Native::keyboardFocus() const { return focus_ && focusGuard_.alive() ? focus_ : nullptr; }
@@ -233,6 +266,7 @@ void Native::setKeyboardFocus(TextField* field) {
     // The ended listener may already have moved the focus on.
     if (field && focus_ == field && focusGuard_.alive())
         emitEdit(*field, {EditPhase::Began, field, field->text(), {}, {}});
+    notifyFocusChanged();
 }
 
 bool Native::typeText(const std::string& utf8) {
@@ -247,6 +281,8 @@ bool Native::typeText(const std::string& utf8) {
     if (typed.empty()) return false;
     const std::string old = field->text();
     field->setText(old + typed);
+    // Typing happens at the end of the text: a long text box shows it.
+    if (field->multiline()) field->setScrollOffset(field->maxScrollOffset());
     emitEdit(*field, {EditPhase::Editing, field, field->text(), old, typed});
     return true;
 }
@@ -269,10 +305,14 @@ bool Native::submit() {
         if (!field->editable()) return false;
         const std::string old = field->text();
         field->setText(old + "\n");
+        field->setScrollOffset(field->maxScrollOffset());
         emitEdit(*field, {EditPhase::Editing, field, field->text(), old, "\n"});
         return true;
     }
+    const Guard alive = field->guard();
     emitEdit(*field, {EditPhase::Submitted, field, field->text(), {}, {}});
+    // A listener that moved the focus to the next field keeps the keyboard up.
+    if (alive.alive() && keyboardFocus() == field) setKeyboardFocus(nullptr);
     return true;
 }
 
@@ -294,7 +334,7 @@ void Native::buildKeyboard(KeyboardType type) {
     keyboardLayer_->clear();
     const double cw = stage_.canvasWidth();
     const double top = stage_.canvasHeight() - kKeyboardHeight;
-    auto* panel = addBox(*keyboardLayer_, 0, top, cw, kKeyboardHeight, Color::rgb255(209, 212, 217));
+    auto* panel = addBox(*keyboardLayer_, 0, top, cw, kKeyboardHeight, kKeyboardColor);
     panel->setName("keyboardPanel");
     makeBlocking(*panel);
 

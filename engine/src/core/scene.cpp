@@ -63,8 +63,7 @@ void resetView(Group& view) {
 }  // namespace
 
 SceneManager::SceneManager(Loop& loop, Stage& stage) : loop_(loop), stage_(stage) {
-    layer_ = stage_.root().add<Group>();
-    layer_->setName("scenes");
+    layer();
     FrameHook hook;
     hook.run = [this](Millis now) { step(now); };
     hook.nextDue = [this]() -> std::optional<Millis> {
@@ -81,7 +80,21 @@ SceneManager::~SceneManager() {
     deferred_.reset();
     ++dispatching_;  // no scene changes from destroy handlers now
     removeAll();
-    if (layer_ && !layer_->removed()) layer_->removeSelf();
+    // The owner of the stage may have cleared its root (and the loop freed the layer) first.
+    if (layerAlive_.alive()) layer_->removeSelf();
+}
+
+Group& SceneManager::layer() {
+    if (!layer_ || !layerAlive_.alive()) {
+        layer_ = stage_.root().add<Group>();
+        layer_->setName("scenes");
+        layerAlive_ = layer_->guard();
+    }
+    return *layer_;
+}
+
+Group* SceneManager::liveView(const Scene* scene) {
+    return scene && scene->viewAlive_.alive() ? scene->view_ : nullptr;
 }
 
 void SceneManager::registerScene(const std::string& name, Factory factory) {
@@ -118,7 +131,8 @@ void SceneManager::start(Request request) {
         if (!scene) return;
         scene->name_ = request.name;
         scene->manager_ = this;
-        scene->view_ = layer_->add<Group>();
+        scene->view_ = layer().add<Group>();
+        scene->viewAlive_ = scene->view_->guard();
         scene->view_->setName("scene:" + request.name);
         scene->view_->setVisible(false);
         scenes_[request.name] = std::move(scene);
@@ -135,9 +149,9 @@ void SceneManager::start(Request request) {
     --dispatching_;
 
     if (!change_) return;
-    if (Scene* in = find(change_->to)) {
-        layer_->toFront(in->view_);
-        in->view_->setVisible(true);
+    if (Group* in = liveView(find(change_->to))) {
+        layer().toFront(in);
+        in->setVisible(true);
     }
     applyProgress(*change_, 0);
 }
@@ -148,13 +162,13 @@ void SceneManager::finishChange() {
     change_.reset();
     Scene* out = change.from != change.to ? find(change.from) : nullptr;
     Scene* in = find(change.to);
-    if (out) {
-        resetView(*out->view_);
-        out->view_->setVisible(false);
+    if (Group* view = liveView(out)) {
+        resetView(*view);
+        view->setVisible(false);
     }
-    if (in) {
-        resetView(*in->view_);
-        in->view_->setVisible(true);
+    if (Group* view = liveView(in)) {
+        resetView(*view);
+        view->setVisible(true);
     }
     ++dispatching_;
     if (out) emit(change.from, SceneEventType::DidHide, nlohmann::json::object());
@@ -183,8 +197,8 @@ void SceneManager::step(Millis now) {
 void SceneManager::applyProgress(const Change& change, double p) {
     Scene* inScene = find(change.to);
     Scene* outScene = change.from != change.to ? find(change.from) : nullptr;
-    Group* in = inScene ? inScene->view_ : nullptr;
-    Group* out = outScene ? outScene->view_ : nullptr;
+    Group* in = liveView(inScene);
+    Group* out = liveView(outScene);
     const double w = stage_.canvasWidth(), h = stage_.canvasHeight();
     const double slide = ease(Easing::OutQuad, p);
     auto zoom = [w, h](Group& view, double s) {
@@ -258,7 +272,7 @@ void SceneManager::removeScene(const std::string& requested) {
     --dispatching_;
 
     scene->lifetime_.end();
-    if (scene->view_ && !scene->view_->removed()) scene->view_->removeSelf();
+    if (Group* view = liveView(scene.get())) view->removeSelf();
     loop_.retire(std::move(scene));  // a scene removing itself returns into live code
     runDeferred();
 }

@@ -35,6 +35,11 @@ bool XdgUrlOpener::open(const std::string& address) {
     return true;
 }
 
+bool ConsoleUrlOpener::open(const std::string& address) {
+    console::print("System: headless, would open URL " + printableAddress(address));
+    return true;
+}
+
 System::System(std::string platformName, std::unique_ptr<UrlOpener> opener)
     : platform_(std::move(platformName)),
       opener_(opener ? std::move(opener) : std::make_unique<XdgUrlOpener>()) {}

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <system_error>
+#include <vector>
 
 #include "engine/code39.h"
 #include "engine/console.h"
@@ -101,42 +102,80 @@ constexpr const char* kAliases = R"(<?xml version="1.0"?>
 // A font configuration of the process's own that knows only the faces above and the app's
 // font files: the system-wide configuration would load the description of every installed
 // face and map its caches, though the app never draws with most of them.
-FcConfig* appFontConfig() {
-    static FcConfig* const config = [] {
-        FcConfig* made = FcConfigCreate();
-        if (!FcConfigParseAndLoadFromMemory(made, reinterpret_cast<const FcChar8*>(kAliases), FcTrue))
-            console::print("Font aliases not usable");
-        int found = 0;
-        for (const char* face : kSystemFaces) {
-            const auto file = std::filesystem::path(kSystemFontDir) / (std::string(face) + ".ttf");
-            found += FcConfigAppFontAddFile(made, reinterpret_cast<const FcChar8*>(file.c_str())) ? 1 : 0;
-        }
-        if (found == 0) {
-            // The Thai faces are not installed here: better the system's faces than none.
-            console::print("Thai faces not found in " + std::string(kSystemFontDir) +
-                           "; using the system fonts");
-            FcConfigDestroy(made);
-            made = FcInitLoadConfigAndFonts();
-        }
-        // Signs the Thai faces lack (arrows, some punctuation) still find a glyph here.
-        for (const char* file : kFallbackFiles)
-            FcConfigAppFontAddFile(made, reinterpret_cast<const FcChar8*>(file));
-        // Made the process's current one too: Pango's font maps start fontconfig on a thread
-        // of their own, which would otherwise load the system-wide configuration after all.
-        FcConfigSetCurrent(made);
-        return made;
-    }();
-    return config;
+FcConfig* makeAppFontConfig() {
+    FcConfig* made = FcConfigCreate();
+    if (!FcConfigParseAndLoadFromMemory(made, reinterpret_cast<const FcChar8*>(kAliases), FcTrue))
+        console::print("Font aliases not usable");
+    int found = 0;
+    for (const char* face : kSystemFaces) {
+        const auto file = std::filesystem::path(kSystemFontDir) / (std::string(face) + ".ttf");
+        found += FcConfigAppFontAddFile(made, reinterpret_cast<const FcChar8*>(file.c_str())) ? 1 : 0;
+    }
+    if (found == 0) {
+        // The Thai faces are not installed here: better the system's faces than none.
+        console::print("Thai faces not found in " + std::string(kSystemFontDir) + "; using the system fonts");
+        FcConfigDestroy(made);
+        made = FcInitLoadConfigAndFonts();
+    }
+    // Signs the Thai faces lack (arrows, some punctuation) still find a glyph here.
+    for (const char* file : kFallbackFiles)
+        FcConfigAppFontAddFile(made, reinterpret_cast<const FcChar8*>(file));
+    // Made the process's current one: the font maps read it from there, and Pango's own
+    // thread that starts fontconfig would otherwise load the system-wide configuration.
+    FcConfigSetCurrent(made);
+    return made;
 }
+
+// The process-wide font setup (the configuration and the font maps made on it), handed
+// back when the process exits: fontconfig keeps its patterns as offsets a leak checker
+// cannot follow, so a setup left standing reads as thousands of leaked blocks and would
+// hide a real leak among them.
+struct FontSetup {
+    FcConfig* const config;
+    std::vector<PangoFontMap*> maps;  // one reference each
+
+    explicit FontSetup(FcConfig* made) : config(made) {}
+    FontSetup(const FontSetup&) = delete;
+    FontSetup& operator=(const FontSetup&) = delete;
+    ~FontSetup() {
+        pango_cairo_font_map_set_default(nullptr);
+        // A shut-down map drops its caches and the configuration even while a context
+        // somewhere still holds the map itself.
+        for (PangoFontMap* map : maps) {
+            // Pango starts fontconfig on a thread of its own; listing the families waits
+            // for it, so it cannot still hold fontconfig's caches when they are finished.
+            PangoFontFamily** families = nullptr;
+            int familyCount = 0;
+            pango_font_map_list_families(map, &families, &familyCount);
+            g_free(families);
+            pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(map));
+            g_object_unref(map);
+        }
+        FcConfigDestroy(config);
+        // The current configuration (this one) and fontconfig's own caches.
+        FcFini();
+    }
+};
+
+// Made on first use; a static destroyed after every object made later that draws text.
+FontSetup& fontSetup() {
+    static FontSetup setup{makeAppFontConfig()};
+    return setup;
+}
+
+FcConfig* appFontConfig() { return fontSetup().config; }
 
 // Makes a font map on the app's configuration the process default, so every Pango context
 // made from the default map later (texts, web pages, panels) sees the same faces.
 void installFontMap() {
     PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     if (!map) return;  // no FreeType backend: Pango keeps its own default
-    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), appFontConfig());
+    // The map reads the process's current configuration, which is the app's. It is not
+    // handed over with pango_fc_font_map_set_config: Pango keeps a reference taken there
+    // for good, and with it every font the configuration read.
+    appFontConfig();
     pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
-    g_object_unref(map);
+    fontSetup().maps.push_back(map);  // the reference made above, handed back at exit
 }
 
 }  // namespace

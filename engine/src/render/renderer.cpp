@@ -104,8 +104,10 @@ struct ImageEntry : render_detail::KeptPixels {
 };
 
 struct FieldEntry {
-    std::uint64_t revision = 0;
+    std::uint64_t layoutRevision = 0;
+    double width = -1;
     GPtr<PangoLayout> layout;
+    Size size;
     bool placeholder = false;
 };
 
@@ -178,6 +180,9 @@ void Renderer::installHooks() {
     hooks.measureText = [this](const Text& text) { return measureText(const_cast<Text&>(text)); };
     hooks.probeImage = [this](const std::string& file, BaseDir dir) {
         return images_.naturalSize(file, dir);
+    };
+    hooks.measureField = [this](const TextField& field) {
+        return measureField(const_cast<TextField&>(field));
     };
     setDisplayHooks(std::move(hooks));
     hooksOwner = this;
@@ -691,6 +696,27 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
     entry.keep(pictures_, entry.bytes());
 }
 
+// The field's text (or placeholder) laid out in its text box; kept while neither the
+// text's look nor the box's width changes, so scrolling a text box lays nothing out.
+Size Renderer::measureField(Node& node) {
+    auto& field = static_cast<TextField&>(node);
+    auto& entry = cacheOf<FieldEntry>(node);
+    const Rect inner = field.textBox();
+    if (!(field.fontSize() > 0) || inner.empty()) return {};
+    if (!entry.layout || entry.layoutRevision != field.layoutRevision() || entry.width != inner.width) {
+        const std::string shown = field.displayText();
+        const bool placeholder = shown.empty();
+        TextSpec spec{placeholder ? field.placeholder() : shown, field.font(), field.fontSize(),
+                      field.multiline() ? inner.width : 0, field.align()};
+        entry.layout = text_.layout(spec);
+        entry.size = TextEngine::measure(entry.layout.get());
+        entry.placeholder = placeholder;
+        entry.layoutRevision = field.layoutRevision();
+        entry.width = inner.width;
+    }
+    return entry.size;
+}
+
 void Renderer::drawField(Node& node, double alpha, Frame& frame) {
     auto& field = static_cast<TextField&>(node);
     cairo_t* cr = frame.cr;
@@ -706,21 +732,14 @@ void Renderer::drawField(Node& node, double alpha, Frame& frame) {
     cairo_stroke(cr);
 
     if (!(field.fontSize() > 0)) return;
-    const std::string shown = field.displayText();
-    const bool placeholder = shown.empty();
-    auto& entry = cacheOf<FieldEntry>(node);
-    const double pad = std::min(5.0, box.width / 8);
-    const Rect inner{box.x + pad, box.y + 1, box.width - 2 * pad, box.height - 2};
+    const Rect inner = field.textBox();
     if (inner.empty()) return;
-    if (!entry.layout || entry.revision != node.revision()) {
-        TextSpec spec{placeholder ? field.placeholder() : shown, field.font(), field.fontSize(),
-                      field.multiline() ? inner.width : 0, field.align()};
-        entry.layout = text_.layout(spec);
-        entry.placeholder = placeholder;
-        entry.revision = node.revision();
-    }
-    const Size size = TextEngine::measure(entry.layout.get());
-    double x = inner.x, y = inner.y + (field.multiline() ? 3 : (inner.height - size.height) / 2);
+    const Size size = measureField(node);
+    auto& entry = cacheOf<FieldEntry>(node);
+    const bool placeholder = entry.placeholder;
+    double x = inner.x;
+    double y = field.multiline() ? inner.y + TextField::kTextBoxInset - field.scrollOffset()
+                                 : inner.y + (inner.height - size.height) / 2;
     if (!field.multiline()) {
         if (field.align() == TextAlign::Center) x += (inner.width - size.width) / 2;
         if (field.align() == TextAlign::Right) x += inner.width - size.width;
@@ -740,7 +759,7 @@ void Renderer::drawField(Node& node, double alpha, Frame& frame) {
     }
     if (field.focused()) {
         PangoRectangle caret{0, 0, 0, 0};
-        const int index = placeholder ? 0 : static_cast<int>(shown.size());
+        const int index = placeholder ? 0 : static_cast<int>(field.displayText().size());
         pango_layout_get_cursor_pos(entry.layout.get(), index, &caret, nullptr);
         const double cx = x + static_cast<double>(caret.x) / PANGO_SCALE;
         const double cy = y + static_cast<double>(caret.y) / PANGO_SCALE;

@@ -74,7 +74,7 @@ void AppFixture::launchToTitle() {
 
 void AppFixture::launchToLogin(const nlohmann::json& introReply) {
     launchToTitle();
-    advance(1300 + 1300);
+    advance(1000 + 1300 + 1300);
     reply("GetImageUrl", introReply);
     advance(1);
 }
@@ -93,7 +93,7 @@ void AppFixture::launchWithSession(const std::string& memberId, const std::strin
     store("member_oid", oldId);
     store("member_token", "123456");
     launchToTitle();
-    advance(300 + 300);
+    advance(1000 + 300 + 300);
 }
 
 const eng::FakeRequest* AppFixture::pending(const std::string& service) const {

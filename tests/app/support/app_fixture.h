@@ -40,7 +40,7 @@ public:
     // Runs the start-up sequence.
     void launch();
     // Launch, an empty picture list and a passing version check: the app is going to
-    // `title` (its change of 1000 ms has begun, the splash's own wait too).
+    // `title` (its change of 1000 ms has begun; the splash's own wait starts when it ends).
     void launchToTitle();
     // ... and on to the login scene with its form (the "intro" list answered as given).
     void launchToLogin(const nlohmann::json& introReply = nlohmann::json{{"status", "fail"}});

@@ -1,0 +1,42 @@
+// Numbers that come from the server, read the one way every screen uses them: the member
+// id a login opens a session with, and the balances and amounts the pages show and count
+// with. A value that cannot be one of these reads as absent, never as a wrong figure.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace velora {
+
+// The number a text holds: optional blanks, an optional sign, digits with at most one
+// decimal point (".00" and "5." are numbers), optional blanks. Anything else (an empty
+// text, "1e3", "0x10", "12abc", infinities) holds none.
+std::optional<double> readDecimal(std::string_view text);
+
+// A member id: a whole number from 1 to 2^63 - 1 (what the service's 64-bit ids can
+// hold), given as a JSON integer, a JSON number with nothing after the point, or a text
+// of decimal digits only. Returned as the text the session stores; nullopt for anything
+// else (0, negative, fractions, 2^63 and beyond, "12abc", "", records).
+std::optional<std::string> memberIdText(const nlohmann::json& value);
+std::optional<std::string> memberIdText(const nlohmann::json& record, std::string_view key);
+
+// A balance or an amount as a page shows it. An ordinary value is shown as it came (a
+// text as received, a number in plain decimal) and counts with its value; anything else
+// (missing, not a number, negative, more than 15 significant digits, not finite) is shown
+// as " - " and has no value, so it takes part in no check or sum.
+struct Figure {
+    std::string shown;
+    std::optional<double> value;
+    bool ok() const { return value.has_value(); }
+};
+inline constexpr const char* kNoFigure = " - ";
+inline constexpr int kFigureDigits = 15;
+
+Figure readFigure(const nlohmann::json& value);
+Figure readFigure(const nlohmann::json& record, std::string_view key);
+Figure readFigure(const std::optional<std::string>& text);
+
+}  // namespace velora
