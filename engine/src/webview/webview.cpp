@@ -86,7 +86,7 @@ void WebView::navigate(const std::string& url, const std::string& type) {
         std::move(req),
         [this, url](const HttpResponse& response) {
             pending_ = {};
-            if (response.networkError) {
+            if (response.networkError || response.overLimit) {
                 emit({url, "", -1, response.errorMessage});
             } else if (!response.ok()) {
                 emit({url, "", response.status, "HTTP error " + std::to_string(response.status)});
