@@ -81,6 +81,21 @@ TEST_F(SharedDownloadsTest, ALateJoinerStillHearsBeganAndAFailureReachesEveryone
     EXPECT_EQ(downloads.inFlight(), 0u);
 }
 
+TEST_F(SharedDownloadsTest, TheSameFileFromAnotherAddressReplacesTheRunningDownload) {
+    // The member's QR code keeps its file name when the next member logs in: the older
+    // picture must not land after the newer one.
+    downloads.download({"GET", "http://qr.test/?data=6100001", {}, {}}, "userQRcode.png", BaseDir::Temporary,
+                       recorder("first"));
+    const RequestId older = http.findByUrl("6100001")->id;
+    downloads.download({"GET", "http://qr.test/?data=6100002", {}, {}}, "userQRcode.png", BaseDir::Temporary,
+                       recorder("second"));
+    EXPECT_EQ(http.byId(older)->state, FakeRequest::State::Cancelled);
+    ASSERT_TRUE(http.answerDownload(http.findByUrl("6100002")->id, "qr of 6100002"));
+    EXPECT_EQ(files.read("userQRcode.png", BaseDir::Temporary), "qr of 6100002");
+    EXPECT_EQ(heard, (std::vector<std::string>{"first:B", "second:B", "first:P", "second:P", "first:E",
+                                               "second:E"}));
+}
+
 TEST_F(SharedDownloadsTest, GoneOwnersAreSkippedAndTheLastOneGoneStopsTheTransfer) {
     auto first = std::make_unique<Lifetime>();
     auto second = std::make_unique<Lifetime>();

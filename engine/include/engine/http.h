@@ -102,8 +102,9 @@ public:
 
     // Takes effect for what starts from now on (a limit of 0 counts as 1). Requests and
     // downloads beyond the limits wait in the order they were made, requests before
-    // downloads: a web-service call is never stuck behind a long list of pictures.
-    virtual void limitConnections(ConnectionLimits limits) = 0;
+    // downloads: a web-service call is never stuck behind a long list of pictures. A client
+    // that keeps no connections of its own has nothing to limit.
+    virtual void limitConnections(ConnectionLimits) {}
 };
 
 // The fields of an application/x-www-form-urlencoded body ("a=1&b=x%20y&"), decoded, in

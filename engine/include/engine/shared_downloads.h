@@ -20,11 +20,12 @@ public:
     SharedDownloads(const SharedDownloads&) = delete;
     SharedDownloads& operator=(const SharedDownloads&) = delete;
 
-    // As HttpClient::download. A listener that joins a running download hears Began (if it
-    // came before) when its next event comes, then the events from there on and the one
-    // Ended. The transfer stops only once every listener's owner is gone. Joining is by
-    // file and directory: while the first download runs, the address of a later one is
-    // not fetched.
+    // As HttpClient::download. An ask for the file and address of a running download joins
+    // it: the listener hears Began (if it came before) when its next event comes, then the
+    // events from there on and the one Ended. An ask for that file from another address
+    // replaces the running download (the file is to hold the newest picture of its name;
+    // the member's QR code keeps its name when another member logs in), and its listeners
+    // hear the new one. The transfer stops only once every listener's owner is gone.
     void download(HttpRequest req, std::string fileName, BaseDir dir, DownloadListener listener,
                   Guard guard = {});
 
@@ -39,6 +40,7 @@ private:
     };
     struct Running {
         RequestId id;
+        std::string url;
         std::vector<Listener> listeners;
     };
     using Key = std::pair<BaseDir, std::string>;

@@ -7,12 +7,13 @@ namespace eng {
 void SharedDownloads::download(HttpRequest req, std::string fileName, BaseDir dir, DownloadListener listener,
                                Guard guard) {
     Key key{dir, fileName};
-    if (auto found = running_.find(key); found != running_.end()) {
-        found->second.listeners.push_back({std::move(listener), std::move(guard)});
-        return;
-    }
     Running& entry = running_[key];
     entry.listeners.push_back({std::move(listener), std::move(guard)});
+    if (entry.id && entry.url == req.url) return;
+    // A new file, or the same file from another address: the older transfer must not land
+    // after this one and put the older picture back.
+    if (entry.id) http_.cancel(entry.id);
+    entry.url = req.url;
     // Bound to this object, not to the first listener: the others may outlive it.
     const RequestId id = http_.download(
         std::move(req), std::move(fileName), dir,
@@ -43,6 +44,7 @@ void SharedDownloads::forward(const Key& key, const DownloadEvent& event) {
     for (auto& l : listeners) {
         if (!self.alive()) return;
         if (!l.guard.alive() || !l.listener) continue;
+        if (l.began && event.phase == DownloadEvent::Phase::Began) continue;  // a replacing download
         if (!l.began && event.phase != DownloadEvent::Phase::Began) {
             DownloadEvent began = event;
             began.phase = DownloadEvent::Phase::Began;
