@@ -52,7 +52,38 @@ std::string normalised(std::string_view key, std::string_view value) {
     return v;
 }
 
+std::size_t* countSlot(Config& c, std::string_view key) {
+    if (key == "http_connections") return &c.http_connections;
+    if (key == "http_connections_per_host") return &c.http_connections_per_host;
+    return nullptr;
+}
+
+constexpr std::size_t kMostConnections = 256;
+
+bool setCount(std::size_t& target, std::string_view key, std::string_view value, const std::string& where) {
+    if (value.empty()) {
+        eng::console::print("Config " + where + ": empty value for " + std::string(key) +
+                            " ignored; keeping " + std::to_string(target));
+        return false;
+    }
+    std::size_t n = 0;
+    bool whole = !value.empty() && value.size() <= 3;
+    for (char ch : value) {
+        if (ch < '0' || ch > '9') whole = false;
+        if (whole) n = n * 10 + static_cast<std::size_t>(ch - '0');
+    }
+    if (!whole || n < 1 || n > kMostConnections) {
+        eng::console::print("Config " + where + ": " + std::string(key) + " = \"" + std::string(value) +
+                            "\" is not a whole number from 1 to " + std::to_string(kMostConnections) +
+                            "; keeping " + std::to_string(target));
+        return false;
+    }
+    target = n;
+    return true;
+}
+
 bool setValue(Config& c, std::string_view key, std::string_view value, const std::string& where) {
+    if (std::size_t* count = countSlot(c, key)) return setCount(*count, key, value, where);
     std::string* target = slot(c, key);
     if (!target) {
         eng::console::print("Config " + where + ": unknown key \"" + std::string(key) + "\" ignored");

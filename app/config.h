@@ -1,9 +1,11 @@
 // The app's configuration: the addresses of the web service, the store web server and the
-// QR-code image service, the push-service identifiers and the app's store pages. Read from a
+// QR-code image service, the push-service identifiers, the app's store pages and how many
+// connections the app opens at once. Read from a
 // `key = value` file (`--config`), then the environment overrides the three addresses.
 // Every problem is reported on the console and the built-in value is kept.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,6 +22,9 @@ struct Config {
     std::string push_project_id = "velora-loyalty";
     std::string store_page_android = "http://127.0.0.1:8642/velora/store/android";
     std::string store_page_ios = "http://127.0.0.1:8642/velora/store/ios";
+    // Requests and downloads on the network at once, in all and to one host; the rest wait.
+    std::size_t http_connections = 16;
+    std::size_t http_connections_per_host = 6;
 
     // The web-service endpoint: service_url + "/api/webservice.php".
     std::string serviceEndpoint() const;

@@ -9,6 +9,7 @@
 #include "engine/loop.h"
 #include "engine/native.h"
 #include "engine/push.h"
+#include "engine/shared_downloads.h"
 #include "engine/stage.h"
 #include "engine/system.h"
 #include "engine/transition.h"
@@ -82,6 +83,8 @@ void MemberApp::start() {
     if (runtime_.native) runtime_.native->setDialogFonts(myapp.mainFont, myapp.mainFontBold);
     setStatusBarHidden(true);
 
+    // The configured connection limits, before the first request goes out.
+    runtime_.http->limitConnections({config_.http_connections, config_.http_connections_per_host});
     api_ = std::make_unique<Api>(
         *runtime_.http, config_.serviceEndpoint(),
         Api::Hooks{
@@ -150,7 +153,7 @@ void MemberApp::downloadStartupPictures(const ApiReply& reply) {
         eng::console::print("Download file " + *url);
         eng::HttpRequest req;
         req.url = *url;
-        runtime_.http->download(
+        runtime_.downloads->download(
             std::move(req), *id + ".png", eng::BaseDir::Temporary,
             [](const eng::DownloadEvent& e) {
                 if (e.phase == eng::DownloadEvent::Phase::Ended && e.isError)

@@ -1,6 +1,7 @@
 // The libcurl client on the loop against a loopback server in this program: the cost of
 // one form POST with a 1 KiB JSON reply (compared with a plain blocking client on the same
-// server), and four calls started together against one, with and without a slow server.
+// server), four calls started together against one, with and without a slow server, and a
+// picture list of a thousand downloads within the connection limits and without them.
 //   bench_http_client --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -25,6 +26,9 @@ struct Server {
             if (int delay = serverDelayMs.load())
                 std::this_thread::sleep_for(std::chrono::milliseconds(delay));
             res.set_content(reply, "application/json");
+        });
+        http.Get("/pic", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(4096, 'p'), "image/png");
         });
         http.set_tcp_nodelay(true);  // no delayed-ACK stalls between header and body writes
         port = http.bind_to_any_port("127.0.0.1");
@@ -115,6 +119,35 @@ BENCHMARK(BM_Concurrent)
     ->Args({4, 20})
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
+
+// Arg: connections at once (in all and to the one host); 1,000 downloads of 4 KiB each.
+// At 64 the server's threads are all held by open connections and the rest wait for them
+// to time out: tens of seconds where 16 take half of one.
+void BM_PictureList(benchmark::State& state) {
+    serverDelayMs = 0;
+    Client client;
+    const auto limit = static_cast<std::size_t>(state.range(0));
+    client.http.limitConnections({limit, limit});
+    const std::string url = "http://127.0.0.1:" + std::to_string(server().port) + "/pic";
+    for (auto _ : state) {
+        int done = 0;
+        for (int i = 0; i < 1000; ++i)
+            client.http.download({"GET", url, {}, {}}, "bench-" + std::to_string(i) + ".png",
+                                 eng::BaseDir::Temporary, [&](const eng::DownloadEvent& e) {
+                                     if (e.phase != eng::DownloadEvent::Phase::Ended) return;
+                                     if (e.isError) std::abort();
+                                     ++done;
+                                 });
+        while (done < 1000) client.loop.waitAndRun(1000);
+    }
+}
+BENCHMARK(BM_PictureList)
+    ->ArgName("connections")
+    ->Arg(6)
+    ->Arg(16)
+    ->Arg(64)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

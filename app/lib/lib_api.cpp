@@ -2,9 +2,15 @@
 
 #include "engine/console.h"
 #include "engine/heap.h"
+#include "engine/json_decode.h"
 #include "lib/print_r.h"
 
 namespace velora {
+
+namespace {
+// An undecodable body is shown on the console only so far: enough to see what came.
+constexpr std::size_t kShownBodyBytes = 2000;
+}  // namespace
 
 nlohmann::json localFailureRecord() { return nlohmann::json{{"status", "fail"}}; }
 
@@ -40,6 +46,7 @@ void Api::apiCall(std::string_view service, Fields fields, ApiCallback callback,
 
 void Api::handle(const std::string& service, const eng::HttpResponse& response, const ApiCallback& callback,
                  const eng::Guard& guard) {
+    // The reply is handed over where it was decoded, never copied on its way.
     auto deliver = [&](const ApiReply& reply) {
         if (callback && guard.alive()) callback(reply);
     };
@@ -57,20 +64,27 @@ void Api::handle(const std::string& service, const eng::HttpResponse& response, 
 
 void Api::deliverDecoded(const std::string& service, const eng::HttpResponse& response,
                          const std::function<void(const ApiReply&)>& deliver) {
-    nlohmann::json decoded = nlohmann::json::parse(response.body, nullptr, false);
-    if (response.body.empty() || decoded.is_discarded()) {
-        print_r(nlohmann::json(response.body));
+    // A reply over the size limit did come: the server answered, only not usably.
+    eng::DecodedJson decoded;
+    if (response.overLimit)
+        decoded.problem = response.errorMessage;
+    else
+        decoded = eng::decodeJson(response.body);
+    if (!decoded.value) {
+        eng::console::print("Reply of " + service + " not decoded: " + decoded.problem);
+        print_r(nlohmann::json(eng::console::printable(response.body, kShownBodyBytes, " ...")));
         eng::console::print(apiEndLine(service));
         if (hooks_.alert) hooks_.alert("รับข้อมูลผิดพลาด", "เกิดปัญหาระหว่างการรับขอมูลของ " + service, "ok");
         if (hooks_.hideActivityIndicator) hooks_.hideActivityIndicator();
         deliver(std::nullopt);
         return;
     }
-    print_r(decoded);
+    const ApiReply& reply = decoded.value;
+    print_r(*reply);
     eng::console::print(apiEndLine(service));
-    if (decoded.is_object() && decoded.contains("error") && hooks_.hideActivityIndicator)
+    if (reply->is_object() && reply->contains("error") && hooks_.hideActivityIndicator)
         hooks_.hideActivityIndicator();
-    deliver(decoded);
+    deliver(reply);
 }
 
 }  // namespace velora

@@ -7,6 +7,7 @@
 #include "engine/files.h"
 #include "engine/http.h"
 #include "engine/runtime.h"
+#include "engine/shared_downloads.h"
 #include "lib/lib_util.h"
 
 namespace velora {
@@ -55,11 +56,11 @@ void addAvatarMask(eng::Node& picture) {
 void cacheImage(eng::Runtime& runtime, const std::string& address, const std::string& fileName,
                 DownloadHandler listener, eng::Guard guard) {
     eng::console::print("Download file " + address);
-    if (!runtime.http) return;
+    if (!runtime.downloads) return;
     eng::HttpRequest request;
     request.method = "GET";
     request.url = address;
-    runtime.http->download(
+    runtime.downloads->download(
         std::move(request), fileName, eng::BaseDir::Documents,
         [listener](const eng::DownloadEvent& e) {
             if (listener) listener(e);

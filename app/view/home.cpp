@@ -12,6 +12,7 @@
 #include "engine/files.h"
 #include "engine/http.h"
 #include "engine/native.h"
+#include "engine/shared_downloads.h"
 #include "engine/stage.h"
 #include "engine/widget.h"
 #include "lib/json_read.h"
@@ -109,7 +110,7 @@ void HomeScene::downloadPicture(const std::string& address, const std::string& f
     eng::console::print(address);
     eng::HttpRequest request;
     request.url = address;
-    app_.runtime().http->download(
+    app_.runtime().downloads->download(
         std::move(request), fileName, eng::BaseDir::Temporary,
         [](const eng::DownloadEvent& e) {
             if (e.phase == eng::DownloadEvent::Phase::Ended && e.isError)
@@ -138,7 +139,7 @@ void HomeScene::buildHeader(eng::Group& under) {
                                 eng::formEncode(myapp.MemberInfo.id.value_or(""));
     eng::HttpRequest request;
     request.url = address;
-    app_.runtime().http->download(
+    app_.runtime().downloads->download(
         std::move(request), kQrFile, eng::BaseDir::Temporary,
         [this](const eng::DownloadEvent& e) {
             if (e.phase != eng::DownloadEvent::Phase::Ended || !under_) return;

@@ -130,6 +130,42 @@ TEST_F(ApiCallTest, UndecodableReplyShowsTheAlertAndHandsNoRecord) {
     }
 }
 
+TEST_F(ApiCallTest, RepliesPastALimitAreUndecodableAndTheConsoleSaysWhichLimit) {
+    http.setMaxBodyBytes(1000);
+    struct Case {
+        std::string body;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {std::string(500, '[') + std::string(500, ']'), "nested deeper than 64 levels"},
+        {"[" + std::string(1200, ' ') + "]", "reply larger than 1000 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        events.clear();
+        callbacks = 0;
+        eng::console::Capture capture;
+        call("CheckVersion");
+        ASSERT_TRUE(http.answer(last().id, c.body));
+        // An HTTP exchange took place: the alert of an undecodable reply, not the offline scene.
+        EXPECT_EQ(events,
+                  (std::vector<std::string>{
+                      "alert รับข้อมูลผิดพลาด | เกิดปัญหาระหว่างการรับขอมูลของ CheckVersion | ok", "hide indicator"}));
+        EXPECT_EQ(callbacks, 1);
+        EXPECT_FALSE(received);
+        EXPECT_TRUE(capture.contains(std::string("Reply of CheckVersion not decoded: ") + c.says));
+        EXPECT_EQ(capture.lines().back(), apiEndLine("CheckVersion"));
+    }
+    // A long undecodable body is shown cut short, on lines of its own.
+    eng::console::Capture capture;
+    call("login");
+    ASSERT_TRUE(http.answer(last().id, std::string(900, '<') + "\nforged line"));
+    for (const auto& line : capture.lines()) {
+        EXPECT_LE(line.size(), 2100u);
+        EXPECT_EQ(line.find('\n'), std::string::npos);
+    }
+}
+
 TEST_F(ApiCallTest, DecodedRepliesReachTheCallbackUnchanged) {
     struct Case {
         const char* body;

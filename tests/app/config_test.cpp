@@ -70,6 +70,27 @@ TEST(Config, BadLinesAreReportedAndSkipped) {
     EXPECT_NE(l[4].find("app.conf:6: empty value for store_url"), std::string::npos) << l[4];
 }
 
+TEST(Config, ConnectionLimitsAreWholeNumbersWithinReason) {
+    EXPECT_EQ(Config{}.http_connections, 16u);
+    EXPECT_EQ(Config{}.http_connections_per_host, 6u);
+    Config c;
+    eng::console::Capture capture;
+    applyConfigText(c, "http_connections = 32\nhttp_connections_per_host = 4\n", "app.conf");
+    EXPECT_EQ(c.http_connections, 32u);
+    EXPECT_EQ(c.http_connections_per_host, 4u);
+    EXPECT_TRUE(capture.lines().empty());
+
+    for (const char* bad : {"0", "257", "-1", "8 connections", "1e3", "99999999999999999999"}) {
+        SCOPED_TRACE(bad);
+        capture.clear();
+        applyConfigText(c, std::string("http_connections = ") + bad + "\n", "app.conf");
+        EXPECT_EQ(c.http_connections, 32u);
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_NE(capture.lines()[0].find("app.conf:1: http_connections"), std::string::npos)
+            << capture.lines()[0];
+    }
+}
+
 TEST(Config, UnreadableFileKeepsDefaults) {
     eng::console::Capture capture;
     Config c = loadConfig("/nonexistent/velora.conf", envOf({{"VELORA_SERVICE_URL", "not a url"}}));

@@ -230,6 +230,20 @@ TEST_F(HomeViewTest, StampAndPromotionPicturesArePreDownloaded) {
     EXPECT_EQ(rig.http.findService("list_promotion_uses")->field("remark"), "test");
 }
 
+TEST_F(HomeViewTest, AStampPictureNamedByManyRecordsIsFetchedOnce) {
+    enter();
+    ASSERT_TRUE(answerService("GetStampSum", json::parse(R"([{"StampID":"12","Remain":3}])")));
+    json promotions = json::array();
+    for (int i = 0; i < 5; ++i) promotions.push_back({{"id", std::to_string(i)}, {"StampID", "12"}});
+    while (answerService("list_promotion_uses", promotions)) {
+    }
+    int fetched = 0;
+    for (const auto& r : rig.http.requests()) fetched += r.isDownload && r.fileName == "12.png";
+    EXPECT_EQ(fetched, 1);
+    ASSERT_TRUE(rig.http.answerDownload(download("/velora/app/img/12.png")->id, "png"));
+    EXPECT_TRUE(rig.files.exists("12.png", eng::BaseDir::Temporary));
+}
+
 TEST_F(HomeViewTest, StatusRepliesDownloadNothing) {
     enter();
     const std::size_t before = rig.http.requests().size();

@@ -1,5 +1,6 @@
 // The real HTTP client against a loopback server: replies of any status, network failures
-// of each kind, the body limit, downloads that land whole or not at all, concurrency.
+// of each kind, the body limit, downloads that land whole or not at all, concurrency within
+// the connection limits.
 #include "engine/curl_http.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <openssl/x509.h>
 
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "engine/files.h"
@@ -76,7 +79,7 @@ struct CurlHttpTest : ::testing::Test {
     Files files{data.path()};
     SteadyClock clock;
     Loop loop{clock};
-    CurlHttpClient http{loop, files, HttpLimits{2000, 800, 16 * 1024, 1 << 20}};
+    CurlHttpClient http{loop, files, HttpLimits{2000, 800, 16 * 1024, 1 << 20, {}}};
 };
 
 }  // namespace
@@ -111,6 +114,16 @@ TEST_F(CurlHttpTest, AnErrorStatusIsAReplyNotANetworkFailure) {
     EXPECT_FALSE(r.ok());
 }
 
+TEST_F(CurlHttpTest, AReplyOverTheBodyLimitIsDroppedButIsNoNetworkFailure) {
+    const HttpResponse r = fetch({"GET", server.url("/big"), {}, {}});
+    EXPECT_FALSE(r.networkError);
+    EXPECT_TRUE(r.overLimit);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.errorMessage, "reply larger than 16384 bytes");
+    EXPECT_TRUE(r.body.empty());
+    EXPECT_FALSE(r.ok());
+}
+
 TEST_F(CurlHttpTest, NetworkFailuresAreReportedWithAMessage) {
     struct Case {
         const char* what;
@@ -120,7 +133,6 @@ TEST_F(CurlHttpTest, NetworkFailuresAreReportedWithAMessage) {
     const std::vector<Case> cases = {
         {"refused", "http://127.0.0.1:" + std::to_string(testing_support::closedPort()) + "/", "connect"},
         {"timed out", server.url("/slow"), "Timeout"},
-        {"oversized", server.url("/big"), "larger than 16384 bytes"},
         {"unresolved", "http://no-such-host.invalid/", "resolve"},
         {"reset mid-reply", server.url("/broken"), "partial"},
         {"not http", "file:///etc/passwd", "protocol"},
@@ -253,4 +265,138 @@ TEST(CurlHttpsTest, AnUntrustedCertificateIsANetworkFailure) {
     EXPECT_NE(got.errorMessage.find("certificate"), std::string::npos) << got.errorMessage;
     EXPECT_TRUE(got.body.empty());
     EXPECT_FALSE(served);
+}
+
+namespace {
+
+// A loopback server that counts the requests it is serving at once, in all and by the Host
+// it was asked for, and the order in which they arrived.
+struct ConnectionLimitTest : ::testing::Test {
+    void SetUp() override {
+        auto serve = [this](const httplib::Request& req, httplib::Response& res) {
+            const std::string host = req.get_header_value("Host");
+            {
+                std::lock_guard lock(mutex);
+                arrived.push_back(req.path);
+                peakTotal = std::max(peakTotal, ++nowTotal);
+                peakByHost[host] = std::max(peakByHost[host], ++nowByHost[host]);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(serveMicros.load()));
+            res.set_content(req.method == "POST" ? R"({"status":"success"})" : "png", "text/plain");
+            std::lock_guard lock(mutex);
+            --nowTotal;
+            --nowByHost[host];
+        };
+        server.http().set_tcp_nodelay(true);  // as the store service: no stall between header and body
+        server.http().Get(R"(/pic/.*)", serve);
+        server.http().Post("/api/webservice.php", serve);
+        server.start();
+    }
+
+    std::string on(const std::string& host, const std::string& path) const {
+        return "http://" + host + ":" + std::to_string(server.port()) + path;
+    }
+    int peak(const std::string& host) {
+        std::lock_guard lock(mutex);
+        return peakByHost[host + ":" + std::to_string(server.port())];
+    }
+
+    std::mutex mutex;
+    std::vector<std::string> arrived;
+    int nowTotal = 0;
+    int peakTotal = 0;
+    std::map<std::string, int> nowByHost;
+    std::map<std::string, int> peakByHost;
+    std::atomic<int> serveMicros{300};
+
+    testing_support::LoopbackServer server;
+    testing_support::TempFolder data;
+    Files files{data.path()};
+    SteadyClock clock;
+    Loop loop{clock};
+};
+
+}  // namespace
+
+TEST_F(ConnectionLimitTest, TenThousandPicturesStayWithinTheLimitAndALoginGetsThroughMeanwhile) {
+    CurlHttpClient http{loop, files, HttpLimits{2000, 5000, 1 << 20, 1 << 20, {4, 4}}};
+    constexpr int kPictures = 10'000;
+    int landed = 0;
+    int failed = 0;
+    for (int i = 0; i < kPictures; ++i)
+        http.download({"GET", on("127.0.0.1", "/pic/" + std::to_string(i)), {}, {}},
+                      std::to_string(i) + ".png", BaseDir::Temporary, [&](const DownloadEvent& e) {
+                          if (e.phase != DownloadEvent::Phase::Ended) return;
+                          ++(e.isError ? failed : landed);
+                      });
+    EXPECT_LE(http.running(), 4u);
+    ASSERT_TRUE(runUntil(loop, [&] { return landed + failed >= 100; }));
+
+    bool loggedIn = false;
+    http.request({"POST", on("127.0.0.1", "/api/webservice.php"), {}, "service=login&"},
+                 [&](const HttpResponse& r) { loggedIn = r.ok(); });
+    ASSERT_TRUE(runUntil(loop, [&] { return loggedIn; }));
+    EXPECT_LT(landed + failed, kPictures / 2) << "the login waited behind the picture list";
+
+    ASSERT_TRUE(runUntil(
+        loop, [&] { return landed + failed == kPictures; }, 120'000));
+    EXPECT_EQ(failed, 0);
+    EXPECT_LE(peakTotal, 4);
+    EXPECT_GE(peakTotal, 2);  // they did run side by side
+    EXPECT_EQ(http.active(), 0u);
+}
+
+TEST_F(ConnectionLimitTest, TotalAndPerHostLimitsHoldAcrossTwoHosts) {
+    serveMicros = 20'000;  // long enough for every free slot to fill
+    struct Case {
+        std::size_t total;
+        std::size_t perHost;
+        int expectedPeak;  // both hosts have ten waiting
+    };
+    for (Case c : {Case{3, 2, 3}, Case{2, 6, 2}, Case{6, 1, 2}, Case{0, 0, 1}}) {
+        SCOPED_TRACE(std::to_string(c.total) + " in all, " + std::to_string(c.perHost) + " per host");
+        {
+            std::lock_guard lock(mutex);
+            peakTotal = 0;
+            peakByHost.clear();
+        }
+        CurlHttpClient http{loop, files};
+        http.limitConnections({c.total, c.perHost});
+        int ended = 0;
+        for (int i = 0; i < 20; ++i)
+            http.download({"GET", on(i % 2 ? "localhost" : "127.0.0.1", "/pic/" + std::to_string(i)), {}, {}},
+                          "h" + std::to_string(i) + ".png", BaseDir::Temporary, [&](const DownloadEvent& e) {
+                              ended += e.phase == DownloadEvent::Phase::Ended && !e.isError;
+                          });
+        ASSERT_TRUE(runUntil(loop, [&] { return ended == 20; }));
+        EXPECT_EQ(peakTotal, c.expectedPeak);
+        const int perHost = static_cast<int>(std::max<std::size_t>(1, c.perHost));
+        EXPECT_LE(peak("127.0.0.1"), perHost);
+        EXPECT_LE(peak("localhost"), perHost);
+    }
+}
+
+TEST_F(ConnectionLimitTest, WaitingTransfersGoInOrderRequestsFirstAndTheirTimeOutStartsWhenTheyRun) {
+    serveMicros = 300'000;
+    // Five downloads of 300 ms one after the other take longer than the 800 ms a transfer
+    // may take: none times out, as none waits on the network.
+    CurlHttpClient http{loop, files, HttpLimits{2000, 800, 1 << 20, 1 << 20, {1, 1}}};
+    std::vector<std::string> ended;
+    std::vector<RequestId> ids;
+    for (int i = 0; i < 5; ++i)
+        ids.push_back(http.download({"GET", on("127.0.0.1", "/pic/" + std::to_string(i)), {}, {}},
+                                    "o" + std::to_string(i) + ".png", BaseDir::Temporary,
+                                    [&, i](const DownloadEvent& e) {
+                                        if (e.phase == DownloadEvent::Phase::Ended)
+                                            ended.push_back(std::to_string(i) + (e.isError ? "!" : ""));
+                                    }));
+    bool answered = false;
+    http.request({"POST", on("127.0.0.1", "/api/webservice.php"), {}, "service=login&"},
+                 [&](const HttpResponse& r) { answered = r.ok(); });
+    EXPECT_TRUE(http.cancel(ids[3]));  // still waiting: it never goes out
+    ASSERT_TRUE(runUntil(loop, [&] { return ended.size() == 4 && answered; }));
+    EXPECT_EQ(ended, (std::vector<std::string>{"0", "1", "2", "4"}));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(arrived,
+              (std::vector<std::string>{"/pic/0", "/api/webservice.php", "/pic/1", "/pic/2", "/pic/4"}));
 }

@@ -198,6 +198,18 @@ TEST_F(AutomationTest, AnswersTheScannerAndDeliversPushAndBack) {
     EXPECT_EQ(lines[3], "@fail line 10 (push [1]): push wants a JSON object");
 }
 
+TEST_F(AutomationTest, APushNestedPastTheJsonLimitFailsItsLine) {
+    int delivered = 0;
+    push.start("app", "project",
+               [&](const std::string&, const std::optional<nlohmann::json>&, bool) { ++delivered; });
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    auto lines =
+        run("push {\"message\": \"x\", \"data\": {\"a\": " + deep + "}}\npush {\"message\": \"y\"}\n");
+    EXPECT_EQ(delivered, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("push wants a JSON object (nested deeper than 64 levels)"), std::string::npos);
+}
+
 TEST_F(AutomationTest, TypesIntoTheFocusedFieldAndPressesAlertButtons) {
     auto lines =
         run("type nobody-focused\nfocus Username\nstate\ntype \"สมชาย\"\nsubmit\nalert\n"

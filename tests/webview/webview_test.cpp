@@ -258,3 +258,43 @@ TEST_F(FakeWebTest, ABrokenPictureStaysEmptyAndThePageStays) {
     cairo_destroy(cr);
     cairo_surface_destroy(s);
 }
+
+TEST_F(FakeWebTest, APageNestedPastAnyRealOneIsRefusedAndTheShownPageStays) {
+    auto* view = root.add<WebView>(loop, http, files, 320, 200);
+    std::vector<WebViewEvent> events;
+    view->setListener([&](const WebViewEvent& e) { events.push_back(e); });
+    load(*view, "http://store/ok.html", "<body><p>หน้าเดิม</p></body>");
+
+    auto repeat = [](const std::string& piece, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += piece;
+        return out;
+    };
+    // Each would cost the parser minutes or the stack; none may hide its depth from the scan.
+    const std::vector<std::pair<const char*, std::string>> hostile = {
+        {"plain", repeat("<div>", 100'000)},
+        {"slash ignored outside svg", repeat("<DIV/>", 100'000)},
+        {"end tags inside script text", repeat("<div><script>\"</div>\"</script>", 50'000)},
+        {"end tags inside attribute values", repeat("<span title=\"</span>\">", 50'000)},
+    };
+    for (const auto& [what, page] : hostile) {
+        SCOPED_TRACE(what);
+        events.clear();
+        load(*view, std::string("http://store/") + what, "<body>" + page + "x</body>");
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().errorCode, -1);
+        EXPECT_EQ(events.back().errorMessage, "page nested deeper than 512 levels");
+        EXPECT_EQ(view->url(), "http://store/ok.html");
+    }
+
+    // Long flat pages are fine, unclosed paragraphs and list items, pictures and svg too.
+    const std::string flat = "<!DOCTYPE html><body>" + repeat("<p>ย่อหน้า", 2'000) + "<ul>" +
+                             repeat("<li>a<br><img src=x.png>", 2'000) + "</ul><svg>" +
+                             repeat("<path d=\"M0 0\"/>", 2'000) + "</svg><!-- <div><div> -->" +
+                             repeat("<div><b>1 < 2</b></div>", 2'000) + "<p>ท้ายหน้า</body>";
+    events.clear();
+    load(*view, "http://store/flat.html", flat);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().type, "loaded");
+    EXPECT_NE(view->text().find("ท้ายหน้า"), std::string::npos);
+}

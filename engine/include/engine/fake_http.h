@@ -45,6 +45,12 @@ public:
     RequestId download(HttpRequest req, std::string fileName, BaseDir dir, DownloadListener listener,
                        Guard guard = {}) override;
     bool cancel(RequestId id) override;
+    // Recorded only: the fake runs whatever it is asked at once.
+    void limitConnections(ConnectionLimits limits) override { limits_ = limits; }
+    const ConnectionLimits& connectionLimits() const { return limits_; }
+    // A reply body longer than this is handed over as the real client hands it: dropped,
+    // with overLimit set.
+    void setMaxBodyBytes(std::int64_t bytes) { maxBodyBytes_ = bytes; }
 
     // Every request ever made, in order (answered ones included). A pointer a finder
     // returns stays valid while the client lives, also when an answer's callback makes
@@ -91,6 +97,8 @@ private:
     std::deque<FakeRequest> requests_;
     std::vector<std::pair<std::uint64_t, Handlers>> handlers_;
     Responder responder_;
+    ConnectionLimits limits_;
+    std::int64_t maxBodyBytes_ = kMaxReplyBytes;
     Lifetime lifetime_;
 };
 

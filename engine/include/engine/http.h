@@ -1,9 +1,11 @@
 // The HTTP client interface: requests with headers and body, downloads into a file with
 // progress events, and cancellation. Completions are delivered on the loop thread, later,
 // never inside the call that started them. A network failure (no HTTP exchange, a
-// time-out, a cut-off reply) is reported apart from a reply of any status.
+// time-out, a cut-off reply) is reported apart from a reply of any status, and a reply
+// longer than the client takes is reported apart from both.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -30,14 +32,20 @@ struct HttpRequest {
     std::string body;
 };
 
+// The longest reply body a request takes by default; downloads into files may be longer.
+inline constexpr std::int64_t kMaxReplyBytes = 8 << 20;
+
 struct HttpResponse {
     bool networkError = false;  // no usable HTTP exchange; errorMessage says why
     std::string errorMessage;
     int status = 0;  // the HTTP status when a reply arrived
     HttpHeaders headers;
     std::string body;
+    // A reply came but its body passed the client's limit: the body is dropped and
+    // errorMessage names the limit. Not a network failure.
+    bool overLimit = false;
 
-    bool ok() const { return !networkError && status >= 200 && status < 300; }
+    bool ok() const { return !networkError && !overLimit && status >= 200 && status < 300; }
     std::optional<std::string> header(std::string_view name) const { return findHeader(headers, name); }
 };
 
@@ -62,6 +70,14 @@ struct DownloadEvent {
     std::string path;  // the final file (on a successful Ended)
 };
 
+// How many requests and downloads run at once: in all, and to one host (name and port).
+// The rest wait their turn.
+struct ConnectionLimits {
+    std::size_t total = 16;
+    std::size_t perHost = 6;
+    bool operator==(const ConnectionLimits&) const = default;
+};
+
 using ResponseHandler = std::function<void(const HttpResponse&)>;
 using DownloadListener = std::function<void(const DownloadEvent&)>;
 
@@ -83,6 +99,12 @@ public:
     // Stops a running request or download; its callback never runs. False when it had
     // already finished or was unknown.
     virtual bool cancel(RequestId id) = 0;
+
+    // Takes effect for what starts from now on (a limit of 0 counts as 1). Requests and
+    // downloads beyond the limits wait in the order they were made, requests before
+    // downloads: a web-service call is never stuck behind a long list of pictures. A client
+    // that keeps no connections of its own has nothing to limit.
+    virtual void limitConnections(ConnectionLimits) {}
 };
 
 // The fields of an application/x-www-form-urlencoded body ("a=1&b=x%20y&"), decoded, in

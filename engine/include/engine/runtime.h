@@ -14,6 +14,7 @@ class Transitions;
 class SceneManager;
 class Native;
 class HttpClient;
+class SharedDownloads;
 class Files;
 class Scanner;
 class PushService;
@@ -27,6 +28,7 @@ struct Runtime {
     SceneManager* scenes = nullptr;
     Native* native = nullptr;  // alerts, text fields, activity indicator, status bar
     HttpClient* http = nullptr;
+    SharedDownloads* downloads = nullptr;  // through `http`, one download per file at a time
     Files* files = nullptr;
     Scanner* scanner = nullptr;
     PushService* push = nullptr;

@@ -4,6 +4,7 @@
 
 #include "engine/back_key.h"
 #include "engine/console.h"
+#include "engine/json_decode.h"
 #include "engine/loop.h"
 #include "engine/native.h"
 #include "engine/push.h"
@@ -191,8 +192,10 @@ void Automation::defineDevice() {
     runner_.define("push", 1, 1, "push JSON", [this](const Command& c) {
         auto* service = push();
         if (!service) return Outcome::fail("push notifications are not available");
-        auto body = nlohmann::json::parse(c.args[0], nullptr, false);
-        if (body.is_discarded() || !body.is_object()) return Outcome::fail("push wants a JSON object");
+        auto decoded = eng::decodeJson(c.args[0]);
+        if (!decoded.value) return Outcome::fail("push wants a JSON object (" + decoded.problem + ")");
+        if (!decoded.value->is_object()) return Outcome::fail("push wants a JSON object");
+        nlohmann::json& body = *decoded.value;
         auto message = body.find("message");
         if (message == body.end() || !message->is_string())
             return Outcome::fail("push wants \"message\" as a string");

@@ -26,6 +26,7 @@ Services::Services(const Options& options, const std::filesystem::path& dataDir)
                                                files_.directory(eng::BaseDir::Caches),
                                                files_.directory(eng::BaseDir::Temporary))),
       http_(loop_, files_),
+      downloads_(http_),
       push_(loop_),
       system_(options.platform, urlOpenerFor(options)) {
     stage_.setDevicePixelSize(
@@ -39,6 +40,7 @@ Services::Services(const Options& options, const std::filesystem::path& dataDir)
     runtime_.scenes = &scenes_;
     runtime_.native = &native_;
     runtime_.http = &http_;
+    runtime_.downloads = &downloads_;
     runtime_.files = &files_;
     runtime_.scanner = &scanner_;
     runtime_.push = &push_;

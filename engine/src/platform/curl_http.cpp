@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -31,10 +33,40 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+// "name:port" of an address, in lower case: what the per-host limit counts by. An address
+// curl cannot read gives "" (its request fails when it runs).
+std::string hostOf(const std::string& url) {
+    std::string key;
+    CURLU* parsed = curl_url();
+    if (parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) key = host;
+        if (curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK && port)
+            key += ":" + std::string(port);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(parsed);
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return key;
+}
+
+ConnectionLimits atLeastOne(ConnectionLimits limits) {
+    limits.total = std::max<std::size_t>(1, limits.total);
+    limits.perHost = std::max<std::size_t>(1, limits.perHost);
+    return limits;
+}
+
 }  // namespace
 
 struct CurlHttpClient::Transfer {
+    enum class Stage { Waiting, Running, Failing, Done };
+
     std::uint64_t id = 0;
+    Stage stage = Stage::Waiting;
+    std::string host;
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     HttpRequest request;
@@ -115,6 +147,7 @@ struct CurlHttpClient::Transfer {
 
 CurlHttpClient::CurlHttpClient(Loop& loop, Files& files, HttpLimits limits)
     : loop_(loop), files_(files), limits_(limits) {
+    limits_.connections = atLeastOne(limits_.connections);
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = curl_multi_init();
@@ -122,6 +155,7 @@ CurlHttpClient::CurlHttpClient(Loop& loop, Files& files, HttpLimits limits)
     curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
     curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlHttpClient::onTimer);
     curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+    limitConnections(limits_.connections);
     loop_.addSource(this);
 }
 
@@ -134,6 +168,15 @@ CurlHttpClient::~CurlHttpClient() {
 }
 
 std::size_t CurlHttpClient::active() const { return transfers_.size(); }
+
+void CurlHttpClient::limitConnections(ConnectionLimits limits) {
+    limits_.connections = atLeastOne(limits);
+    // curl's own caps agree with ours, so it never holds back a transfer we let run (whose
+    // time-out would then tick while it waits) and never keeps more sockets open.
+    curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(limits_.connections.total));
+    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(limits_.connections.perHost));
+    launchWaiting();
+}
 
 int CurlHttpClient::onSocket(void*, int fd, int what, void* self, void*) {
     auto* client = static_cast<CurlHttpClient*>(self);
@@ -176,32 +219,36 @@ RequestId CurlHttpClient::download(HttpRequest req, std::string fileName, BaseDi
     transfer->isDownload = true;
     transfer->fileName = std::move(fileName);
     transfer->dir = dir;
-    if (dir == BaseDir::Resource) {
-        failLater(std::move(transfer), "the resource directory is read-only");
-        return RequestId{nextId_ - 1};
-    }
+    if (dir == BaseDir::Resource) return refuse(std::move(transfer), "the resource directory is read-only");
     auto target = files_.path(transfer->fileName, dir);
-    if (!target) {
-        failLater(std::move(transfer), "refused file name");
-        return RequestId{nextId_ - 1};
-    }
+    if (!target) return refuse(std::move(transfer), "refused file name");
     transfer->finalPath = *target;
     return start(std::move(transfer));
 }
 
-void CurlHttpClient::failLater(std::unique_ptr<Transfer> transfer, std::string message) {
+RequestId CurlHttpClient::refuse(std::unique_ptr<Transfer> transfer, std::string message) {
     const std::uint64_t id = nextId_++;
     transfer->id = id;
-    if (transfer->easy) curl_easy_cleanup(transfer->easy);
-    transfer->easy = nullptr;
-    if (transfer->file) std::fclose(transfer->file);
-    transfer->file = nullptr;
-    if (!transfer->partPath.empty()) {
-        std::error_code ec;
-        fs::remove(transfer->partPath, ec);
-        transfer->partPath.clear();
-    }
     transfers_.emplace(id, std::move(transfer));
+    failLater(id, std::move(message));
+    return RequestId{id};
+}
+
+void CurlHttpClient::failLater(std::uint64_t id, std::string message) {
+    auto found = transfers_.find(id);
+    if (found == transfers_.end()) return;
+    Transfer& t = *found->second;
+    release(t);
+    t.stage = Transfer::Stage::Failing;
+    if (t.easy) curl_easy_cleanup(t.easy);
+    t.easy = nullptr;
+    if (t.file) std::fclose(t.file);
+    t.file = nullptr;
+    if (!t.partPath.empty()) {
+        std::error_code ec;
+        fs::remove(t.partPath, ec);
+        t.partPath.clear();
+    }
     loop_.post(
         [this, id, message] {
             auto found = transfers_.find(id);
@@ -229,32 +276,84 @@ void CurlHttpClient::failLater(std::unique_ptr<Transfer> transfer, std::string m
 }
 
 RequestId CurlHttpClient::start(std::unique_ptr<Transfer> transfer) {
-    Transfer& t = *transfer;
-    for (const auto& [name, value] : t.request.headers)
-        if (name.empty() || hasLineBreak(name) || hasLineBreak(value) ||
-            name.find(':') != std::string::npos) {
-            failLater(std::move(transfer), "invalid request header");
-            return RequestId{nextId_ - 1};
+    for (const auto& [name, value] : transfer->request.headers)
+        if (name.empty() || hasLineBreak(name) || hasLineBreak(value) || name.find(':') != std::string::npos)
+            return refuse(std::move(transfer), "invalid request header");
+    if (hasLineBreak(transfer->request.method) || transfer->request.method.empty())
+        return refuse(std::move(transfer), "invalid request method");
+
+    const std::uint64_t id = nextId_++;
+    transfer->id = id;
+    transfer->host = hostOf(transfer->request.url);
+    HostQueue& queue = hosts_[transfer->host];
+    (transfer->isDownload ? queue.downloads : queue.requests).push_back(id);
+    transfers_.emplace(id, std::move(transfer));
+    launchWaiting();
+    return RequestId{id};
+}
+
+void CurlHttpClient::launchWaiting() {
+    auto waiting = [this](std::uint64_t id) {
+        auto found = transfers_.find(id);
+        return found != transfers_.end() && found->second->stage == Transfer::Stage::Waiting;
+    };
+    while (inFlight_.size() < limits_.connections.total) {
+        // The oldest waiting request of a host with room, else its oldest waiting download.
+        std::deque<std::uint64_t>* next = nullptr;
+        bool nextIsDownload = true;
+        for (auto& [host, queue] : hosts_) {
+            if (queue.running >= limits_.connections.perHost) continue;
+            for (auto* ids : {&queue.requests, &queue.downloads}) {
+                while (!ids->empty() && !waiting(ids->front())) ids->pop_front();
+                if (ids->empty()) continue;
+                const bool isDownload = ids == &queue.downloads;
+                if (!next || (!isDownload && nextIsDownload) ||
+                    (isDownload == nextIsDownload && ids->front() < next->front())) {
+                    next = ids;
+                    nextIsDownload = isDownload;
+                }
+                break;  // a host's requests go before its downloads
+            }
         }
-    if (hasLineBreak(t.request.method) || t.request.method.empty()) {
-        failLater(std::move(transfer), "invalid request method");
-        return RequestId{nextId_ - 1};
+        if (!next) break;
+        const std::uint64_t id = next->front();
+        next->pop_front();
+        Transfer& t = *transfers_.at(id);
+        if (!t.guard.alive()) {
+            transfers_.erase(id);  // its owner left while it waited: it never goes out
+            continue;
+        }
+        launch(t);
     }
+    std::erase_if(hosts_, [](const auto& entry) {
+        const HostQueue& q = entry.second;
+        return q.running == 0 && q.requests.empty() && q.downloads.empty();
+    });
+}
+
+void CurlHttpClient::release(Transfer& t) {
+    if (t.stage != Transfer::Stage::Running) return;
+    t.stage = Transfer::Stage::Done;
+    curl_multi_remove_handle(multi_, t.easy);
+    inFlight_.erase(t.id);
+    if (auto found = hosts_.find(t.host); found != hosts_.end()) --found->second.running;
+}
+
+bool CurlHttpClient::launch(Transfer& t) {
     t.easy = curl_easy_init();
     if (!t.easy) {
-        failLater(std::move(transfer), "cannot start a request");
-        return RequestId{nextId_ - 1};
+        failLater(t.id, "cannot start a request");
+        return false;
     }
     if (t.isDownload) {
-        t.partPath = Files::partialPathFor(t.finalPath, "dl" + std::to_string(nextId_));
+        t.partPath = Files::partialPathFor(t.finalPath, "dl" + std::to_string(t.id));
         t.file = std::fopen(t.partPath.c_str(), "wbe");
         if (!t.file) {
             t.partPath.clear();
-            failLater(std::move(transfer), "cannot write file");
-            return RequestId{nextId_ - 1};
+            failLater(t.id, "cannot write file");
+            return false;
         }
     }
-
     CURL* e = t.easy;
     curl_easy_setopt(e, CURLOPT_URL, t.request.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -294,16 +393,14 @@ RequestId CurlHttpClient::start(std::unique_ptr<Transfer> transfer) {
     t.headerList = curl_slist_append(t.headerList, "Expect:");  // no 100-continue round trip
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
 
-    const std::uint64_t id = nextId_++;
-    t.id = id;
     if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
-        curl_easy_cleanup(t.easy);
-        t.easy = nullptr;
-        failLater(std::move(transfer), "cannot start a request");
-        return RequestId{nextId_ - 1};
+        failLater(t.id, "cannot start a request");
+        return false;
     }
-    transfers_.emplace(id, std::move(transfer));
-    return RequestId{id};
+    t.stage = Transfer::Stage::Running;
+    inFlight_.emplace(t.id, &t);
+    ++hosts_[t.host].running;
+    return true;
 }
 
 bool CurlHttpClient::cancel(RequestId id) {
@@ -315,8 +412,9 @@ bool CurlHttpClient::cancel(RequestId id) {
 void CurlHttpClient::drop(std::uint64_t id) {
     auto found = transfers_.find(id);
     if (found == transfers_.end()) return;
-    if (found->second->easy) curl_multi_remove_handle(multi_, found->second->easy);
+    release(*found->second);
     transfers_.erase(found);
+    launchWaiting();
 }
 
 void CurlHttpClient::collectFds(std::vector<pollfd>& fds) {
@@ -324,7 +422,7 @@ void CurlHttpClient::collectFds(std::vector<pollfd>& fds) {
 }
 
 std::optional<Millis> CurlHttpClient::timeout() {
-    for (const auto& [id, t] : transfers_)
+    for (const auto& [id, t] : inFlight_)
         if (t->isDownload && t->easy && (!t->beganSent || t->progressDirty)) return 0;
     if (!deadline_) return std::nullopt;
     return std::max<std::int64_t>(0, *deadline_ - steadyMillis());
@@ -335,18 +433,18 @@ void CurlHttpClient::dispatch() {
 
     // Work for owners that are gone is stopped, not finished.
     std::vector<std::uint64_t> orphaned;
-    for (const auto& [id, t] : transfers_)
-        if (t->easy && !t->guard.alive()) orphaned.push_back(id);
+    for (const auto& [id, t] : inFlight_)
+        if (!t->guard.alive()) orphaned.push_back(id);
     for (auto id : orphaned) drop(id);
 
     auto eachDownload = [&](auto&& fn) {
         std::vector<std::uint64_t> ids;
-        for (const auto& [id, t] : transfers_)
+        for (const auto& [id, t] : inFlight_)
             if (t->isDownload && t->easy) ids.push_back(id);
         for (auto id : ids) {
             if (!self.alive()) return;
-            auto found = transfers_.find(id);
-            if (found != transfers_.end()) fn(*found->second);
+            auto found = inFlight_.find(id);
+            if (found != inFlight_.end()) fn(*found->second);
         }
     };
     eachDownload([](Transfer& t) {
@@ -401,7 +499,8 @@ void CurlHttpClient::finish(std::uint64_t id, int curlCode) {
     std::unique_ptr<Transfer> transfer = std::move(found->second);
     transfers_.erase(found);
     Transfer& t = *transfer;
-    curl_multi_remove_handle(multi_, t.easy);
+    release(t);
+    launchWaiting();  // the next in the queue goes out before anyone hears of this one
 
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
@@ -418,7 +517,11 @@ void CurlHttpClient::finish(std::uint64_t id, int curlCode) {
     }
 
     if (!t.isDownload) {
-        if (!failure.empty()) {
+        if (t.tooLarge) {
+            t.response.overLimit = true;  // the server did answer: not a network failure
+            t.response.errorMessage = failure;
+            t.response.body.clear();
+        } else if (!failure.empty()) {
             t.response.networkError = true;
             t.response.errorMessage = failure;
             t.response.body.clear();

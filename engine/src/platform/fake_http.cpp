@@ -130,7 +130,12 @@ bool FakeHttpClient::answer(RequestId id, std::string body, int status, HttpHead
     HttpResponse response;
     response.status = status;
     response.headers = std::move(headers);
-    response.body = std::move(body);
+    if (static_cast<std::int64_t>(body.size()) > maxBodyBytes_) {
+        response.overLimit = true;
+        response.errorMessage = "reply larger than " + std::to_string(maxBodyBytes_) + " bytes";
+    } else {
+        response.body = std::move(body);
+    }
     deliver(id, response);
     return true;
 }

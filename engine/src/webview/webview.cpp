@@ -10,6 +10,7 @@
 #include "engine/loop.h"
 #include "engine/stage.h"
 #include "page_container.h"
+#include "page_depth.h"
 
 namespace eng {
 
@@ -86,10 +87,14 @@ void WebView::navigate(const std::string& url, const std::string& type) {
         std::move(req),
         [this, url](const HttpResponse& response) {
             pending_ = {};
-            if (response.networkError) {
+            if (response.networkError || response.overLimit) {
                 emit({url, "", -1, response.errorMessage});
             } else if (!response.ok()) {
                 emit({url, "", response.status, "HTTP error " + std::to_string(response.status)});
+            } else if (web::htmlNestingDepth(response.body, web::kMaxPageDepth + 1) > web::kMaxPageDepth) {
+                // The shown page stays: a page this deep would stall the app or end it.
+                emit({url, "", -1,
+                      "page nested deeper than " + std::to_string(web::kMaxPageDepth) + " levels"});
             } else {
                 show(url, response.body);
                 emit({url, "loaded", std::nullopt, {}});

@@ -43,6 +43,7 @@ AppFixture::AppFixture(std::string platform, std::filesystem::path folder)
     runtime.scenes = &scenes;
     runtime.native = &native;
     runtime.http = &http;
+    runtime.downloads = &downloads;
     runtime.files = &files;
     runtime.push = &push;
     runtime.system = &system;

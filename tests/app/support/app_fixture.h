@@ -22,6 +22,7 @@
 #include "engine/push.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
+#include "engine/shared_downloads.h"
 #include "engine/stage.h"
 #include "engine/system.h"
 #include "engine/transition.h"
@@ -100,6 +101,7 @@ public:
     eng::Transitions transitions;
     eng::Files files;
     eng::FakeHttpClient http;
+    eng::SharedDownloads downloads{http};
     eng::SceneManager scenes;
     eng::Native native;
     eng::RecordingUrlOpener* opened = nullptr;  // owned by `system`

@@ -37,6 +37,7 @@ MainScenePageRig::MainScenePageRig()
     runtime.transitions = &transitions;
     runtime.scenes = &scenes;
     runtime.http = &http;
+    runtime.downloads = &downloads;
     runtime.files = &files;
     runtime.system = &system;
     runtime.native = &native;

@@ -19,6 +19,7 @@
 #include "engine/native.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
+#include "engine/shared_downloads.h"
 #include "engine/stage.h"
 #include "engine/system.h"
 #include "engine/transition.h"
@@ -61,6 +62,7 @@ public:
     eng::Transitions transitions;
     eng::Files files;
     eng::FakeHttpClient http;
+    eng::SharedDownloads downloads{http};
     eng::SceneManager scenes;
     eng::Native native;
     eng::System system;

@@ -16,6 +16,7 @@
 #include "engine/runtime.h"
 #include "engine/scanner.h"
 #include "engine/scene.h"
+#include "engine/shared_downloads.h"
 #include "engine/stage.h"
 #include "engine/system.h"
 #include "engine/transition.h"
@@ -50,6 +51,7 @@ private:
     eng::Files files_;
     eng::Renderer renderer_;
     eng::CurlHttpClient http_;
+    eng::SharedDownloads downloads_;
     eng::DesktopScanner scanner_;
     eng::LocalPushService push_;
     eng::System system_;
