@@ -1,5 +1,6 @@
 // The renderer: draws the stage (display tree, then overlay) into an ARGB32 buffer at the
-// device's pixel size, the 320 × 580 canvas stretched to it in x and y independently.
+// device's pixel size (or the smaller size a window shows it at), the 320 × 580 canvas
+// stretched to it in x and y independently.
 // Vectors and text are drawn straight at device resolution. Only what changed is drawn:
 // a frame clips to the stage's dirty areas and reports the device rectangles it touched,
 // an unchanged frame draws nothing. Text layouts, scaled pictures and moving layers are
@@ -59,14 +60,19 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Draws what changed since the last frame and returns the device rectangles it drew
-    // (empty: nothing changed, nothing drawn). A new device size redraws everything.
+    // Draws what changed since the last frame and returns the pixel rectangles it drew
+    // (empty: nothing changed, nothing drawn). A new device or output size redraws everything.
     std::vector<PixelRect> renderFrame();
     // Draws the whole screen whatever changed.
     std::vector<PixelRect> renderAll();
-    // Renders fully, then writes the screen as a PNG. False (with a console line) when
-    // the file cannot be written.
+    // Writes one full frame at the device's size as a PNG, whatever size frames are drawn
+    // at. False (with a console line) when the file cannot be written.
     bool saveScreenshot(const std::filesystem::path& path);
+
+    // The pixel size frames are drawn at: by default (0 × 0) the device's. A window that
+    // shows the device scaled down draws at its own size, with the pictures chosen for the
+    // device, so nothing is drawn twice and scaled in between.
+    void setOutputSize(int width, int height);
 
     cairo_surface_t* surface() const { return surface_; }
     const unsigned char* pixels() const;
@@ -99,6 +105,10 @@ private:
     struct Frame;
     void ensureSurface();
     std::vector<PixelRect> draw(std::vector<PixelRect> areas);
+    void paint(cairo_t* cr, int width, int height, Frame& frame);
+    // One full frame at the device's size (a new reference the caller destroys).
+    cairo_surface_t* drawDeviceFrame();
+    void findCover(Frame& frame) const;
     void drawNode(Node& node, double alpha, Frame& frame);
     void drawChildren(Group& group, double alpha, Frame& frame);
     void drawGroup(Group& group, double alpha, Frame& frame);
@@ -119,6 +129,8 @@ private:
     cairo_t* cr_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    int outputWidth_ = 0;
+    int outputHeight_ = 0;
     bool fullPending_ = true;
     Color background_ = colors::black;
     RenderStats stats_;
