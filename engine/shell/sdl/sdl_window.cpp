@@ -73,8 +73,8 @@ SDL_Surface* SdlWindow::surface() {
 void SdlWindow::present(const PixelView& device, const std::vector<PixelRect>& changed) {
     SDL_Surface* target = surface();
     if (!target) return;
-    if (device.width != scaler_.srcWidth() || device.height != scaler_.srcHeight())
-        scaler_ = AreaScaler(device.width, device.height, width(), height());
+    const bool newSize = device.width != scaler_.srcWidth() || device.height != scaler_.srcHeight();
+    if (newSize) scaler_ = AreaScaler(device.width, device.height, width(), height());
     SDL_Surface* drawInto = staging_ ? staging_ : target;
     if (SDL_MUSTLOCK(drawInto)) sdl::api().LockSurface(drawInto);
     PixelView out{static_cast<std::uint8_t*>(drawInto->pixels), drawInto->w, drawInto->h, drawInto->pitch};
@@ -84,7 +84,7 @@ void SdlWindow::present(const PixelView& device, const std::vector<PixelRect>& c
         scaler_.scale(device, out, r);
         rects.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
     };
-    const bool whole = changed.empty() || target != lastSurface_;
+    const bool whole = changed.empty() || target != lastSurface_ || newSize;
     lastSurface_ = target;
     if (whole)
         add(PixelRect{0, 0, width(), height()});
