@@ -85,14 +85,16 @@ public:
     // Painted where nothing else is (default black, as on a phone).
     void setBackground(Color color);
 
-    // Bytes of resampled pictures kept for frames to come beyond those drawn in the last
-    // frame (default: a quarter of the screen's own bytes, set with the device size).
+    // Bytes of resampled pictures kept for frames to come beyond those on screen, such as
+    // the other pictures of a carousel (default: a screen's own bytes, set with the output
+    // size). Those on screen are kept besides, up to another screen's worth, so a fade or a
+    // slide only copies pixels.
     void setPictureBudget(std::size_t bytes) { pictureBudget_ = bytes; }
-    std::size_t pictureBudget() const { return pictureBudget_ ? *pictureBudget_ : defaultPictureBudget(); }
+    std::size_t pictureBudget() const { return pictureBudget_ ? *pictureBudget_ : screenBytes(); }
     // Bytes all layer surfaces together may hold (default: a screen and a quarter); a group
     // whose layer would not fit is drawn directly, which costs about as much per frame.
     void setLayerBudget(std::size_t bytes) { layerBudget_ = bytes; }
-    std::size_t layerBudget() const { return layerBudget_ ? *layerBudget_ : defaultPictureBudget() * 5; }
+    std::size_t layerBudget() const { return layerBudget_ ? *layerBudget_ : screenBytes() * 5 / 4; }
     // Device pixels kept now for pictures and for layers (diagnostics and tests).
     std::size_t keptPictureBytes() const;
     std::size_t keptLayerBytes() const;
@@ -120,7 +122,7 @@ private:
     Size measureText(Node& node);
     void installHooks();
     void trimKept();
-    std::size_t defaultPictureBudget() const { return static_cast<std::size_t>(width_) * height_; }
+    std::size_t screenBytes() const { return static_cast<std::size_t>(width_) * height_ * 4; }
 
     Stage& stage_;
     ImageCache images_;

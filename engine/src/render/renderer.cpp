@@ -324,8 +324,7 @@ void Renderer::trimKept() {
     layers_->trim(0);
     // What is on screen stays ready for the next fade or slide, up to a screen's worth of
     // pixels; beyond that, pictures kept for later stay within their budget.
-    pictures_->trim(pictureBudget(),
-                    static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+    pictures_->trim(pictureBudget(), screenBytes());
 }
 
 void Renderer::paint(cairo_t* cr, int width, int height, Frame& frame) {
