@@ -110,4 +110,20 @@ TEST_F(ShellEndToEnd, RunsWithTheServiceUnreachableAndRejectsBadCommandLines) {
     }
 }
 
+TEST_F(ShellEndToEnd, FrameRecorderMeasuresScriptPhasesOnlyWhenSwitchedOn) {
+    const std::string script = "wait 1000\nframes begin\nwait 300\nframes end idle\nquit\n";
+    auto off = runApp("http://127.0.0.1:9", script);
+    EXPECT_EQ(off.status, 1);
+    ASSERT_EQ(off.at("@fail ").size(), 2u);
+    EXPECT_NE(off.at("@fail ")[0].find("VELORA_FRAMES=1"), std::string::npos) << off.at("@fail ")[0];
+
+    ::setenv("VELORA_FRAMES", "1", 1);
+    auto on = runApp("http://127.0.0.1:9", script);
+    ::unsetenv("VELORA_FRAMES");
+    EXPECT_EQ(on.status, 0);
+    ASSERT_EQ(on.at("@frames ").size(), 1u);
+    EXPECT_EQ(on.at("@frames ")[0].rfind("@frames idle frames=", 0), 0u) << on.at("@frames ")[0];
+    EXPECT_NE(on.at("@frames ")[0].find(" cpu-ms-per-s="), std::string::npos);
+}
+
 }  // namespace

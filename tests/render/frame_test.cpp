@@ -139,4 +139,70 @@ TEST(Frame, NewDeviceSizeRedrawsEverything) {
     EXPECT_EQ(scene.device(322, 1000), kBlack);
 }
 
+TEST(Frame, WindowSizeFramesUseTheDevicePicturesAndScreenshotsStayFullSize) {
+    Scene scene(1080, 1920);
+    box(scene.stage.root(), 0, 0, 160, 290, red());
+    scene.writePng("p.png", 20, 20, red());
+    scene.writePng("p@3x.png", 60, 60, blue());  // the device's variant
+    scene.stage.root().add<eng::Image>("p.png", eng::BaseDir::Temporary, 20, 20)->setPosition(210, 410);
+    scene.renderer.setOutputSize(540, 960);
+    EXPECT_FALSE(scene.renderer.renderFrame().empty());
+    EXPECT_EQ(scene.renderer.pixelWidth(), 540);
+    EXPECT_EQ(scene.renderer.pixelHeight(), 960);
+    EXPECT_EQ(scene.at(80, 140), kRed);
+    EXPECT_EQ(scene.at(210, 410), kBlue);
+    const auto scales = scene.renderer.stats().pictureScales;
+
+    const auto file = scene.folder / "shot.png";
+    ASSERT_TRUE(scene.renderer.saveScreenshot(file));
+    cairo_surface_t* shot = cairo_image_surface_create_from_png(file.c_str());
+    ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(shot), 1080);
+    EXPECT_EQ(cairo_image_surface_get_height(shot), 1920);
+    auto shotAt = [&](double x, double y) {
+        const auto* row = cairo_image_surface_get_data(shot) +
+                          static_cast<int>(y * 1920 / 580) * cairo_image_surface_get_stride(shot);
+        return rgbOf(reinterpret_cast<const std::uint32_t*>(row)[static_cast<int>(x * 1080 / 320)]);
+    };
+    EXPECT_EQ(shotAt(80, 140), kRed);
+    EXPECT_EQ(shotAt(210, 410), kBlue);
+    EXPECT_EQ(shotAt(250, 500), kBlack);
+    cairo_surface_destroy(shot);
+
+    // The window's frame and its kept copy are left as they were.
+    EXPECT_TRUE(scene.renderer.renderFrame().empty());
+    auto* marker = box(scene.stage.root(), 205, 405, 4, 4, red());
+    marker->setX(206);
+    scene.renderer.renderFrame();
+    EXPECT_EQ(scene.renderer.stats().pictureScales, scales);
+    EXPECT_EQ(scene.at(215, 415), kBlue);
+}
+
+// A frame whose areas lie under an opaque rectangle starts drawing at it; what is under a
+// translucent one, or beside the areas, still shows.
+TEST(Frame, OpaqueCoverHidesWhatIsUnderItOnly) {
+    struct Case {
+        double coverAlpha;
+        bool underShows;
+    };
+    for (const Case c : {Case{1.0, false}, Case{0.5, true}}) {
+        SCOPED_TRACE(c.coverAlpha);
+        Scene scene(640, 1160);
+        box(scene.stage.root(), 0, 0, 320, 580, red());  // under everything
+        auto* page = scene.stage.root().add<eng::Group>();
+        page->setPosition(0, 100);
+        auto* cover = box(*page, 0, 0, 320, 300, eng::colors::white);
+        cover->setAlpha(c.coverAlpha);
+        auto* moving = box(*page, 20, 20, 40, 40, blue());
+        scene.renderer.renderFrame();
+        const auto nodes = scene.renderer.stats().nodesDrawn;
+        moving->setX(100);
+        scene.renderer.renderFrame();
+        EXPECT_EQ(scene.renderer.stats().nodesDrawn - nodes, c.underShows ? 3u : 2u);
+        EXPECT_EQ(scene.at(110, 130), kBlue);
+        EXPECT_EQ(scene.at(30, 130), c.underShows ? (Rgb{255, 128, 128}) : kWhite) << scene.at(30, 130);
+        EXPECT_EQ(scene.at(30, 50), kRed);
+    }
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // What the renderer and the image cache keep between frames: resampled pictures within a
-// byte budget (the least recently drawn let go first, made again when drawn again), no
-// copy of a big enlargement, layers only while their group moves as one, decoded files
-// within a budget while their sizes stay known.
+// byte budget (the least recently drawn let go first, made again when drawn again), those
+// on screen kept up to a screen's worth, one copy through a whole fade, layers only while
+// their group moves as one, decoded files within a budget while their sizes stay known.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -49,22 +49,53 @@ TEST(KeptPixels, ResampledPicturesBeyondTheBudgetAreLetGoOldestFirstAndComeBack)
     EXPECT_EQ(scene.at(140, 100), kBlue);
     EXPECT_EQ(scene.at(240, 100), (Rgb{0, 255, 0}));
 
-    pictures[0]->setX(45);  // one frame drawing only the first: the others are now oldest
+    pictures[0]->setX(45);  // one frame drawing only the first: the others stay on screen
+    scene.renderer.renderFrame();
+    EXPECT_EQ(scene.renderer.keptPictureBytes(), 3 * kCopyBytes);
+    pictures[1]->setX(-100);  // off screen they are the oldest, let go down to the budget
+    pictures[2]->setX(-100);
     scene.renderer.renderFrame();
     EXPECT_LE(scene.renderer.keptPictureBytes(), 2 * kCopyBytes);
+    pictures[2]->setVisible(false);
+    scene.renderer.renderFrame();
+    EXPECT_EQ(scene.renderer.stats().pictureScales, scales + 2);
 }
 
-TEST(KeptPixels, BigEnlargementIsDrawnFromTheFileWithoutACopy) {
+TEST(KeptPixels, PicturesOnScreenAreKeptUpToAScreenOfPixels) {
+    Scene scene(640, 1160);
+    scene.renderer.setPictureBudget(0);
+    constexpr std::size_t kHalfScreen = std::size_t(640) * 580 * 4;
+    for (int i = 0; i < 3; ++i) {  // three copies over the top half: more than a screen's worth
+        const std::string name = "half" + std::to_string(i) + ".png";
+        scene.writePng(name, 160, 145, blue());
+        scene.stage.root().add<eng::Image>(name, eng::BaseDir::Temporary, 320, 290)->setPosition(160, 145);
+    }
+    auto* marker = box(scene.stage.root(), 10, 400, 20, 20, red());
+    scene.renderer.renderFrame();
+    EXPECT_EQ(scene.renderer.keptPictureBytes(), 3 * kHalfScreen);  // all drawn in that frame
+    marker->setX(100);                                              // a frame below them, drawing none
+    scene.renderer.renderFrame();
+    EXPECT_EQ(scene.renderer.keptPictureBytes(), 2 * kHalfScreen);
+}
+
+TEST(KeptPixels, BigEnlargementFadesFromOneCopyMadeOnce) {
     Scene scene(640, 1160);
     scene.writePng("bg.png", 160, 290, blue());  // a quarter of the device's pixels
     auto* bg = scene.stage.root().add<eng::Image>("bg.png", eng::BaseDir::Temporary, 320, 580);
     bg->setPosition(160, 290);
     auto* marker = box(scene.stage.root(), 10, 10, 20, 20, red());
     scene.renderer.renderFrame();
-    marker->setX(100);  // a partial frame over the background
+    const auto decodes = scene.renderer.images().decodes();
+    for (double alpha : {0.25, 0.5, 0.75, 1.0}) {  // each step of a fade is a change of look
+        bg->setAlpha(alpha);
+        scene.renderer.renderFrame();
+    }
+    marker->setX(100);  // a partial frame over the picture
     scene.renderer.renderFrame();
-    EXPECT_EQ(scene.renderer.stats().pictureScales, 0u);
-    EXPECT_EQ(scene.renderer.keptPictureBytes(), std::size_t(160) * 290 * 4);  // the file's pixels only
+    EXPECT_EQ(scene.renderer.stats().pictureScales, 1u);
+    EXPECT_EQ(scene.renderer.images().decodes(), decodes);
+    // The copy stands in for the file: only its pixels are kept.
+    EXPECT_EQ(scene.renderer.keptPictureBytes(), std::size_t(640) * 1160 * 4);
     EXPECT_EQ(scene.at(20, 20), kBlue);
     EXPECT_EQ(scene.at(110, 20), kRed);
     EXPECT_EQ(scene.at(300, 570), kBlue);

@@ -1,5 +1,6 @@
 // The renderer: draws the stage (display tree, then overlay) into an ARGB32 buffer at the
-// device's pixel size, the 320 × 580 canvas stretched to it in x and y independently.
+// device's pixel size (or the smaller size a window shows it at), the 320 × 580 canvas
+// stretched to it in x and y independently.
 // Vectors and text are drawn straight at device resolution. Only what changed is drawn:
 // a frame clips to the stage's dirty areas and reports the device rectangles it touched,
 // an unchanged frame draws nothing. Text layouts, scaled pictures and moving layers are
@@ -59,14 +60,19 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Draws what changed since the last frame and returns the device rectangles it drew
-    // (empty: nothing changed, nothing drawn). A new device size redraws everything.
+    // Draws what changed since the last frame and returns the pixel rectangles it drew
+    // (empty: nothing changed, nothing drawn). A new device or output size redraws everything.
     std::vector<PixelRect> renderFrame();
     // Draws the whole screen whatever changed.
     std::vector<PixelRect> renderAll();
-    // Renders fully, then writes the screen as a PNG. False (with a console line) when
-    // the file cannot be written.
+    // Writes one full frame at the device's size as a PNG, whatever size frames are drawn
+    // at. False (with a console line) when the file cannot be written.
     bool saveScreenshot(const std::filesystem::path& path);
+
+    // The pixel size frames are drawn at: by default (0 × 0) the device's. A window that
+    // shows the device scaled down draws at its own size, with the pictures chosen for the
+    // device, so nothing is drawn twice and scaled in between.
+    void setOutputSize(int width, int height);
 
     cairo_surface_t* surface() const { return surface_; }
     const unsigned char* pixels() const;
@@ -79,14 +85,16 @@ public:
     // Painted where nothing else is (default black, as on a phone).
     void setBackground(Color color);
 
-    // Bytes of resampled pictures kept for frames to come beyond those drawn in the last
-    // frame (default: a quarter of the screen's own bytes, set with the device size).
+    // Bytes of resampled pictures kept for frames to come beyond those on screen, such as
+    // the other pictures of a carousel (default: a screen's own bytes, set with the output
+    // size). Those on screen are kept besides, up to another screen's worth, so a fade or a
+    // slide only copies pixels.
     void setPictureBudget(std::size_t bytes) { pictureBudget_ = bytes; }
-    std::size_t pictureBudget() const { return pictureBudget_ ? *pictureBudget_ : defaultPictureBudget(); }
+    std::size_t pictureBudget() const { return pictureBudget_ ? *pictureBudget_ : screenBytes(); }
     // Bytes all layer surfaces together may hold (default: a screen and a quarter); a group
     // whose layer would not fit is drawn directly, which costs about as much per frame.
     void setLayerBudget(std::size_t bytes) { layerBudget_ = bytes; }
-    std::size_t layerBudget() const { return layerBudget_ ? *layerBudget_ : defaultPictureBudget() * 5; }
+    std::size_t layerBudget() const { return layerBudget_ ? *layerBudget_ : screenBytes() * 5 / 4; }
     // Device pixels kept now for pictures and for layers (diagnostics and tests).
     std::size_t keptPictureBytes() const;
     std::size_t keptLayerBytes() const;
@@ -99,6 +107,10 @@ private:
     struct Frame;
     void ensureSurface();
     std::vector<PixelRect> draw(std::vector<PixelRect> areas);
+    void paint(cairo_t* cr, int width, int height, Frame& frame);
+    // One full frame at the device's size (a new reference the caller destroys).
+    cairo_surface_t* drawDeviceFrame();
+    void findCover(Frame& frame) const;
     void drawNode(Node& node, double alpha, Frame& frame);
     void drawChildren(Group& group, double alpha, Frame& frame);
     void drawGroup(Group& group, double alpha, Frame& frame);
@@ -111,7 +123,7 @@ private:
     Size measureField(Node& node);
     void installHooks();
     void trimKept();
-    std::size_t defaultPictureBudget() const { return static_cast<std::size_t>(width_) * height_; }
+    std::size_t screenBytes() const { return static_cast<std::size_t>(width_) * height_ * 4; }
 
     Stage& stage_;
     ImageCache images_;
@@ -120,6 +132,8 @@ private:
     cairo_t* cr_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    int outputWidth_ = 0;
+    int outputHeight_ = 0;
     bool fullPending_ = true;
     Color background_ = colors::black;
     RenderStats stats_;

@@ -229,6 +229,19 @@ void Automation::defineReports() {
         if (!error.empty()) return Outcome::fail(error);
         return Outcome::done();
     });
+    runner_.define("frames", 1, 2, "frames begin | frames end LABEL", [this](const Command& c) {
+        if (!hooks_.framesBegin || !hooks_.framesEnd)
+            return Outcome::fail("the frame recorder is off (VELORA_FRAMES=1 turns it on)");
+        if (c.args[0] == "begin" && c.args.size() == 1) {
+            hooks_.framesBegin();
+            return Outcome::done();
+        }
+        if (c.args[0] != "end" || c.args.size() != 2) return Outcome::fail("frames begin | frames end LABEL");
+        auto line = hooks_.framesEnd(c.args[1]);
+        if (!line) return Outcome::fail("frames end without frames begin");
+        eng::console::print(*line);
+        return Outcome::done();
+    });
     runner_.define("quit", 0, 0, "quit", [this](const Command&) {
         runner_.stop();
         if (hooks_.quit) hooks_.quit();

@@ -115,6 +115,7 @@ int runProgram(int argc, char** argv, const AppEntry& app) {
     }
 
     Services services(options, dataDir);
+    const std::unique_ptr<FrameRecorder> recorder = FrameRecorder::fromEnvironment();
     auto& loop = services.loop();
 
     std::unique_ptr<ScriptRunner> runner;
@@ -127,6 +128,10 @@ int runProgram(int argc, char** argv, const AppEntry& app) {
             return saveScreenshot(services.renderer(), file);
         };
         hooks.quit = [&loop] { loop.quit(); };
+        if (recorder) {
+            hooks.framesBegin = [&recorder] { recorder->beginPhase(); };
+            hooks.framesEnd = [&recorder](const std::string& label) { return recorder->endPhase(label); };
+        }
         hooks.unhandledBack = [&services, &loop] {
             // As on a phone: the back key with nobody to take it closes the app.
             services.system().notifyExit();
@@ -150,6 +155,7 @@ int runProgram(int argc, char** argv, const AppEntry& app) {
     std::shared_ptr<void> theApp = app.launch ? app.launch(services.runtime(), options) : nullptr;
 
     FrameCounter frames;
+    frames.recorder = recorder.get();
     if (window) {
         window->run(services, switches, frames);
     } else {
@@ -168,6 +174,7 @@ int runProgram(int argc, char** argv, const AppEntry& app) {
             frames.firstFrameAt ? frames.firstFrameCpuMs : -1.0, since(std::chrono::steady_clock::now()),
             processCpuMillis());
     }
+    if (recorder) std::fprintf(stderr, "%s\n", recorder->summary().c_str());
     if (scriptInput) loop.removeSource(scriptInput.get());
     loop.removeSource(&signals);
     theApp.reset();

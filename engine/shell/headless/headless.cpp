@@ -22,14 +22,23 @@ void FrameCounter::count() {
 void runHeadless(Services& services, const RunSwitches& switches, FrameCounter& frames) {
     auto& loop = services.loop();
     auto& renderer = services.renderer();
+    FrameRecorder* recorder = frames.recorder;
     auto drawFrame = [&] {
-        if (renderer.renderFrame().empty()) return;
+        const bool shown = !renderer.renderFrame().empty();
+        if (recorder) {
+            recorder->renderDone();
+            recorder->presentDone(shown);  // nothing to present without a window
+        }
+        if (!shown) return;
         frames.count();
         if (switches.exitAfterFirstFrame) loop.quit();
     };
+    if (recorder) recorder->passBegins();
     drawFrame();
     while (!loop.quitRequested()) {
+        if (recorder) recorder->passBegins();
         loop.waitAndRun(kLongestSleep);
+        if (recorder) recorder->loopDone();
         drawFrame();
     }
 }

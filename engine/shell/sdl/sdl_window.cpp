@@ -73,6 +73,8 @@ SDL_Surface* SdlWindow::surface() {
 void SdlWindow::present(const PixelView& device, const std::vector<PixelRect>& changed) {
     SDL_Surface* target = surface();
     if (!target) return;
+    const bool newSize = device.width != scaler_.srcWidth() || device.height != scaler_.srcHeight();
+    if (newSize) scaler_ = AreaScaler(device.width, device.height, width(), height());
     SDL_Surface* drawInto = staging_ ? staging_ : target;
     if (SDL_MUSTLOCK(drawInto)) sdl::api().LockSurface(drawInto);
     PixelView out{static_cast<std::uint8_t*>(drawInto->pixels), drawInto->w, drawInto->h, drawInto->pitch};
@@ -82,7 +84,7 @@ void SdlWindow::present(const PixelView& device, const std::vector<PixelRect>& c
         scaler_.scale(device, out, r);
         rects.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
     };
-    const bool whole = changed.empty() || target != lastSurface_;
+    const bool whole = changed.empty() || target != lastSurface_ || newSize;
     lastSurface_ = target;
     if (whole)
         add(PixelRect{0, 0, width(), height()});
@@ -156,7 +158,8 @@ void SdlWindow::refresh() {
 }
 
 void SdlWindow::toDevice(double wx, double wy, double& dx, double& dy) const {
-    scaler_.toSource(wx, wy, dx, dy);
+    dx = wx * device_.width / width();
+    dy = wy * device_.height / height();
     dx = std::clamp(dx, 0.0, static_cast<double>(device_.width - 1));
     dy = std::clamp(dy, 0.0, static_cast<double>(device_.height - 1));
 }

@@ -215,12 +215,18 @@ struct WindowFrontEnd::Impl {
     }
 
     void drawFrame() {
+        FrameRecorder* recorder = frames->recorder;
         auto rects = services->renderer().renderFrame();
-        if (rects.empty()) return;
+        if (recorder) recorder->renderDone();
+        if (rects.empty()) {
+            if (recorder) recorder->presentDone(false);
+            return;
+        }
         std::vector<PixelRect> changed;
         changed.reserve(rects.size());
         for (const auto& r : rects) changed.push_back({r.x, r.y, r.width, r.height});
         window->present(deviceView(), changed);
+        if (recorder) recorder->presentDone(true);
         frames->count();
         if (switches->exitAfterFirstFrame) services->loop().quit();
     }
@@ -231,6 +237,8 @@ struct WindowFrontEnd::Impl {
         FdWaiter waiter(wakeEvent);
         services->scanner().setChangeListener([this] { panelChanged = true; });
         sdl::api().StartTextInput();
+        // Frames are drawn at the size the window shows them (the device's when it fits).
+        services->renderer().setOutputSize(window->width(), window->height());
         // The first frame shows the whole screen.
         services->renderer().renderAll();
         window->present(deviceView(), {});
@@ -238,6 +246,7 @@ struct WindowFrontEnd::Impl {
         if (switches->exitAfterFirstFrame) loop.quit();
         std::vector<pollfd> fds;
         while (!loop.quitRequested()) {
+            if (frames->recorder) frames->recorder->passBegins();
             fds.clear();
             const eng::Millis wait = loop.prepareWait(kLongestSleep, fds);
             waiter.arm(fds);
@@ -253,6 +262,7 @@ struct WindowFrontEnd::Impl {
                 panelChanged = false;
                 syncPanel();
             }
+            if (frames->recorder) frames->recorder->loopDone();
             drawFrame();
         }
         sdl::api().StopTextInput();

@@ -23,6 +23,9 @@ public:
 
     // Drops the kept pixels; the entry makes them again when it is next drawn.
     virtual void release() = 0;
+    // Whether what the pixels show is on screen now (drawn again by the next full frame,
+    // whether or not the last frame touched it).
+    virtual bool inView() const { return false; }
 
     // The entry was drawn in the ledger's current frame and now keeps `bytes`.
     void keep(const std::shared_ptr<PixelLedger>& ledger, std::size_t bytes);
@@ -45,10 +48,17 @@ public:
     std::size_t bytes() const { return bytes_; }
     std::size_t entries() const { return order_.size(); }
     // Lets go of the least recently drawn entries until at most `budget` bytes are kept.
-    void trim(std::size_t budget) {
-        while (bytes_ > budget && !order_.empty()) {
-            KeptPixels* oldest = order_.front();
+    // Entries in view are spared while all kept stays within `inViewBudget` more.
+    void trim(std::size_t budget, std::size_t inViewBudget = 0) {
+        if (bytes_ <= budget) return;
+        std::size_t spared = 0;
+        for (auto it = order_.begin(); it != order_.end() && bytes_ > budget + spared;) {
+            KeptPixels* oldest = *it++;
             if (oldest->frame_ == frame_) break;  // everything left was drawn just now
+            if (oldest->bytes_ + spared <= inViewBudget && oldest->inView()) {
+                spared += oldest->bytes_;
+                continue;
+            }
             oldest->release();
             oldest->leave();
         }

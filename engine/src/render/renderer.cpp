@@ -14,8 +14,6 @@ namespace eng {
 namespace {
 
 constexpr double kEpsilon = 1e-9;
-// Resampled copies from this size up are not kept when they would be larger than the file.
-constexpr std::size_t kBigCopyBytes = 256 * 1024;
 
 cairo_matrix_t toCairo(const Matrix& m) {
     cairo_matrix_t c;
@@ -82,8 +80,11 @@ std::size_t surfaceBytes(cairo_surface_t* surface) {
 }
 
 struct ImageEntry : render_detail::KeptPixels {
-    std::uint64_t revision = 0;
-    bool found = false;  // the file gave a picture when the node last changed
+    const Node* node = nullptr;  // the image whose cache slot holds this entry
+    // The file the pixels came from: a fade or any other change of look keeps them.
+    std::optional<std::string> file;
+    BaseDir dir = BaseDir::Resource;
+    bool found = false;  // the file gave a picture when it was last loaded
     // The decoded file, held only while frames draw from it (as it is, or turned); once a
     // resampled copy stands in for it the image cache decides how long it stays.
     std::shared_ptr<Picture> picture;
@@ -100,6 +101,10 @@ struct ImageEntry : render_detail::KeptPixels {
     }
     std::size_t bytes() const {
         return surfaceBytes(scaled.surface) + (picture ? surfaceBytes(picture->surface()) : 0);
+    }
+    bool inView() const override {
+        const Stage* stage = node ? node->stage() : nullptr;
+        return stage && node->effectivelyVisible() && node->contentBounds().intersects(stage->canvasRect());
     }
 };
 
@@ -128,6 +133,25 @@ struct LayerEntry : render_detail::KeptPixels {
 
 bool near(double a, double b) { return std::fabs(a - b) <= kEpsilon * (1 + std::fabs(a) + std::fabs(b)); }
 
+// Clips to a local box. Upright, the box is snapped to whole device pixels: a clip with
+// fractional edges makes Cairo build a mask of the whole clipped area for every drawing in
+// it, which a fading or sliding banner would pay on every frame.
+void clipToPixels(cairo_t* cr, const Rect& box) {
+    const Matrix m = currentMatrix(cr);
+    if (near(m.b, 0) && near(m.c, 0)) {
+        const Rect device = m.mapRect(box);
+        const double x0 = std::round(device.x), y0 = std::round(device.y);
+        const double x1 = std::round(device.right()), y1 = std::round(device.bottom());
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+        cairo_restore(cr);
+    } else {
+        cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+    }
+    cairo_clip(cr);
+}
+
 bool contains(const Rect& outer, const Rect& inner) {
     const double slack = 1e-6;
     return inner.empty() ||
@@ -138,9 +162,26 @@ bool contains(const Rect& outer, const Rect& inner) {
 }  // namespace
 
 struct Renderer::Frame {
+    Frame(cairo_t* context, std::vector<PixelRect> drawn) : cr(context), areas(std::move(drawn)) {}
     cairo_t* cr;
     std::vector<PixelRect> areas;  // device pixels of `cr`
     bool inLayer = false;
+    // A frame drawn once at another size (a screenshot): it keeps nothing and leaves the
+    // kept pictures and layers of the frames on screen as they are.
+    bool oneOff = false;
+    // The topmost opaque rectangle over all the areas, with its parents: nothing painted
+    // before it can show, so drawing starts there.
+    std::vector<const Node*> coverChain;  // root first, the cover last
+    bool coverReached = true;
+
+    bool skipped(const Node& node) {
+        if (coverReached) return false;
+        if (&node == coverChain.back()) {
+            coverReached = true;
+            return false;
+        }
+        return std::find(coverChain.begin(), coverChain.end(), &node) == coverChain.end();
+    }
 
     // Whether a box in the current user space meets an area being drawn.
     bool shows(const Rect& local) const {
@@ -188,11 +229,20 @@ void Renderer::installHooks() {
     hooksOwner = this;
 }
 
+void Renderer::setOutputSize(int width, int height) {
+    outputWidth_ = std::max(0, width);
+    outputHeight_ = std::max(0, height);
+}
+
 void Renderer::ensureSurface() {
     Size device = stage_.devicePixelSize();
-    int w = std::max(1, static_cast<int>(std::lround(device.width)));
-    int h = std::max(1, static_cast<int>(std::lround(device.height)));
-    images_.setDeviceScale(w / std::max(1.0, stage_.canvasWidth()));
+    const int dw = std::max(1, static_cast<int>(std::lround(device.width)));
+    const int dh = std::max(1, static_cast<int>(std::lround(device.height)));
+    // The device's picture variants wherever the frames are drawn: a window shows the same
+    // pictures the phone would.
+    images_.setDeviceScale(dw / std::max(1.0, stage_.canvasWidth()));
+    const bool output = outputWidth_ > 0 && outputHeight_ > 0;
+    const int w = output ? outputWidth_ : dw, h = output ? outputHeight_ : dh;
     if (surface_ && w == width_ && h == height_ && cairo_status(cr_) == CAIRO_STATUS_SUCCESS) return;
     if (cr_) cairo_destroy(cr_);
     if (surface_ && (w != width_ || h != height_)) {
@@ -277,7 +327,47 @@ void Renderer::trimKept() {
     // A layer only pays while its group moves as one: any not drawn as a layer in this frame
     // (the slide ended, the group changed or left the screen) gives its surface back.
     layers_->trim(0);
-    pictures_->trim(pictureBudget());
+    // What is on screen stays ready for the next fade or slide, up to a screen's worth of
+    // pixels; beyond that, pictures kept for later stay within their budget.
+    pictures_->trim(pictureBudget(), screenBytes());
+}
+
+void Renderer::paint(cairo_t* cr, int width, int height, Frame& frame) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    for (const auto& a : frame.areas) cairo_rectangle(cr, a.x, a.y, a.width, a.height);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, background_.r, background_.g, background_.b, background_.a);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_scale(cr, width / stage_.canvasWidth(), height / stage_.canvasHeight());
+    drawNode(stage_.root(), 1, frame);
+    drawNode(stage_.overlay(), 1, frame);
+    cairo_restore(cr);
+}
+
+cairo_surface_t* Renderer::drawDeviceFrame() {
+    ensureSurface();
+    const Size device = stage_.devicePixelSize();
+    const int w = std::max(1, static_cast<int>(std::lround(device.width)));
+    const int h = std::max(1, static_cast<int>(std::lround(device.height)));
+    if (w == width_ && h == height_) {
+        renderAll();
+        return cairo_surface_reference(surface_);
+    }
+    // Frames go to a smaller window: this one full-size frame is drawn on its own and given
+    // back by the caller, and what the window shows stays as it is.
+    cairo_surface_t* shot = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(shot);
+    Frame frame{cr, {PixelRect{0, 0, w, h}}};
+    frame.inLayer = true;  // no layer is built for it
+    frame.oneOff = true;
+    paint(cr, w, h, frame);
+    cairo_destroy(cr);
+    cairo_surface_flush(shot);
+    return shot;
 }
 
 std::vector<PixelRect> Renderer::draw(std::vector<PixelRect> areas) {
@@ -285,20 +375,9 @@ std::vector<PixelRect> Renderer::draw(std::vector<PixelRect> areas) {
     pictures_->beginFrame();
     layers_->beginFrame();
     cairo_t* cr = cr_;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_new_path(cr);
-    for (const auto& a : areas) cairo_rectangle(cr, a.x, a.y, a.width, a.height);
-    cairo_clip(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, background_.r, background_.g, background_.b, background_.a);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_scale(cr, width_ / stage_.canvasWidth(), height_ / stage_.canvasHeight());
-    Frame frame{cr, areas};
-    drawNode(stage_.root(), 1, frame);
-    drawNode(stage_.overlay(), 1, frame);
-    cairo_restore(cr);
+    Frame frame{cr, std::move(areas)};
+    findCover(frame);
+    paint(cr, width_, height_, frame);
     cairo_surface_flush(surface_);
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
         // A custom drawing left the context broken: start afresh next frame.
@@ -308,10 +387,36 @@ std::vector<PixelRect> Renderer::draw(std::vector<PixelRect> areas) {
         fullPending_ = true;
     }
     trimKept();
-    return areas;
+    return std::move(frame.areas);
+}
+
+void Renderer::findCover(Frame& frame) const {
+    if (frame.areas.empty()) return;
+    const double sx = width_ / stage_.canvasWidth(), sy = height_ / stage_.canvasHeight();
+    int x0 = frame.areas[0].x, y0 = frame.areas[0].y, x1 = x0, y1 = y0;
+    for (const auto& a : frame.areas) {
+        x0 = std::min(x0, a.x), y0 = std::min(y0, a.y);
+        x1 = std::max(x1, a.x + a.width), y1 = std::max(y1, a.y + a.height);
+    }
+    const Rect drawn{x0 / sx, y0 / sy, (x1 - x0) / sx, (y1 - y0) / sy};
+    const Node* cover = nullptr;
+    stage_.forEachVisible([&](const VisibleNode& v) {
+        if (v.node->kind() != NodeKind::Rect || v.alpha < 1 || !contains(v.bounds, drawn)) return;
+        if (static_cast<const Shape&>(*v.node).fill().a < 1) return;
+        const Matrix m = v.node->canvasTransform();
+        if (!near(m.b, 0) || !near(m.c, 0)) return;
+        // A round mask or a layer above it draws it otherwise than as a plain box.
+        for (const Node* p = v.node; p; p = p->parent())
+            if (p->circleMask() || (p->isGroup() && static_cast<const Group*>(p)->cacheAsLayer())) return;
+        cover = v.node;  // later ones lie on top
+    });
+    if (!cover) return;
+    for (const Node* p = cover; p; p = p->parent()) frame.coverChain.insert(frame.coverChain.begin(), p);
+    frame.coverReached = false;
 }
 
 void Renderer::drawNode(Node& node, double alpha, Frame& frame) {
+    if (frame.skipped(node)) return;
     if (!node.visible() || node.alpha() <= 0) return;
     const Matrix local = node.localTransform();
     if (!local.invertible()) return;  // a zero scale shows nothing (and would break Cairo)
@@ -346,8 +451,7 @@ void Renderer::drawGroup(Group& group, double alpha, Frame& frame) {
     if (group.kind() == NodeKind::Container) {
         const Rect clip = static_cast<Container&>(group).clipRect();
         if (clip.empty() || !frame.shows(clip)) return;
-        cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
-        cairo_clip(cr);
+        clipToPixels(cr, clip);
     }
     if (group.cacheAsLayer() && !frame.inLayer && drawLayer(group, alpha, frame)) return;
     if (alpha < 1 && group.numChildren() > 1) {
@@ -406,9 +510,9 @@ bool Renderer::drawLayer(Group& group, double alpha, Frame& frame) {
             cairo_rectangle(layer, clip.x, clip.y, clip.width, clip.height);
             cairo_clip(layer);
         }
-        Frame inner{layer, {PixelRect{x0, y0, x1 - x0, y1 - y0}}, true};
-        // The areas above are in the layer's own device space, shifted by its origin.
-        inner.areas = {PixelRect{0, 0, x1 - x0, y1 - y0}};
+        // The area is in the layer's own device space, shifted by its origin.
+        Frame inner{layer, {PixelRect{0, 0, x1 - x0, y1 - y0}}};
+        inner.inLayer = true;
         drawChildren(group, 1, inner);
         cairo_destroy(layer);
         cairo_surface_flush(surface);
@@ -561,7 +665,8 @@ void Renderer::drawText(Node& node, double alpha, Frame& frame) {
 void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
     auto& image = static_cast<Image&>(node);
     auto& entry = cacheOf<ImageEntry>(node);
-    if (entry.revision != node.revision()) {
+    entry.node = &node;
+    if (entry.file != image.file() || entry.dir != image.baseDir()) {
         entry.picture = images_.load(image.file(), image.baseDir());
         entry.scaled.reset();
         entry.found = entry.picture != nullptr;
@@ -573,7 +678,8 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
             if (image.state() != Image::State::Loaded || image.naturalSize() != entry.picture->naturalSize())
                 image.reportLoaded(entry.picture->naturalSize());
         }
-        entry.revision = node.revision();
+        entry.file = image.file();
+        entry.dir = image.baseDir();
     }
     if (!entry.found) return;
     const Rect box = node.localBounds();
@@ -590,21 +696,14 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
     };
     cairo_t* cr = frame.cr;
     const Matrix m = currentMatrix(cr);
-    // Draws the decoded file itself, resampled where it lands (no copy is kept); with
-    // `deviceClip` only inside those whole device pixels.
-    auto paintFromFile = [&](const cairo_rectangle_int_t* deviceClip) {
+    // Draws the decoded file itself, resampled where it lands (no copy is kept).
+    auto paintFromFile = [&] {
         cairo_surface_t* picture = original();
         if (!picture) return;
         const int pw = entry.pixelWidth, ph = entry.pixelHeight;
-        entry.scaled.reset();
+        // A one-off frame leaves the copy for the frames on screen.
+        if (!frame.oneOff) entry.scaled.reset();
         cairo_save(cr);
-        if (deviceClip) {
-            cairo_identity_matrix(cr);
-            cairo_rectangle(cr, deviceClip->x, deviceClip->y, deviceClip->width, deviceClip->height);
-            cairo_clip(cr);
-            cairo_matrix_t place = toCairo(m);
-            cairo_set_matrix(cr, &place);
-        }
         cairo_translate(cr, box.x, box.y);
         cairo_scale(cr, box.width / pw, box.height / ph);
         cairo_set_source_surface(cr, picture, 0, 0);
@@ -617,9 +716,10 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
         entry.keep(pictures_, entry.bytes());
     };
     const bool axisAligned = (near(m.b, 0) && near(m.c, 0)) || (near(m.a, 0) && near(m.d, 0));
-    if (!axisAligned) {
-        // Turned at an odd angle (an animation): resample while drawing.
-        paintFromFile(nullptr);
+    if (!axisAligned || frame.oneOff) {
+        // Turned at an odd angle (an animation), or a frame at another size: resample while
+        // drawing.
+        paintFromFile();
         return;
     }
     const Rect device = m.mapRect(box);
@@ -632,19 +732,6 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
     cairo_surface_t* source = nullptr;
     const bool asIs = m.a > 0 && m.d > 0 && near(m.b, 0) && near(m.c, 0) && tw == entry.pixelWidth &&
                       th == entry.pixelHeight;
-    // A copy enlarged to the box would hold more pixels than the file (a background drawn
-    // over the whole screen: three times as many): a big one is resampled from the file
-    // where it is drawn instead, which touches only the pixels of the area being drawn.
-    const std::size_t copyBytes = static_cast<std::size_t>(tw) * static_cast<std::size_t>(th) * 4;
-    const bool enlargedBig =
-        !asIs && copyBytes >= kBigCopyBytes &&
-        static_cast<std::size_t>(tw) * th >
-            static_cast<std::size_t>(entry.pixelWidth) * static_cast<std::size_t>(entry.pixelHeight);
-    if (enlargedBig) {
-        const cairo_rectangle_int_t pixels{x0, y0, tw, th};
-        paintFromFile(&pixels);
-        return;
-    }
     if (asIs) {
         source = original();
         entry.scaled.reset();

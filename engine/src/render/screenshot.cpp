@@ -1,4 +1,4 @@
-// Screenshots: the whole screen, drawn fresh, as a PNG file.
+// Screenshots: the whole screen at the device's size, drawn fresh, as a PNG file.
 #include <system_error>
 
 #include "engine/console.h"
@@ -7,10 +7,12 @@
 namespace eng {
 
 bool Renderer::saveScreenshot(const std::filesystem::path& path) {
-    renderAll();
+    cairo_surface_t* shot = drawDeviceFrame();
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    const cairo_status_t status = cairo_surface_write_to_png(surface_, path.c_str());
+    cairo_status_t status = cairo_surface_status(shot);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(shot, path.c_str());
+    cairo_surface_destroy(shot);
     if (status != CAIRO_STATUS_SUCCESS) {
         console::print("Screenshot not written: " + path.string() + " (" + cairo_status_to_string(status) +
                        ")");

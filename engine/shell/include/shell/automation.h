@@ -29,6 +29,10 @@ struct AutomationHooks {
     std::function<void()> quit;
     // What the Android back key does when no listener of the app handled it.
     std::function<void()> unhandledBack;
+    // `frames begin` / `frames end LABEL`: starts a measured phase of the frame recorder, and
+    // ends it with its "@frames" line (nullopt: no phase was begun). Unset: the recorder is off.
+    std::function<void()> framesBegin;
+    std::function<std::optional<std::string>(const std::string& label)> framesEnd;
 };
 
 class Automation {

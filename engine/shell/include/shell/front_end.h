@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/loop.h"
+#include "shell/frame_recorder.h"
 #include "shell/program.h"
 #include "shell/services.h"
 
@@ -15,7 +16,8 @@ namespace shell {
 struct FrameCounter {
     long frames = 0;  // frames that put pixels on the screen
     std::optional<std::chrono::steady_clock::time_point> firstFrameAt;
-    double firstFrameCpuMs = 0;  // process CPU time when the first frame was shown
+    double firstFrameCpuMs = 0;         // process CPU time when the first frame was shown
+    FrameRecorder* recorder = nullptr;  // VELORA_FRAMES: the front end reports each pass to it
     void count();
 };
 

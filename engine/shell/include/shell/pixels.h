@@ -32,6 +32,8 @@ public:
     // Writes the destination pixels of `dstRect` from the source, averaging each box.
     void scale(const PixelView& src, const PixelView& dst, PixelRect dstRect) const;
 
+    int srcWidth() const { return srcW_; }
+    int srcHeight() const { return srcH_; }
     int dstWidth() const { return dstW_; }
     int dstHeight() const { return dstH_; }
 

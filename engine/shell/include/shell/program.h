@@ -27,6 +27,8 @@ int runProgram(int argc, char** argv, const AppEntry& app);
 // Environment switches for measurements:
 //   VELORA_STATS=1                 print "velora-stats ..." (frames drawn, first frame) to stderr at exit
 //   VELORA_EXIT_AFTER_FIRST_FRAME=1  stop right after the first frame is on screen
+//   VELORA_FRAMES=1                the frame recorder (shell/frame_recorder.h): "velora-frames ..."
+//                                  at exit, `frames begin` / `frames end LABEL` in scripts
 struct RunSwitches {
     bool stats = false;
     bool exitAfterFirstFrame = false;

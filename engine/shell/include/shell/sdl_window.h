@@ -1,5 +1,6 @@
-// The desktop window that shows the device screen: Cairo's ARGB32 picture scaled into the
-// window surface (no GPU path) and presented rectangle by rectangle.
+// The desktop window that shows the device screen: Cairo's ARGB32 picture copied into the
+// window surface (no GPU path) and presented rectangle by rectangle. The picture is drawn at
+// the window's size; one of another size (the device's) is scaled to fit on the way.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +25,8 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Copies the changed device rectangles into the window and shows them. An empty list
-    // presents the whole picture.
+    // Copies the changed rectangles of the picture (in its own pixels) into the window and
+    // shows them. An empty list presents the whole picture.
     void present(const PixelView& device, const std::vector<PixelRect>& changed);
     // Shows the window surface again as it is (after the window system lost it).
     void refresh();
@@ -55,10 +56,9 @@ private:
     SDL_Window* window_;
     DeviceSize device_;
     double scale_;
-    AreaScaler scaler_;
-    SDL_Surface* staging_ = nullptr;
-    SDL_Surface* lastSurface_ = nullptr;  // a new surface starts blank: draw it all  // only when the
-                                          // window's format is not 32-bit XRGB
+    AreaScaler scaler_;                   // the picture presented last onto the window
+    SDL_Surface* staging_ = nullptr;      // only when the window's format is not 32-bit XRGB
+    SDL_Surface* lastSurface_ = nullptr;  // a new surface starts blank: draw it all
     long frames_ = 0;
     std::vector<std::uint32_t> overlay_;
     int overlayWidth_ = 0, overlayHeight_ = 0, overlayY_ = 0;
