@@ -66,7 +66,7 @@ TEST(ReplyLimits, DeepRepliesToTheStartUpServicesShowTheAlertAndTheAppGoesOn) {
     ASSERT_TRUE(restart.replyText("member_info", deepReply()));
     EXPECT_EQ(dismissAlerts(restart),
               (std::vector<std::string>{kUndecodable + " | เกิดปัญหาระหว่างการรับขอมูลของ member_info"}));
-    restart.advance(600);
+    restart.advance(1000 + 300 + 300);
     EXPECT_EQ(restart.scene(), "view.home");
 }
 

@@ -27,6 +27,7 @@
 #include "class/myapp.h"
 #include "engine/console.h"
 #include "engine/fake_http.h"
+#include "engine/json_decode.h"
 #include "engine/loop.h"
 #include "engine/scanner.h"
 #include "lib/jvar.h"
@@ -214,28 +215,6 @@ void dismissAlerts(AppFixture& fx) {
 
 constexpr long kSuiteRounds = 40;
 
-// How deep lists and records nest in a reply body (brackets inside texts not counted).
-std::size_t nestingOf(const std::string& body) {
-    std::size_t depth = 0, deepest = 0;
-    bool inText = false, escaped = false;
-    for (char c : body) {
-        if (inText) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inText = false;
-        } else if (c == '"') {
-            inText = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
 const std::set<std::string> kAppScenes = {"title", "version", "offline", "logout", "sclogin", "view.home"};
 
 // ---- the web-service call itself ----
@@ -273,10 +252,10 @@ TEST(ReplyFuzz, WebServiceCallAnswersEveryReplyExactlyOnce) {
             http.answer(sent->id, reply.body, reply.status);
         loop.advance(1);
         ASSERT_EQ(calls, 1) << service << " round " << source.round();
-        // A reply nested deeper than any the mutator makes may be refused by the decoder's
-        // depth limit; it only has to arrive once, without bringing the call down.
-        if (nestingOf(reply.body) > ReplyMutator::kDeepestGenerated + 100) continue;
-        const json decoded = json::parse(reply.body, nullptr, false);
+        // A reply nested past the decoder's limit is refused like any other it cannot read.
+        const bool tooDeep = eng::jsonNestingDepth(reply.body, eng::kMaxJsonDepth + 1) > eng::kMaxJsonDepth;
+        const json decoded =
+            tooDeep ? json(json::value_t::discarded) : json::parse(reply.body, nullptr, false);
         if (reply.networkError) {
             EXPECT_EQ(got, localFailureRecord());
             EXPECT_EQ(offline, offlineBefore + 1);
