@@ -1,5 +1,7 @@
 #include "database.h"
 
+#include "wal_checkpointer.h"
+
 namespace store {
 
 namespace {
@@ -112,7 +114,11 @@ Lease::~Lease() {
 
 Pool::Pool(std::string path, int size) : path_(std::move(path)) {
     for (int i = 0; i < size; ++i) idle_.push_back(std::make_unique<Connection>(path_));
+    checkpointer_ = std::make_unique<WalCheckpointer>(path_, writer_);
+    for (auto& conn : idle_) checkpointer_->watch(*conn);
 }
+
+Pool::~Pool() = default;
 
 Lease Pool::acquire() {
     std::unique_lock lock(mutex_);
@@ -149,6 +155,7 @@ void WriteTransaction::commit() {
     conn_.reset_all();
     conn_.exec("COMMIT");
     done_ = true;
+    lock_.unlock();  // the next writer need not wait while this request builds its reply
 }
 
 }  // namespace store

@@ -86,9 +86,12 @@ private:
     std::unique_ptr<Connection> conn_;
 };
 
+class WalCheckpointer;
+
 class Pool {
 public:
     Pool(std::string path, int size);
+    ~Pool();
     Lease acquire();
     // Held by every write transaction so writers never wait on SQLite's lock.
     std::mutex& writer_mutex() { return writer_; }
@@ -99,13 +102,15 @@ private:
     void give_back(std::unique_ptr<Connection> conn);
 
     std::string path_;
+    std::mutex writer_;
+    std::unique_ptr<WalCheckpointer> checkpointer_;  // outlives the connections it watches
     std::mutex mutex_;
     std::condition_variable available_;
     std::vector<std::unique_ptr<Connection>> idle_;
-    std::mutex writer_;
 };
 
-// One BEGIN IMMEDIATE ... COMMIT; rolls back unless commit() was reached.
+// One BEGIN IMMEDIATE ... COMMIT; rolls back unless commit() was reached. The write lock is
+// held from the start until the commit (or the rollback).
 class WriteTransaction {
 public:
     WriteTransaction(Pool& pool, Connection& conn);

@@ -13,6 +13,16 @@ bool member_exists(Connection& conn, const std::string& member_id) {
     return found;
 }
 
+bool members_exist(Connection& conn, const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    auto& st = conn.prepare("SELECT COUNT(*) FROM members WHERE id IN (?1, ?2)");
+    st.bind(1, a).bind(2, b);
+    st.step();
+    bool found = st.integer(0) == (a == b ? 1 : 2);
+    st.reset();
+    return found;
+}
+
 bool stamp_type_exists(Connection& conn, long long stamp_id) {
     auto& st = conn.prepare("SELECT 1 FROM stamp_types WHERE id = ?1");
     st.bind(1, static_cast<std::int64_t>(stamp_id));

@@ -21,6 +21,8 @@ struct StampMove {
 };
 
 bool member_exists(Connection& conn, const std::string& member_id);
+// Both members are known (one lookup; `a` and `b` may be the same member).
+bool members_exist(Connection& conn, const std::string& a, const std::string& b);
 bool stamp_type_exists(Connection& conn, long long stamp_id);
 // 0 when the member has no balance row for the type.
 long long stamp_balance(Connection& conn, const std::string& member_id, long long stamp_id);

@@ -197,27 +197,29 @@ json stamp_transfer(OperationContext& ctx) {
     auto amount = parse_positive_whole(ctx.text("amount"));
     if (!amount) return fail_record("amount must be a whole number above 0");
 
-    WriteTransaction tx(ctx.pool, ctx.conn);
-    if (!member_exists(ctx.conn, giver) || !member_exists(ctx.conn, receiver))
-        return fail_record("unknown member");
-    if (giver == receiver) return fail_record("cannot transfer to oneself");
-    if (!stamp || !stamp_type_exists(ctx.conn, *stamp)) return fail_record("unknown stamp type");
-    if (*amount > stamp_balance(ctx.conn, giver, *stamp)) return fail_record("not enough stamps");
+    if (!stamp) return fail_record("unknown stamp type");
 
+    // Everything that needs no database is ready before the write lock is taken: every
+    // transfer waits for the one ahead of it, so the time under the lock is kept short.
     StampMove out;
     out.member_id = giver;
     out.stamp_id = *stamp;
     out.used = *amount;
     out.doc_prefix = "TR";
     out.promotion_name = "โอนแสตมป์ให้ " + receiver;
-    auto doc = apply_stamp_move(ctx.conn, out);
-    if (!doc) return fail_record("not enough stamps");
     StampMove in;
     in.member_id = receiver;
     in.stamp_id = *stamp;
     in.receive = *amount;
-    in.doc_no = *doc;
     in.promotion_name = "รับโอนแสตมป์จาก " + giver;
+
+    WriteTransaction tx(ctx.pool, ctx.conn);
+    if (!members_exist(ctx.conn, giver, receiver)) return fail_record("unknown member");
+    if (giver == receiver) return fail_record("cannot transfer to oneself");
+    if (!stamp_type_exists(ctx.conn, *stamp)) return fail_record("unknown stamp type");
+    auto doc = apply_stamp_move(ctx.conn, out);  // refuses a giver with too few stamps
+    if (!doc) return fail_record("not enough stamps");
+    in.doc_no = *doc;
     apply_stamp_move(ctx.conn, in);
     tx.commit();
     return {{"status", "success"}, {"DocNo", *doc}};
