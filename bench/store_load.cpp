@@ -146,13 +146,13 @@ int main(int argc, char** argv) {
     auto dir = std::filesystem::temp_directory_path() / ("velora-store-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     store::ServerOptions options;
-    options.db_path = (dir / "store.db").string();
+    options.dbPath = (dir / "store.db").string();
     options.reset = true;
     int code = 0;
     {
         store::StoreServer server(options);
         std::thread serving([&] { server.run(); });
-        server.wait_until_ready();
+        server.waitUntilReady();
         int port = server.port();
         std::printf("store on port %d, %d client threads, %.1f s per phase, %u cores visible\n", port,
                     threads, seconds, std::thread::hardware_concurrency());
@@ -184,14 +184,14 @@ int main(int argc, char** argv) {
             ratio <= kGoalRatio ? "within the goal" : "ABOVE THE GOAL");
         const long long after[] = {balance(port, members[0]), balance(port, members[1])};
         std::error_code ec;
-        auto logBytes = std::filesystem::file_size(options.db_path + "-wal", ec);
+        auto logBytes = std::filesystem::file_size(options.dbPath + "-wal", ec);
         std::printf("write-ahead log file after the run: %.1f MB\n",
                     ec ? 0.0 : static_cast<double>(logBytes) / 1e6);
         server.stop();
         serving.join();
 
         long long accepted = transfer.requests - transfer.failures;
-        LedgerCheck ledger = checkLedger(options.db_path, members, before, after, accepted);
+        LedgerCheck ledger = checkLedger(options.dbPath, members, before, after, accepted);
         std::printf(
             "stamps of type 12 held by the two members: before %lld, after %lld; %lld transfers "
             "accepted, %lld history rows -> %s\n",
