@@ -7,7 +7,7 @@ namespace {
 
 const char* const kModules[] = {"top", "midle", "icon", "intro"};
 
-bool known_module(const std::string& module) {
+bool knownModule(const std::string& module) {
     if (module.empty()) return true;
     for (const char* m : kModules)
         if (module == m) return true;
@@ -15,9 +15,9 @@ bool known_module(const std::string& module) {
 }
 
 // Pictures in display order; "" lists every picture, area by area.
-json get_image_url(OperationContext& ctx) {
+json getImageUrl(OperationContext& ctx) {
     const std::string& module = ctx.text("module");
-    if (!known_module(module)) return fail_record("unknown module");
+    if (!knownModule(module)) return failRecord("unknown module");
     auto& st = ctx.conn.prepare(
         "SELECT id, name, detail FROM pictures WHERE ?1 = '' OR module = ?1 "
         "ORDER BY CASE module WHEN 'top' THEN 1 WHEN 'midle' THEN 2 WHEN 'icon' THEN 3 ELSE 4 END, sort, id");
@@ -26,28 +26,28 @@ json get_image_url(OperationContext& ctx) {
     while (st.step()) {
         std::string id = st.text(0);
         list.push_back({{"id", id},
-                        {"url", ctx.base_url + "/velora/app/pictures/" + id + ".png"},
+                        {"url", ctx.baseUrl + "/velora/app/pictures/" + id + ".png"},
                         {"name", st.text(1)},
                         {"detail", st.text(2)}});
     }
-    if (list.empty()) return fail_record("no pictures");
+    if (list.empty()) return failRecord("no pictures");
     return list;
 }
 
-json get_image_title(OperationContext& ctx) {
+json getImageTitle(OperationContext& ctx) {
     const std::string& module = ctx.text("module");
-    if (!known_module(module)) return fail_record("unknown module");
+    if (!knownModule(module)) return failRecord("unknown module");
     auto& st = ctx.conn.prepare(
         "SELECT id, module, name FROM pictures WHERE ?1 = '' OR module = ?1 ORDER BY module, sort, id");
     st.bind(1, module);
     json list = json::array();
     while (st.step()) list.push_back({{"id", st.text(0)}, {"module", st.text(1)}, {"name", st.text(2)}});
-    if (list.empty()) return fail_record("no pictures");
+    if (list.empty()) return failRecord("no pictures");
     return list;
 }
 
-json check_version(OperationContext& ctx) {
-    if (!ctx.has("versions")) return fail_record("versions missing");
+json checkVersion(OperationContext& ctx) {
+    if (!ctx.has("versions")) return failRecord("versions missing");
     auto& st = ctx.conn.prepare("SELECT allowed FROM app_versions WHERE version = ?1");
     st.bind(1, ctx.text("versions"));
     int allowed = st.step() && st.integer(0) == 1 ? 1 : 0;
@@ -55,38 +55,38 @@ json check_version(OperationContext& ctx) {
 }
 
 // The newest version that may run, for an installer that wants to offer the update.
-json up_version(OperationContext& ctx) {
+json upVersion(OperationContext& ctx) {
     auto& st = ctx.conn.prepare(
         "SELECT version, released FROM app_versions WHERE allowed = 1 ORDER BY released DESC LIMIT 1");
-    if (!st.step()) return fail_record("no version");
-    return {{"status", "success"}, {"version", st.text(0)}, {"released", date_record(st.text(1))}};
+    if (!st.step()) return failRecord("no version");
+    return {{"status", "success"}, {"version", st.text(0)}, {"released", dateRecord(st.text(1))}};
 }
 
 // Records which version a member runs.
-json set_versions(OperationContext& ctx) {
+json setVersions(OperationContext& ctx) {
     const std::string& version = ctx.text("versions");
-    if (version.empty() || version.size() > 20) return fail_record("versions missing");
+    if (version.empty() || version.size() > 20) return failRecord("versions missing");
     WriteTransaction tx(ctx.pool, ctx.conn);
     auto& known = ctx.conn.prepare("SELECT 1 FROM members WHERE id = ?1");
     known.bind(1, ctx.text("memberid"));
-    if (!known.step()) return fail_record("unknown member");
+    if (!known.step()) return failRecord("unknown member");
     auto& st = ctx.conn.prepare(
         "INSERT INTO installed_versions (member_id, version, at) VALUES (?1, ?2, ?3) "
         "ON CONFLICT(member_id) DO UPDATE SET version = excluded.version, at = excluded.at");
-    st.bind(1, ctx.text("memberid")).bind(2, version).bind(3, now_text());
+    st.bind(1, ctx.text("memberid")).bind(2, version).bind(3, nowText());
     st.step();
     tx.commit();
-    return success_record();
+    return successRecord();
 }
 
 }  // namespace
 
-void add_app_operations(OperationTable& table) {
-    table["GetImageUrl"] = get_image_url;
-    table["GetImageTitle"] = get_image_title;
-    table["CheckVersion"] = check_version;
-    table["UpVersion"] = up_version;
-    table["SetVersions"] = set_versions;
+void addAppOperations(OperationTable& table) {
+    table["GetImageUrl"] = getImageUrl;
+    table["GetImageTitle"] = getImageTitle;
+    table["CheckVersion"] = checkVersion;
+    table["UpVersion"] = upVersion;
+    table["SetVersions"] = setVersions;
 }
 
 }  // namespace store

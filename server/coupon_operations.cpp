@@ -14,29 +14,29 @@ constexpr const char* kReady = "พร้อมใช้งาน";
 constexpr const char* kExpired = "หมดอายุ";
 constexpr size_t kMaxCouponsPerRequest = 50;
 
-json list_coupon_sum(OperationContext& ctx) {
+json listCouponSum(OperationContext& ctx) {
     auto& st = ctx.conn.prepare(
         "SELECT g.id, g.name, g.price, COUNT(*) FROM coupons c JOIN coupon_groups g ON g.id = c.group_id "
         "WHERE c.owner_id = ?1 AND c.used = 0 AND c.expire >= ?2 GROUP BY g.id ORDER BY g.id");
-    st.bind(1, ctx.text("memberid")).bind(2, now_text());
+    st.bind(1, ctx.text("memberid")).bind(2, nowText());
     json list = json::array();
     while (st.step())
         list.push_back({{"id", std::to_string(st.integer(0))},
                         {"cpname", st.text(1)},
                         {"price", st.text(2)},
                         {"amount", st.integer(3)}});
-    if (list.empty()) return fail_record("no coupons");
+    if (list.empty()) return failRecord("no coupons");
     return list;
 }
 
-json list_coupon(OperationContext& ctx) {
-    auto group = parse_positive_whole(ctx.text("couponid"));
-    if (!group) return fail_record("unknown coupon group");
+json listCoupon(OperationContext& ctx) {
+    auto group = parsePositiveWhole(ctx.text("couponid"));
+    if (!group) return failRecord("unknown coupon group");
     auto& st = ctx.conn.prepare(
         "SELECT c.number, g.name, g.price, c.expire FROM coupons c JOIN coupon_groups g ON g.id = c.group_id "
         "WHERE c.owner_id = ?1 AND c.group_id = ?2 AND c.used = 0 ORDER BY c.expire, c.number");
     st.bind(1, ctx.text("memberid")).bind(2, static_cast<std::int64_t>(*group));
-    std::string now = now_text();
+    std::string now = nowText();
     json list = json::array();
     while (st.step()) {
         std::string expire = st.text(3);
@@ -44,15 +44,15 @@ json list_coupon(OperationContext& ctx) {
                         {"cpname", st.text(1)},
                         {"price", st.text(2)},
                         {"status", expire >= now ? kReady : kExpired},
-                        {"cpexpire", date_record(expire)}});
+                        {"cpexpire", dateRecord(expire)}});
     }
-    if (list.empty()) return fail_record("no coupons");
+    if (list.empty()) return failRecord("no coupons");
     return list;
 }
 
 // "a, b, c" (the app joins with ", "); spaces around numbers are dropped. Nothing for an
 // empty entry, a repeated number or too many numbers.
-std::optional<std::vector<std::string>> coupon_numbers(const std::string& text) {
+std::optional<std::vector<std::string>> couponNumbers(const std::string& text) {
     std::vector<std::string> numbers;
     std::set<std::string> seen;
     size_t pos = 0;
@@ -73,14 +73,14 @@ std::optional<std::vector<std::string>> coupon_numbers(const std::string& text) 
 }
 
 // Every coupon must be the member's, unused and still valid; else the reason.
-std::string check_coupons_held(Connection& conn, const std::string& member,
-                               const std::vector<std::string>& numbers) {
-    std::string now = now_text();
+std::string checkCouponsHeld(Connection& conn, const std::string& member,
+                             const std::vector<std::string>& numbers) {
+    std::string now = nowText();
     for (const auto& number : numbers) {
         auto& st = conn.prepare("SELECT owner_id, used, expire FROM coupons WHERE number = ?1");
         st.bind(1, number);
         if (!st.step()) return "unknown coupon";
-        bool mine = !st.is_null(0) && st.text(0) == member;
+        bool mine = !st.isNull(0) && st.text(0) == member;
         bool used = st.integer(1) != 0;
         bool expired = st.text(2) < now;
         st.reset();
@@ -91,64 +91,63 @@ std::string check_coupons_held(Connection& conn, const std::string& member,
     return {};
 }
 
-void record_coupon_event(Connection& conn, const std::string& number, const std::string& member,
-                         const char* kind, const std::string& place) {
+void recordCouponEvent(Connection& conn, const std::string& number, const std::string& member,
+                       const char* kind, const std::string& place) {
     auto& st = conn.prepare(
         "INSERT INTO coupon_uses (coupon_number, member_id, kind, place, used_at) VALUES (?1, ?2, ?3, ?4, "
         "?5)");
-    st.bind(1, number).bind(2, member).bind(3, kind).bind(4, place).bind(5, now_text());
+    st.bind(1, number).bind(2, member).bind(3, kind).bind(4, place).bind(5, nowText());
     st.step();
     st.reset();
 }
 
-json uses_coupon(OperationContext& ctx) {
+json usesCoupon(OperationContext& ctx) {
     const std::string& member = ctx.text("memberid");
     const std::string& shop = ctx.text("servicepoint");
-    auto numbers = coupon_numbers(ctx.text("couponid"));
-    if (!numbers) return fail_record("bad coupon list");
+    auto numbers = couponNumbers(ctx.text("couponid"));
+    if (!numbers) return failRecord("bad coupon list");
     WriteTransaction tx(ctx.pool, ctx.conn);
-    if (!member_exists(ctx.conn, member)) return fail_record("unknown member");
+    if (!memberExists(ctx.conn, member)) return failRecord("unknown member");
     {
         auto& st = ctx.conn.prepare("SELECT 1 FROM shops WHERE code = ?1");
         st.bind(1, shop);
         bool known = st.step();
         st.reset();
-        if (!known) return fail_record("unknown shop");
+        if (!known) return failRecord("unknown shop");
     }
-    if (auto why = check_coupons_held(ctx.conn, member, *numbers); !why.empty()) return fail_record(why);
+    if (auto why = checkCouponsHeld(ctx.conn, member, *numbers); !why.empty()) return failRecord(why);
     for (const auto& number : *numbers) {
         auto& st = ctx.conn.prepare("UPDATE coupons SET used = 1 WHERE number = ?1");
         st.bind(1, number);
         st.step();
         st.reset();
-        record_coupon_event(ctx.conn, number, member, "use", shop);
+        recordCouponEvent(ctx.conn, number, member, "use", shop);
     }
     tx.commit();
-    return success_record();
+    return successRecord();
 }
 
-json coupon_transfer(OperationContext& ctx) {
+json couponTransfer(OperationContext& ctx) {
     const std::string& member = ctx.text("memberid");
     const std::string& to = ctx.text("to_memberid");
-    auto numbers = coupon_numbers(ctx.text("couponid"));
-    if (!numbers) return fail_record("bad coupon list");
+    auto numbers = couponNumbers(ctx.text("couponid"));
+    if (!numbers) return failRecord("bad coupon list");
     WriteTransaction tx(ctx.pool, ctx.conn);
-    if (!member_exists(ctx.conn, member) || !member_exists(ctx.conn, to))
-        return fail_record("unknown member");
-    if (member == to) return fail_record("cannot transfer to oneself");
-    if (auto why = check_coupons_held(ctx.conn, member, *numbers); !why.empty()) return fail_record(why);
+    if (!memberExists(ctx.conn, member) || !memberExists(ctx.conn, to)) return failRecord("unknown member");
+    if (member == to) return failRecord("cannot transfer to oneself");
+    if (auto why = checkCouponsHeld(ctx.conn, member, *numbers); !why.empty()) return failRecord(why);
     for (const auto& number : *numbers) {
         auto& st = ctx.conn.prepare("UPDATE coupons SET owner_id = ?1 WHERE number = ?2");
         st.bind(1, to).bind(2, number);
         st.step();
         st.reset();
-        record_coupon_event(ctx.conn, number, member, "transfer", to);
+        recordCouponEvent(ctx.conn, number, member, "transfer", to);
     }
     tx.commit();
-    return success_record();
+    return successRecord();
 }
 
-json history_coupon_used(OperationContext& ctx) {
+json historyCouponUsed(OperationContext& ctx) {
     auto& st = ctx.conn.prepare(
         "SELECT u.coupon_number, g.name, g.price, u.kind, u.place, u.used_at FROM coupon_uses u "
         "JOIN coupons c ON c.number = u.coupon_number JOIN coupon_groups g ON g.id = c.group_id "
@@ -161,43 +160,43 @@ json history_coupon_used(OperationContext& ctx) {
                         {"coupon", st.text(1)},
                         {"price", st.text(2)},
                         {"ServicePoint", place},
-                        {"useddate", date_record(st.text(5))}});
+                        {"useddate", dateRecord(st.text(5))}});
     }
-    if (list.empty()) return fail_record("no coupon history");
+    if (list.empty()) return failRecord("no coupon history");
     return list;
 }
 
 // A gift voucher credits once: stamps of its type, or one coupon of its group (a coupon
 // the store still holds, or a new one valid for 90 days).
-json gift_voucher(OperationContext& ctx) {
+json giftVoucher(OperationContext& ctx) {
     const std::string& member = ctx.text("memberid");
     const std::string& code = ctx.text("gifid");
-    if (code.empty() || code.size() > 100) return fail_record("unknown voucher");
+    if (code.empty() || code.size() > 100) return failRecord("unknown voucher");
     WriteTransaction tx(ctx.pool, ctx.conn);
-    if (!member_exists(ctx.conn, member)) return fail_record("unknown member");
+    if (!memberExists(ctx.conn, member)) return failRecord("unknown member");
     auto& st = ctx.conn.prepare(
         "SELECT stamp_id, stamps, coupon_group, expire, used_by FROM gift_vouchers WHERE code = ?1");
     st.bind(1, code);
-    if (!st.step()) return fail_record("unknown voucher");
-    long long stamp = st.is_null(0) ? 0 : st.integer(0);  // 0: no stamps, no coupon
+    if (!st.step()) return failRecord("unknown voucher");
+    long long stamp = st.isNull(0) ? 0 : st.integer(0);  // 0: no stamps, no coupon
     long long stamps = st.integer(1);
-    long long group = st.is_null(2) ? 0 : st.integer(2);
+    long long group = st.isNull(2) ? 0 : st.integer(2);
     std::string expire = st.text(3);
-    bool used = !st.is_null(4);
+    bool used = !st.isNull(4);
     st.reset();
-    std::string now = now_text();
-    if (used) return fail_record("voucher already used");
-    if (expire < now) return fail_record("voucher expired");
+    std::string now = nowText();
+    if (used) return failRecord("voucher already used");
+    if (expire < now) return failRecord("voucher expired");
 
-    json reply = success_record();
+    json reply = successRecord();
     if (stamp > 0 && stamps > 0) {
         StampMove move;
-        move.member_id = member;
-        move.stamp_id = stamp;
+        move.memberId = member;
+        move.stampId = stamp;
         move.receive = stamps;
-        move.doc_no = code;
-        move.promotion_name = "บัตรกำนัล " + code;
-        apply_stamp_move(ctx.conn, move);
+        move.docNo = code;
+        move.promotionName = "บัตรกำนัล " + code;
+        applyStampMove(ctx.conn, move);
         reply["StampID"] = std::to_string(stamp);
         reply["Receive"] = stamps;
     } else if (group > 0) {
@@ -225,7 +224,7 @@ json gift_voucher(OperationContext& ctx) {
         }
         reply["cpmemid"] = number;
     } else {
-        return fail_record("voucher credits nothing");
+        return failRecord("voucher credits nothing");
     }
     auto& mark = ctx.conn.prepare("UPDATE gift_vouchers SET used_by = ?1, used_at = ?2 WHERE code = ?3");
     mark.bind(1, member).bind(2, now).bind(3, code);
@@ -236,13 +235,13 @@ json gift_voucher(OperationContext& ctx) {
 
 }  // namespace
 
-void add_coupon_operations(OperationTable& table) {
-    table["List_Coupon_Sum"] = list_coupon_sum;
-    table["List_Coupon"] = list_coupon;
-    table["UsesCoupon"] = uses_coupon;
-    table["CouponTransfer"] = coupon_transfer;
-    table["HistoryCouponUsed"] = history_coupon_used;
-    table["GiftVoucher"] = gift_voucher;
+void addCouponOperations(OperationTable& table) {
+    table["List_Coupon_Sum"] = listCouponSum;
+    table["List_Coupon"] = listCoupon;
+    table["UsesCoupon"] = usesCoupon;
+    table["CouponTransfer"] = couponTransfer;
+    table["HistoryCouponUsed"] = historyCouponUsed;
+    table["GiftVoucher"] = giftVoucher;
 }
 
 }  // namespace store

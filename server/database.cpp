@@ -1,5 +1,7 @@
 #include "database.h"
 
+#include "wal_checkpointer.h"
+
 namespace store {
 
 namespace {
@@ -32,7 +34,7 @@ Statement& Statement::bind(int index, double number) {
     return *this;
 }
 
-Statement& Statement::bind_null(int index) {
+Statement& Statement::bindNull(int index) {
     if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) fail(db_, "bind");
     return *this;
 }
@@ -58,7 +60,7 @@ std::string Statement::text(int column) const {
 
 std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
 double Statement::real(int column) const { return sqlite3_column_double(stmt_, column); }
-bool Statement::is_null(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 Connection::Connection(const std::string& path) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -107,19 +109,23 @@ Statement& Connection::prepare(std::string_view sql) {
     return *cache_.back().second;
 }
 
-void Connection::reset_all() {
+void Connection::resetAll() {
     for (auto& entry : cache_) entry.second->reset();
 }
 
 Lease::~Lease() {
     if (!conn_) return;
-    conn_->reset_all();
-    pool_->give_back(std::move(conn_));
+    conn_->resetAll();
+    pool_->giveBack(std::move(conn_));
 }
 
 Pool::Pool(std::string path, int size) : path_(std::move(path)) {
     for (int i = 0; i < size; ++i) idle_.push_back(std::make_unique<Connection>(path_));
+    checkpointer_ = std::make_unique<WalCheckpointer>(path_, writer_);
+    for (auto& conn : idle_) checkpointer_->watch(*conn);
 }
+
+Pool::~Pool() = default;
 
 Lease Pool::acquire() {
     std::unique_lock lock(mutex_);
@@ -129,7 +135,7 @@ Lease Pool::acquire() {
     return Lease(*this, std::move(conn));
 }
 
-void Pool::give_back(std::unique_ptr<Connection> conn) {
+void Pool::giveBack(std::unique_ptr<Connection> conn) {
     {
         std::lock_guard lock(mutex_);
         idle_.push_back(std::move(conn));
@@ -137,14 +143,14 @@ void Pool::give_back(std::unique_ptr<Connection> conn) {
     available_.notify_one();
 }
 
-WriteTransaction::WriteTransaction(Pool& pool, Connection& conn) : lock_(pool.writer_mutex()), conn_(conn) {
-    conn_.reset_all();
+WriteTransaction::WriteTransaction(Pool& pool, Connection& conn) : lock_(pool.writerMutex()), conn_(conn) {
+    conn_.resetAll();
     conn_.exec("BEGIN IMMEDIATE");
 }
 
 WriteTransaction::~WriteTransaction() {
     if (!done_) {
-        conn_.reset_all();
+        conn_.resetAll();
         try {
             conn_.exec("ROLLBACK");
         } catch (const DbError&) {
@@ -153,9 +159,10 @@ WriteTransaction::~WriteTransaction() {
 }
 
 void WriteTransaction::commit() {
-    conn_.reset_all();
+    conn_.resetAll();
     conn_.exec("COMMIT");
     done_ = true;
+    lock_.unlock();  // the next writer need not wait while this request builds its reply
 }
 
 }  // namespace store

@@ -33,7 +33,7 @@ public:
     Statement& bind(int index, std::int64_t number);
     Statement& bind(int index, int number) { return bind(index, static_cast<std::int64_t>(number)); }
     Statement& bind(int index, double number);
-    Statement& bind_null(int index);
+    Statement& bindNull(int index);
 
     // Advances to the next row; false when the statement is done.
     bool step();
@@ -42,7 +42,7 @@ public:
     std::string text(int column) const;
     std::int64_t integer(int column) const;
     double real(int column) const;
-    bool is_null(int column) const;
+    bool isNull(int column) const;
 
 private:
     sqlite3* db_;
@@ -60,8 +60,8 @@ public:
     // A statement prepared once per connection and reset before each use.
     Statement& prepare(std::string_view sql);
     // Ends every cached statement so no read snapshot outlives the request that took it.
-    void reset_all();
-    std::int64_t last_insert_id() const { return sqlite3_last_insert_rowid(db_); }
+    void resetAll();
+    std::int64_t lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
     int changes() const { return sqlite3_changes(db_); }
     sqlite3* raw() const { return db_; }
 
@@ -86,26 +86,31 @@ private:
     std::unique_ptr<Connection> conn_;
 };
 
+class WalCheckpointer;
+
 class Pool {
 public:
     Pool(std::string path, int size);
+    ~Pool();
     Lease acquire();
     // Held by every write transaction so writers never wait on SQLite's lock.
-    std::mutex& writer_mutex() { return writer_; }
+    std::mutex& writerMutex() { return writer_; }
     const std::string& path() const { return path_; }
 
 private:
     friend class Lease;
-    void give_back(std::unique_ptr<Connection> conn);
+    void giveBack(std::unique_ptr<Connection> conn);
 
     std::string path_;
+    std::mutex writer_;
+    std::unique_ptr<WalCheckpointer> checkpointer_;  // outlives the connections it watches
     std::mutex mutex_;
     std::condition_variable available_;
     std::vector<std::unique_ptr<Connection>> idle_;
-    std::mutex writer_;
 };
 
-// One BEGIN IMMEDIATE ... COMMIT; rolls back unless commit() was reached.
+// One BEGIN IMMEDIATE ... COMMIT; rolls back unless commit() was reached. The write lock is
+// held from the start until the commit (or the rollback).
 class WriteTransaction {
 public:
     WriteTransaction(Pool& pool, Connection& conn);

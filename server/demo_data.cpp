@@ -12,7 +12,7 @@ namespace store {
 namespace {
 
 // Local time `days` (and `hours`) from now, as stored in the tables.
-std::string from_now(double days) { return time_text_from_now(static_cast<long long>(days * 86400)); }
+std::string fromNow(double days) { return timeTextFromNow(static_cast<long long>(days * 86400)); }
 
 struct DemoMember {
     const char* id;
@@ -20,13 +20,13 @@ struct DemoMember {
     const char* password;  // public test data; stored only as a salted hash
     const char* name;
     const char* idcard;
-    const char* old_id;  // nullptr: no old card
+    const char* oldId;  // nullptr: no old card
     const char* email;
     const char* line;
     const char* phone;
     const char* address1;
     const char* address2;
-    const char* cus_type;
+    const char* cusType;
 };
 
 const DemoMember kMembers[] = {
@@ -54,7 +54,7 @@ struct DemoBalance {
     const char* member;
     int stamp;
     int amount;
-    const char* doc_no;
+    const char* docNo;
     const char* bill;
 };
 const DemoBalance kBalances[] = {
@@ -67,7 +67,7 @@ struct DemoPromotion {
     int id;
     const char* name;
     const char* detail;
-    double days_left;
+    double daysLeft;
     const char* discount;
     const char* disstamp;
     int stamp;
@@ -75,7 +75,7 @@ struct DemoPromotion {
     const char* type;
     const char* every;
     const char* cash;
-    int cash_fix;
+    int cashFix;
 };
 const DemoPromotion kPromotions[] = {
     {101, "แลกส่วนลด 50 บาท", "ใช้ 10 แสตมป์แดง แลกส่วนลด 50 บาท ทำรายการได้เองในแอป", 30, "50", "10", 10, 1,
@@ -113,7 +113,7 @@ struct DemoCoupon {
     const char* number;
     int group;
     const char* owner;  // nullptr: held by the store (for gift vouchers)
-    double days_left;
+    double daysLeft;
 };
 const DemoCoupon kCoupons[] = {
     {"CP2010001", 201, "6100001", 60}, {"CP2010002", 201, "6100001", 60}, {"CP2010003", 201, "6100001", 90},
@@ -126,8 +126,8 @@ struct DemoVoucher {
     const char* code;
     int stamp;  // 0: credits a coupon instead
     int stamps;
-    int coupon_group;
-    double days_left;
+    int couponGroup;
+    double daysLeft;
 };
 const DemoVoucher kVouchers[] = {
     {"GV100001", 12, 20, 0, 180}, {"GV100002", 10, 10, 0, 180}, {"GV100003", 0, 0, 202, 180},
@@ -176,30 +176,30 @@ void run(Connection& conn, const char* sql, std::initializer_list<std::string> v
 
 }  // namespace
 
-void load_demo_data(Pool& pool, Connection& conn) {
+void loadDemoData(Pool& pool, Connection& conn) {
     WriteTransaction tx(pool, conn);
-    clear_all_tables(conn);
-    std::string now = from_now(0);
+    clearAllTables(conn);
+    std::string now = fromNow(0);
 
     for (const auto& t : kStampTypes)
         run(conn, "INSERT INTO stamp_types (id, name, colour) VALUES (?1, ?2, ?3)",
             {std::to_string(t.id), t.name, t.colour});
 
     for (const auto& m : kMembers) {
-        PasswordHash h = hash_password(m.password);
+        PasswordHash h = hashPassword(m.password);
         auto& st = conn.prepare(
             "INSERT INTO members (id, username, pwd_salt, pwd_hash, pwd_iterations, name, idcard, old_id, "
             "email, line, "
             "phone, address1, address2, cus_type, created) "
             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
-        st.bind(1, m.id).bind(2, m.username).bind(3, h.salt_hex).bind(4, h.hash_hex).bind(5, h.iterations);
+        st.bind(1, m.id).bind(2, m.username).bind(3, h.saltHex).bind(4, h.hashHex).bind(5, h.iterations);
         st.bind(6, m.name).bind(7, m.idcard);
-        if (m.old_id)
-            st.bind(8, m.old_id);
+        if (m.oldId)
+            st.bind(8, m.oldId);
         else
-            st.bind_null(8);
+            st.bindNull(8);
         st.bind(9, m.email).bind(10, m.line).bind(11, m.phone).bind(12, m.address1).bind(13, m.address2);
-        st.bind(14, m.cus_type).bind(15, now);
+        st.bind(14, m.cusType).bind(15, now);
         st.step();
         st.reset();
     }
@@ -229,7 +229,7 @@ void load_demo_data(Pool& pool, Connection& conn) {
             "INSERT INTO stamp_moves (member_id, stamp_id, doc_no, promotion_name, at, receive, used, "
             "remain, sum_total) "
             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, ?6, ?7)",
-            {b.member, std::to_string(b.stamp), b.doc_no, "สะสมแสตมป์จากการซื้อสินค้า", from_now(-7),
+            {b.member, std::to_string(b.stamp), b.docNo, "สะสมแสตมป์จากการซื้อสินค้า", fromNow(-7),
              std::to_string(b.amount), b.bill});
     }
 
@@ -238,9 +238,9 @@ void load_demo_data(Pool& pool, Connection& conn) {
             "INSERT INTO promotions (id, name, detail, start, stop, discount, disstamp, stamp_id, exchange, "
             "deduction_type, by_shop_every, cash, cash_fix) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
             "?11, ?12, ?13)",
-            {std::to_string(p.id), p.name, p.detail, from_now(-30), from_now(p.days_left), p.discount,
+            {std::to_string(p.id), p.name, p.detail, fromNow(-30), fromNow(p.daysLeft), p.discount,
              p.disstamp, std::to_string(p.stamp), std::to_string(p.exchange), p.type, p.every, p.cash,
-             std::to_string(p.cash_fix)});
+             std::to_string(p.cashFix)});
 
     run(conn, "INSERT INTO shops (code, name, member_id) VALUES (?1, ?2, ?3)",
         {"SP000001", "ร้านกาแฟเวโลรา", "6100003"});
@@ -263,8 +263,8 @@ void load_demo_data(Pool& pool, Connection& conn) {
         if (c.owner)
             st.bind(3, c.owner);
         else
-            st.bind_null(3);
-        st.bind(4, from_now(c.days_left));
+            st.bindNull(3);
+        st.bind(4, fromNow(c.daysLeft));
         st.step();
         st.reset();
     }
@@ -277,13 +277,13 @@ void load_demo_data(Pool& pool, Connection& conn) {
         if (v.stamp)
             st.bind(2, v.stamp);
         else
-            st.bind_null(2);
+            st.bindNull(2);
         st.bind(3, v.stamps);
-        if (v.coupon_group)
-            st.bind(4, v.coupon_group);
+        if (v.couponGroup)
+            st.bind(4, v.couponGroup);
         else
-            st.bind_null(4);
-        st.bind(5, from_now(v.days_left));
+            st.bindNull(4);
+        st.bind(5, fromNow(v.daysLeft));
         st.step();
         st.reset();
     }
@@ -295,11 +295,11 @@ void load_demo_data(Pool& pool, Connection& conn) {
             {std::to_string(p.id), p.module, std::to_string(p.sort), p.name, p.detail, p.caption, p.colour});
 
     run(conn, "INSERT INTO app_versions (version, allowed, released) VALUES (?1, 1, ?2)",
-        {"4.1.1", from_now(-20)});
+        {"4.1.1", fromNow(-20)});
     run(conn, "INSERT INTO app_versions (version, allowed, released) VALUES (?1, 0, ?2)",
-        {"4.1.0", from_now(-90)});
+        {"4.1.0", fromNow(-90)});
     run(conn, "INSERT INTO app_versions (version, allowed, released) VALUES (?1, 0, ?2)",
-        {"4.0.9", from_now(-200)});
+        {"4.0.9", fromNow(-200)});
     tx.commit();
 }
 

@@ -8,6 +8,6 @@ namespace store {
 
 // Replaces every row with the demo data, in one transaction. Dates of promotions and
 // coupons are set relative to now so the demo never goes stale.
-void load_demo_data(Pool& pool, Connection& conn);
+void loadDemoData(Pool& pool, Connection& conn);
 
 }  // namespace store

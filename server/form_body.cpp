@@ -3,7 +3,7 @@
 namespace store {
 
 namespace {
-int hex_value(char c) {
+int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -11,19 +11,19 @@ int hex_value(char c) {
 }
 }  // namespace
 
-std::optional<std::string> percent_decode(std::string_view text, bool plus_is_space) {
+std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '%') {
             if (i + 2 >= text.size()) return std::nullopt;
-            int hi = hex_value(text[i + 1]);
-            int lo = hex_value(text[i + 2]);
+            int hi = hexValue(text[i + 1]);
+            int lo = hexValue(text[i + 2]);
             if (hi < 0 || lo < 0) return std::nullopt;
             out.push_back(static_cast<char>(hi * 16 + lo));
             i += 2;
-        } else if (c == '+' && plus_is_space) {
+        } else if (c == '+' && plusIsSpace) {
             out.push_back(' ');
         } else {
             out.push_back(c);
@@ -32,7 +32,7 @@ std::optional<std::string> percent_decode(std::string_view text, bool plus_is_sp
     return out;
 }
 
-std::optional<Fields> parse_form_body(std::string_view body) {
+std::optional<Fields> parseFormBody(std::string_view body) {
     Fields fields;
     size_t pos = 0;
     while (pos <= body.size()) {
@@ -41,11 +41,11 @@ std::optional<Fields> parse_form_body(std::string_view body) {
         std::string_view pair = body.substr(pos, end - pos);
         if (!pair.empty()) {
             size_t eq = pair.find('=');
-            std::string_view raw_name = pair.substr(0, eq);
-            std::string_view raw_value =
+            std::string_view rawName = pair.substr(0, eq);
+            std::string_view rawValue =
                 eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1);
-            auto name = percent_decode(raw_name, true);
-            auto value = percent_decode(raw_value, true);
+            auto name = percentDecode(rawName, true);
+            auto value = percentDecode(rawValue, true);
             if (!name || !value || name->empty()) return std::nullopt;
             fields[*name] = *value;
         }

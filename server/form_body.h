@@ -13,9 +13,9 @@ using Fields = std::map<std::string, std::string>;
 // Decodes the body into fields; `+` is a space and %XX a byte. Returns nothing for a
 // malformed body (a bad or truncated escape, or a field without a name). Empty pairs
 // (the trailing "&" the app sends) are skipped; a repeated name keeps its last value.
-std::optional<Fields> parse_form_body(std::string_view body);
+std::optional<Fields> parseFormBody(std::string_view body);
 
 // Decodes one percent-encoded component; nothing when an escape is malformed.
-std::optional<std::string> percent_decode(std::string_view text, bool plus_is_space);
+std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace);
 
 }  // namespace store

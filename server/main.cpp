@@ -16,7 +16,7 @@ void usage() {
                  "  --port 0 picks a free port; --reset loads the demo data afresh\n");
 }
 
-bool parse_port(const char* text, int& port) {
+bool parsePort(const char* text, int& port) {
     char* end = nullptr;
     long value = std::strtol(text, &end, 10);
     if (!end || *end || value < 0 || value > 65535) return false;
@@ -28,18 +28,18 @@ bool parse_port(const char* text, int& port) {
 
 int main(int argc, char** argv) {
     store::ServerOptions options;
-    bool have_port = false;
+    bool havePort = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (arg == "--port") {
             const char* v = value();
-            if (!v || !parse_port(v, options.port)) return usage(), 2;
-            have_port = true;
+            if (!v || !parsePort(v, options.port)) return usage(), 2;
+            havePort = true;
         } else if (arg == "--db") {
             const char* v = value();
             if (!v) return usage(), 2;
-            options.db_path = v;
+            options.dbPath = v;
         } else if (arg == "--host") {
             const char* v = value();
             if (!v) return usage(), 2;
@@ -47,30 +47,30 @@ int main(int argc, char** argv) {
         } else if (arg == "--public-url") {
             const char* v = value();
             if (!v) return usage(), 2;
-            options.public_url = v;
-            while (!options.public_url.empty() && options.public_url.back() == '/')
-                options.public_url.pop_back();
+            options.publicUrl = v;
+            while (!options.publicUrl.empty() && options.publicUrl.back() == '/')
+                options.publicUrl.pop_back();
         } else if (arg == "--reset") {
             options.reset = true;
         } else {
             return usage(), 2;
         }
     }
-    if (!have_port || options.db_path.empty()) return usage(), 2;
+    if (!havePort || options.dbPath.empty()) return usage(), 2;
 
     // Signals are taken by one thread with sigwait so stopping never runs inside a handler.
-    sigset_t stop_signals;
-    sigemptyset(&stop_signals);
-    sigaddset(&stop_signals, SIGINT);
-    sigaddset(&stop_signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
     try {
         store::StoreServer server(options);
         std::thread stopper([&] {
             int sig = 0;
-            sigwait(&stop_signals, &sig);
+            sigwait(&stopSignals, &sig);
             server.stop();
         });
         std::printf("velora-store listening on http://%s:%d\n", options.host.c_str(), server.port());

@@ -12,23 +12,23 @@ const std::string& OperationContext::text(const std::string& name) const {
     return it == fields.end() ? empty : it->second;
 }
 
-json fail_record(std::string_view error) {
+json failRecord(std::string_view error) {
     json j = {{"status", "fail"}};
     if (!error.empty()) j["error"] = std::string(error);
     return j;
 }
 
-json success_record() { return {{"status", "success"}}; }
+json successRecord() { return {{"status", "success"}}; }
 
-json date_record(std::string_view stored) {
+json dateRecord(std::string_view stored) {
     std::string text(stored);
     if (text.size() == 19) text += ".000000";
     return {{"date", text}, {"timezone_type", 3}, {"timezone", "Asia/Bangkok"}};
 }
 
-std::string now_text() { return time_text_from_now(0); }
+std::string nowText() { return timeTextFromNow(0); }
 
-std::string time_text_from_now(long long seconds) {
+std::string timeTextFromNow(long long seconds) {
     std::time_t t = std::time(nullptr) + static_cast<std::time_t>(seconds);
     std::tm tm{};
     localtime_r(&t, &tm);
@@ -37,7 +37,7 @@ std::string time_text_from_now(long long seconds) {
     return buf;
 }
 
-std::optional<long long> parse_positive_whole(std::string_view text) {
+std::optional<long long> parsePositiveWhole(std::string_view text) {
     if (text.empty() || text.size() > 12) return std::nullopt;
     long long value = 0;
     for (char c : text) {
@@ -48,23 +48,23 @@ std::optional<long long> parse_positive_whole(std::string_view text) {
     return value;
 }
 
-std::optional<double> parse_amount(std::string_view text) {
+std::optional<double> parseAmount(std::string_view text) {
     if (text.empty() || text.size() > 20) return std::nullopt;
-    bool seen_digit = false, seen_point = false;
+    bool seenDigit = false, seenPoint = false;
     for (char c : text) {
         if (c >= '0' && c <= '9') {
-            seen_digit = true;
-        } else if (c == '.' && !seen_point) {
-            seen_point = true;
+            seenDigit = true;
+        } else if (c == '.' && !seenPoint) {
+            seenPoint = true;
         } else {
             return std::nullopt;
         }
     }
-    if (!seen_digit) return std::nullopt;
+    if (!seenDigit) return std::nullopt;
     return std::stod(std::string(text));
 }
 
-std::string money_text(double value, int places) {
+std::string moneyText(double value, int places) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", places, value);
     std::string s = buf;

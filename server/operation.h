@@ -20,7 +20,7 @@ struct OperationContext {
     Pool& pool;
     Connection& conn;      // the request's connection, already leased
     const Fields& fields;  // decoded request fields, `service` included
-    std::string base_url;  // scheme://host:port of this server as the client sees it
+    std::string baseUrl;   // scheme://host:port of this server as the client sees it
 
     // The field's text, or the empty text when it was not sent.
     const std::string& text(const std::string& name) const;
@@ -31,27 +31,27 @@ using Operation = std::function<json(OperationContext&)>;
 using OperationTable = std::map<std::string, Operation, std::less<>>;
 
 // {"status":"fail"} with an explanation for people reading the traffic.
-json fail_record(std::string_view error = {});
-json success_record();
+json failRecord(std::string_view error = {});
+json successRecord();
 // A date record as the service sends it: {"date": "2026-12-31 23:59:59.000000", ...}.
-json date_record(std::string_view stored);
+json dateRecord(std::string_view stored);
 // Local time now as stored in the tables: "YYYY-MM-DD HH:MM:SS".
-std::string now_text();
+std::string nowText();
 // The same for `seconds` from now (before now when negative).
-std::string time_text_from_now(long long seconds);
+std::string timeTextFromNow(long long seconds);
 
 // A whole number above 0 written in plain decimal (no sign, no point, no spaces); nothing
 // otherwise. Numbers like "5.0" or "1e3" are refused so nothing fractional slips in.
-std::optional<long long> parse_positive_whole(std::string_view text);
+std::optional<long long> parsePositiveWhole(std::string_view text);
 // A decimal amount such as "255", "12.5" or "" (nothing when not a number at all).
-std::optional<double> parse_amount(std::string_view text);
+std::optional<double> parseAmount(std::string_view text);
 // Money text as the service formats it: two places, no leading zero ("50.00", ".00").
-std::string money_text(double value, int places);
+std::string moneyText(double value, int places);
 
-void add_member_operations(OperationTable& table);
-void add_stamp_operations(OperationTable& table);
-void add_promotion_operations(OperationTable& table);
-void add_coupon_operations(OperationTable& table);
-void add_app_operations(OperationTable& table);
+void addMemberOperations(OperationTable& table);
+void addStampOperations(OperationTable& table);
+void addPromotionOperations(OperationTable& table);
+void addCouponOperations(OperationTable& table);
+void addAppOperations(OperationTable& table);
 
 }  // namespace store

@@ -13,7 +13,7 @@ namespace {
 constexpr int kIterations = 60000;
 constexpr int kHashBytes = 32;
 
-std::string to_hex(const unsigned char* data, size_t size) {
+std::string toHex(const unsigned char* data, size_t size) {
     static const char* digits = "0123456789abcdef";
     std::string out;
     out.reserve(size * 2);
@@ -24,7 +24,7 @@ std::string to_hex(const unsigned char* data, size_t size) {
     return out;
 }
 
-std::vector<unsigned char> from_hex(std::string_view hex) {
+std::vector<unsigned char> fromHex(std::string_view hex) {
     std::vector<unsigned char> out;
     auto value = [](char c) -> int {
         if (c >= '0' && c <= '9') return c - '0';
@@ -51,24 +51,24 @@ std::vector<unsigned char> derive(std::string_view password, const std::vector<u
 }
 }  // namespace
 
-std::string random_hex(int count) {
+std::string randomHex(int count) {
     std::vector<unsigned char> bytes(static_cast<size_t>(count));
     if (RAND_bytes(bytes.data(), count) != 1) throw std::runtime_error("no random bytes");
-    return to_hex(bytes.data(), bytes.size());
+    return toHex(bytes.data(), bytes.size());
 }
 
-PasswordHash hash_password(std::string_view password) {
+PasswordHash hashPassword(std::string_view password) {
     PasswordHash h;
-    h.salt_hex = random_hex(16);
+    h.saltHex = randomHex(16);
     h.iterations = kIterations;
-    auto hash = derive(password, from_hex(h.salt_hex), h.iterations);
-    h.hash_hex = to_hex(hash.data(), hash.size());
+    auto hash = derive(password, fromHex(h.saltHex), h.iterations);
+    h.hashHex = toHex(hash.data(), hash.size());
     return h;
 }
 
-bool verify_password(std::string_view password, const PasswordHash& stored) {
-    auto salt = from_hex(stored.salt_hex);
-    auto expected = from_hex(stored.hash_hex);
+bool verifyPassword(std::string_view password, const PasswordHash& stored) {
+    auto salt = fromHex(stored.saltHex);
+    auto expected = fromHex(stored.hashHex);
     if (salt.empty() || expected.size() != kHashBytes || stored.iterations <= 0 ||
         stored.iterations > 10'000'000)
         return false;

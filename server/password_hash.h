@@ -7,17 +7,17 @@
 namespace store {
 
 struct PasswordHash {
-    std::string salt_hex;
-    std::string hash_hex;
+    std::string saltHex;
+    std::string hashHex;
     int iterations = 0;
 };
 
 // A fresh random salt per call; the clear password is never kept.
-PasswordHash hash_password(std::string_view password);
+PasswordHash hashPassword(std::string_view password);
 // Constant-time comparison against a stored hash.
-bool verify_password(std::string_view password, const PasswordHash& stored);
+bool verifyPassword(std::string_view password, const PasswordHash& stored);
 
 // Hex of `count` random bytes from the OpenSSL generator (salts, tokens).
-std::string random_hex(int count);
+std::string randomHex(int count);
 
 }  // namespace store

@@ -15,25 +15,25 @@ inline constexpr int kResetMinutes = 30;
 
 // Files a new temporary password for the member and its SMS text in the outbox. An earlier
 // one that was not used stops working. The caller holds a write transaction.
-void file_password_reset(Connection& conn, const std::string& member_id, const std::string& username,
-                         const std::string& phone, const std::string& idcard);
+void filePasswordReset(Connection& conn, const std::string& memberId, const std::string& username,
+                       const std::string& phone, const std::string& idcard);
 
 // True when `password` is the member's unexpired temporary password. Read-only, so the slow
 // hash runs outside any write transaction.
-bool matches_password_reset(Connection& conn, const std::string& member_id, std::string_view password);
+bool matchesPasswordReset(Connection& conn, const std::string& memberId, std::string_view password);
 
 // Makes the temporary password the member's password, once; false when it was used,
 // replaced or has expired meanwhile. The caller holds a write transaction.
-bool use_password_reset(Connection& conn, const std::string& member_id, std::string_view password);
+bool usePasswordReset(Connection& conn, const std::string& memberId, std::string_view password);
 
 // Ends the member's temporary password, if any (the member set a password of their own).
 // The caller holds a write transaction.
-void cancel_password_reset(Connection& conn, const std::string& member_id);
+void cancelPasswordReset(Connection& conn, const std::string& memberId);
 
 // Forgets expired temporary passwords and takes them out of their outbox texts.
-void retire_expired_resets(Connection& conn);
+void retireExpiredResets(Connection& conn);
 
 // The outbox text: the user name and the temporary password (or a mark in its place).
-std::string reset_sms_text(const std::string& username, const std::string& password);
+std::string resetSmsText(const std::string& username, const std::string& password);
 
 }  // namespace store

@@ -27,6 +27,6 @@ private:
 struct PictureSize {
     int width, height;
 };
-PictureSize picture_size_for_module(std::string_view module);
+PictureSize pictureSizeForModule(std::string_view module);
 
 }  // namespace store

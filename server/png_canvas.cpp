@@ -4,7 +4,7 @@
 
 namespace store {
 
-Rgb parse_colour(std::string_view hex) {
+Rgb parseColour(std::string_view hex) {
     auto nibble = [](char c) -> int {
         if (c >= '0' && c <= '9') return c - '0';
         if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -32,13 +32,13 @@ PngCanvas::~PngCanvas() {
     cairo_surface_destroy(surface_);
 }
 
-void PngCanvas::centred_text(std::string_view text, double cx, double cy, double size, Rgb colour,
-                             double max_width, bool bold) {
+void PngCanvas::centredText(std::string_view text, double cx, double cy, double size, Rgb colour,
+                            double maxWidth, bool bold) {
     PangoLayout* layout = pango_cairo_create_layout(cr_);
     PangoFontDescription* font = pango_font_description_from_string(bold ? "Loma Bold" : "Loma");
     pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
     pango_layout_set_font_description(layout, font);
-    pango_layout_set_width(layout, static_cast<int>(max_width * PANGO_SCALE));
+    pango_layout_set_width(layout, static_cast<int>(maxWidth * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
@@ -46,7 +46,7 @@ void PngCanvas::centred_text(std::string_view text, double cx, double cy, double
     pango_layout_get_pixel_size(layout, &w, &h);
     cairo_save(cr_);
     cairo_set_source_rgb(cr_, colour.r, colour.g, colour.b);
-    cairo_move_to(cr_, cx - max_width / 2, cy - h / 2.0);
+    cairo_move_to(cr_, cx - maxWidth / 2, cy - h / 2.0);
     pango_cairo_show_layout(cr_, layout);
     cairo_restore(cr_);
     pango_font_description_free(font);

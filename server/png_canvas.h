@@ -13,7 +13,7 @@ struct Rgb {
     double r, g, b;
 };
 // "#rrggbb"; a malformed text gives dark red.
-Rgb parse_colour(std::string_view hex);
+Rgb parseColour(std::string_view hex);
 
 class PngCanvas {
 public:
@@ -26,9 +26,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // Text centred on (cx, cy), wrapped to `max_width`, in a Thai face at `size` pixels.
-    void centred_text(std::string_view text, double cx, double cy, double size, Rgb colour, double max_width,
-                      bool bold = true);
+    // Text centred on (cx, cy), wrapped to `maxWidth`, in a Thai face at `size` pixels.
+    void centredText(std::string_view text, double cx, double cy, double size, Rgb colour, double maxWidth,
+                     bool bold = true);
     std::string png() const;
 
 private:

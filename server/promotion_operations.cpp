@@ -7,48 +7,48 @@ namespace store {
 
 namespace {
 
-json promotion_list(OperationContext& ctx, const std::string& where, const std::string& value) {
+json promotionList(OperationContext& ctx, const std::string& where, const std::string& value) {
     std::string sql =
         std::string("SELECT ") + kPromotionColumns + " FROM promotions " + where + " ORDER BY stop, id";
     auto& st = ctx.conn.prepare(sql);
-    st.bind(1, now_text());
+    st.bind(1, nowText());
     if (!value.empty()) st.bind(2, value);
     json list = json::array();
-    while (st.step()) list.push_back(promotion_json(promotion_from_row(st), ctx.base_url));
-    if (list.empty()) return fail_record("no promotions");
+    while (st.step()) list.push_back(promotionJson(promotionFromRow(st), ctx.baseUrl));
+    if (list.empty()) return failRecord("no promotions");
     return list;
 }
 
 // The promotions running now, which a member can pay for with stamps.
-json list_promotion_uses(OperationContext& ctx) {
-    if (!member_exists(ctx.conn, ctx.text("memberid"))) return fail_record("unknown member");
-    return promotion_list(ctx, "WHERE start <= ?1 AND stop >= ?1", {});
+json listPromotionUses(OperationContext& ctx) {
+    if (!memberExists(ctx.conn, ctx.text("memberid"))) return failRecord("unknown member");
+    return promotionList(ctx, "WHERE start <= ?1 AND stop >= ?1", {});
 }
 
 // Every promotion, ended ones included.
-json list_promotion(OperationContext& ctx) { return promotion_list(ctx, "WHERE ?1 = ?1", {}); }
+json listPromotion(OperationContext& ctx) { return promotionList(ctx, "WHERE ?1 = ?1", {}); }
 
 // One promotion by its id, as a list of one.
-json list_promotion_det(OperationContext& ctx) {
-    auto id = parse_positive_whole(ctx.text("id"));
-    if (!id) return fail_record("unknown promotion");
-    return promotion_list(ctx, "WHERE ?1 = ?1 AND id = ?2", std::to_string(*id));
+json listPromotionDet(OperationContext& ctx) {
+    auto id = parsePositiveWhole(ctx.text("id"));
+    if (!id) return failRecord("unknown promotion");
+    return promotionList(ctx, "WHERE ?1 = ?1 AND id = ?2", std::to_string(*id));
 }
 
 // The running promotions paid with one stamp type.
-json list_promotion_det2(OperationContext& ctx) {
-    auto stamp = parse_positive_whole(ctx.text("stampid"));
-    if (!stamp) return fail_record("unknown stamp type");
-    return promotion_list(ctx, "WHERE start <= ?1 AND stop >= ?1 AND stamp_id = ?2", std::to_string(*stamp));
+json listPromotionDet2(OperationContext& ctx) {
+    auto stamp = parsePositiveWhole(ctx.text("stampid"));
+    if (!stamp) return failRecord("unknown stamp type");
+    return promotionList(ctx, "WHERE start <= ?1 AND stop >= ?1 AND stamp_id = ?2", std::to_string(*stamp));
 }
 
 }  // namespace
 
-void add_promotion_operations(OperationTable& table) {
-    table["list_promotion_uses"] = list_promotion_uses;
-    table["list_promotion"] = list_promotion;
-    table["list_promotion_det"] = list_promotion_det;
-    table["list_promotion_det2"] = list_promotion_det2;
+void addPromotionOperations(OperationTable& table) {
+    table["list_promotion_uses"] = listPromotionUses;
+    table["list_promotion"] = listPromotion;
+    table["list_promotion_det"] = listPromotionDet;
+    table["list_promotion_det2"] = listPromotionDet2;
 }
 
 }  // namespace store

@@ -4,7 +4,7 @@
 
 namespace store {
 
-Promotion promotion_from_row(const Statement& st) {
+Promotion promotionFromRow(const Statement& st) {
     Promotion p;
     p.id = st.integer(0);
     p.name = st.text(1);
@@ -13,39 +13,39 @@ Promotion promotion_from_row(const Statement& st) {
     p.stop = st.text(4);
     p.discount = st.text(5);
     p.disstamp = st.text(6);
-    p.stamp_id = st.integer(7);
+    p.stampId = st.integer(7);
     p.exchange = st.integer(8);
-    p.deduction_type = st.text(9);
-    p.by_shop_every = st.text(10);
+    p.deductionType = st.text(9);
+    p.byShopEvery = st.text(10);
     p.cash = st.text(11);
-    p.cash_fix = st.integer(12);
+    p.cashFix = st.integer(12);
     return p;
 }
 
-std::optional<Promotion> find_promotion(Connection& conn, long long id) {
+std::optional<Promotion> findPromotion(Connection& conn, long long id) {
     auto& st = conn.prepare(std::string("SELECT ") + kPromotionColumns + " FROM promotions WHERE id = ?1");
     st.bind(1, static_cast<std::int64_t>(id));
     if (!st.step()) return std::nullopt;
-    Promotion p = promotion_from_row(st);
+    Promotion p = promotionFromRow(st);
     st.reset();
     return p;
 }
 
-nlohmann::json promotion_json(const Promotion& p, const std::string& base_url) {
+nlohmann::json promotionJson(const Promotion& p, const std::string& baseUrl) {
     return {{"id", std::to_string(p.id)},
             {"name", p.name},
             {"detail", p.detail},
-            {"start", date_record(p.start)},
-            {"stop", date_record(p.stop)},
+            {"start", dateRecord(p.start)},
+            {"stop", dateRecord(p.stop)},
             {"discount", p.discount},
             {"disstamp", p.disstamp},
-            {"StampID", std::to_string(p.stamp_id)},
+            {"StampID", std::to_string(p.stampId)},
             {"Exchange", p.exchange},
-            {"DiscountStampType", p.deduction_type},
-            {"DiscountByShopEvery", p.by_shop_every},
+            {"DiscountStampType", p.deductionType},
+            {"DiscountByShopEvery", p.byShopEvery},
             {"Cash", p.cash},
-            {"CashFix", p.cash_fix},
-            {"url", base_url + "/velora/app/promotion/" + std::to_string(p.id) + ".png"}};
+            {"CashFix", p.cashFix},
+            {"url", baseUrl + "/velora/app/promotion/" + std::to_string(p.id) + ".png"}};
 }
 
 }  // namespace store

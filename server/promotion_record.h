@@ -19,20 +19,20 @@ inline constexpr const char* kFullStepDeduction = "หักทุกยอด�
 struct Promotion {
     long long id = 0;
     std::string name, detail, start, stop, discount, disstamp;
-    long long stamp_id = 0;
+    long long stampId = 0;
     long long exchange = 0;
-    std::string deduction_type, by_shop_every, cash;
-    long long cash_fix = 0;
+    std::string deductionType, byShopEvery, cash;
+    long long cashFix = 0;
 };
 
-// The columns select_promotions() reads, for building queries.
+// The columns promotionFromRow() reads, for building queries.
 inline constexpr const char* kPromotionColumns =
     "id, name, detail, start, stop, discount, disstamp, stamp_id, exchange, deduction_type, by_shop_every, "
     "cash, "
     "cash_fix";
-Promotion promotion_from_row(const Statement& st);
-std::optional<Promotion> find_promotion(Connection& conn, long long id);
+Promotion promotionFromRow(const Statement& st);
+std::optional<Promotion> findPromotion(Connection& conn, long long id);
 
-nlohmann::json promotion_json(const Promotion& p, const std::string& base_url);
+nlohmann::json promotionJson(const Promotion& p, const std::string& baseUrl);
 
 }  // namespace store

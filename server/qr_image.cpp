@@ -14,7 +14,7 @@
 namespace store {
 
 namespace {
-int parse_side(std::string_view text) {
+int parseSide(std::string_view text) {
     if (text.empty() || text.size() > 6) return -1;
     int value = 0;
     for (char c : text) {
@@ -25,15 +25,15 @@ int parse_side(std::string_view text) {
 }
 }  // namespace
 
-int qr_size_from_query(std::string_view size) {
+int qrSizeFromQuery(std::string_view size) {
     size_t x = size.find_first_of("xX");
-    int w = parse_side(size.substr(0, x));
-    int h = x == std::string_view::npos ? w : parse_side(size.substr(x + 1));
+    int w = parseSide(size.substr(0, x));
+    int h = x == std::string_view::npos ? w : parseSide(size.substr(x + 1));
     if (w < 0 || h < 0) return 200;
     return std::clamp(std::max(w, h), kMinQrSize, kMaxQrSize);
 }
 
-std::optional<std::string> qr_png(const std::string& text, int size) {
+std::optional<std::string> qrPng(const std::string& text, int size) {
     ZXing::BitMatrix modules;
     try {
         ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::QRCode);

@@ -11,7 +11,7 @@ const char* const kTables[] = {"shop_order_items", "shop_orders",        "shop_c
                                "members",          "stamp_types",        "pictures",    "app_versions"};
 }  // namespace
 
-void create_schema(Connection& conn) {
+void createSchema(Connection& conn) {
     conn.exec(R"SQL(
 CREATE TABLE IF NOT EXISTS members (
   id TEXT PRIMARY KEY,
@@ -183,13 +183,13 @@ CREATE TABLE IF NOT EXISTS password_resets (
 )SQL");
 }
 
-bool database_is_empty(Connection& conn) {
+bool databaseIsEmpty(Connection& conn) {
     auto& st = conn.prepare("SELECT COUNT(*) FROM members");
     st.step();
     return st.integer(0) == 0;
 }
 
-void clear_all_tables(Connection& conn) {
+void clearAllTables(Connection& conn) {
     for (const char* table : kTables) conn.exec(std::string("DELETE FROM ") + table);
     conn.exec("DELETE FROM sqlite_sequence");
 }

@@ -6,10 +6,10 @@
 namespace store {
 
 // Creates missing tables. Safe to call on an existing database.
-void create_schema(Connection& conn);
+void createSchema(Connection& conn);
 // True when the database holds no members yet (a new file).
-bool database_is_empty(Connection& conn);
+bool databaseIsEmpty(Connection& conn);
 // Removes every row of every table (for --reset).
-void clear_all_tables(Connection& conn);
+void clearAllTables(Connection& conn);
 
 }  // namespace store

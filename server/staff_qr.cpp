@@ -4,7 +4,7 @@
 
 namespace store {
 
-std::optional<StaffQr> parse_staff_qr(std::string_view text) {
+std::optional<StaffQr> parseStaffQr(std::string_view text) {
     std::vector<std::string_view> pieces;
     size_t pos = 0;
     while (true) {
@@ -21,12 +21,12 @@ std::optional<StaffQr> parse_staff_qr(std::string_view text) {
     return std::nullopt;
 }
 
-bool is_in_app_confirmation(std::string_view personid, std::string_view member_id) {
+bool isInAppConfirmation(std::string_view personid, std::string_view memberId) {
     constexpr std::string_view kPrefix = "user";
-    if (member_id.empty() || personid.substr(0, kPrefix.size()) != kPrefix) return false;
+    if (memberId.empty() || personid.substr(0, kPrefix.size()) != kPrefix) return false;
     personid.remove_prefix(kPrefix.size());
-    if (personid.substr(0, member_id.size()) != member_id) return false;
-    std::string_view number = personid.substr(member_id.size());
+    if (personid.substr(0, memberId.size()) != memberId) return false;
+    std::string_view number = personid.substr(memberId.size());
     if (number.empty() || number.size() > 4) return false;
     if (number.size() > 1 && number[0] == '0') return false;
     for (char c : number)

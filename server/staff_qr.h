@@ -9,15 +9,15 @@
 namespace store {
 
 struct StaffQr {
-    std::string staff_code;
+    std::string staffCode;
     std::string amount;    // empty when the text carries none
     std::string document;  // empty when the text carries none
 };
 
-std::optional<StaffQr> parse_staff_qr(std::string_view text);
+std::optional<StaffQr> parseStaffQr(std::string_view text);
 
 // The in-app redemption's stand-in for a staff code: "user" + member id + the typed
 // confirmation number (0..9999 in decimal, no leading zeros).
-bool is_in_app_confirmation(std::string_view personid, std::string_view member_id);
+bool isInAppConfirmation(std::string_view personid, std::string_view memberId);
 
 }  // namespace store

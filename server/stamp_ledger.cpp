@@ -4,39 +4,49 @@
 
 namespace store {
 
-bool member_exists(Connection& conn, const std::string& member_id) {
-    if (member_id.empty()) return false;
+bool memberExists(Connection& conn, const std::string& memberId) {
+    if (memberId.empty()) return false;
     auto& st = conn.prepare("SELECT 1 FROM members WHERE id = ?1");
-    st.bind(1, member_id);
+    st.bind(1, memberId);
     bool found = st.step();
     st.reset();
     return found;
 }
 
-bool stamp_type_exists(Connection& conn, long long stamp_id) {
+bool membersExist(Connection& conn, const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    auto& st = conn.prepare("SELECT COUNT(*) FROM members WHERE id IN (?1, ?2)");
+    st.bind(1, a).bind(2, b);
+    st.step();
+    bool found = st.integer(0) == (a == b ? 1 : 2);
+    st.reset();
+    return found;
+}
+
+bool stampTypeExists(Connection& conn, long long stampId) {
     auto& st = conn.prepare("SELECT 1 FROM stamp_types WHERE id = ?1");
-    st.bind(1, static_cast<std::int64_t>(stamp_id));
+    st.bind(1, static_cast<std::int64_t>(stampId));
     bool found = st.step();
     st.reset();
     return found;
 }
 
-long long stamp_balance(Connection& conn, const std::string& member_id, long long stamp_id) {
+long long stampBalance(Connection& conn, const std::string& memberId, long long stampId) {
     auto& st = conn.prepare("SELECT remain FROM stamp_balances WHERE member_id = ?1 AND stamp_id = ?2");
-    st.bind(1, member_id).bind(2, static_cast<std::int64_t>(stamp_id));
+    st.bind(1, memberId).bind(2, static_cast<std::int64_t>(stampId));
     long long remain = st.step() ? st.integer(0) : 0;
     st.reset();
     return remain;
 }
 
-std::optional<std::string> apply_stamp_move(Connection& conn, const StampMove& move) {
-    long long remain = stamp_balance(conn, move.member_id, move.stamp_id) + move.receive - move.used;
+std::optional<std::string> applyStampMove(Connection& conn, const StampMove& move) {
+    long long remain = stampBalance(conn, move.memberId, move.stampId) + move.receive - move.used;
     if (remain < 0) return std::nullopt;
     auto& upsert = conn.prepare(
         "INSERT INTO stamp_balances (member_id, stamp_id, remain) VALUES (?1, ?2, ?3) "
         "ON CONFLICT(member_id, stamp_id) DO UPDATE SET remain = excluded.remain");
-    upsert.bind(1, move.member_id)
-        .bind(2, static_cast<std::int64_t>(move.stamp_id))
+    upsert.bind(1, move.memberId)
+        .bind(2, static_cast<std::int64_t>(move.stampId))
         .bind(3, static_cast<std::int64_t>(remain));
     upsert.step();
     upsert.reset();
@@ -44,17 +54,17 @@ std::optional<std::string> apply_stamp_move(Connection& conn, const StampMove& m
         "INSERT INTO stamp_moves (member_id, stamp_id, doc_no, promotion_name, at, receive, used, remain, "
         "sum_total) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    history.bind(1, move.member_id).bind(2, static_cast<std::int64_t>(move.stamp_id)).bind(3, move.doc_no);
-    history.bind(4, move.promotion_name).bind(5, now_text()).bind(6, static_cast<std::int64_t>(move.receive));
+    history.bind(1, move.memberId).bind(2, static_cast<std::int64_t>(move.stampId)).bind(3, move.docNo);
+    history.bind(4, move.promotionName).bind(5, nowText()).bind(6, static_cast<std::int64_t>(move.receive));
     history.bind(7, static_cast<std::int64_t>(move.used))
         .bind(8, static_cast<std::int64_t>(remain))
-        .bind(9, move.sum_total);
+        .bind(9, move.sumTotal);
     history.step();
     history.reset();
-    if (!move.doc_no.empty()) return move.doc_no;
-    std::string doc = move.doc_prefix + std::to_string(conn.last_insert_id());
+    if (!move.docNo.empty()) return move.docNo;
+    std::string doc = move.docPrefix + std::to_string(conn.lastInsertId());
     auto& name = conn.prepare("UPDATE stamp_moves SET doc_no = ?1 WHERE id = ?2");
-    name.bind(1, doc).bind(2, static_cast<std::int64_t>(conn.last_insert_id()));
+    name.bind(1, doc).bind(2, static_cast<std::int64_t>(conn.lastInsertId()));
     name.step();
     name.reset();
     return doc;

@@ -21,7 +21,7 @@ const Product kProducts[] = {
     {"P005", "หูฟังไร้สายรุ่นใหม่", 1890, true},  {"P006", "นาฬิกาข้อมือรุ่นพิเศษ", 3500, true},
 };
 
-const Product* find_product(const std::string& code) {
+const Product* findProduct(const std::string& code) {
     for (const auto& p : kProducts)
         if (code == p.code) return &p;
     return nullptr;
@@ -37,7 +37,7 @@ std::string page(const std::string& title, const std::string& body) {
     return "<!DOCTYPE html>\n<html lang=\"th\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
            "<title>" +
-           html_escape(title) +
+           htmlEscape(title) +
            "</title><style>"
            "body{font-family:sans-serif;margin:0;background:#f6f1f2;color:#333}"
            "h1{background:#8e1b3a;color:#fff;margin:0;padding:10px;font-size:20px}"
@@ -45,10 +45,10 @@ std::string page(const std::string& title, const std::string& body) {
            ".price{color:#8e1b3a;font-weight:bold}a.btn{background:#8e1b3a;color:#fff;padding:4px 8px;"
            "text-decoration:none;border-radius:4px}table{width:100%}td{padding:4px}"
            "</style></head><body><h1>" +
-           html_escape(title) + "</h1>\n" + body + "\n</body></html>\n";
+           htmlEscape(title) + "</h1>\n" + body + "\n</body></html>\n";
 }
 
-std::string member_name(Connection& conn, const std::string& id) {
+std::string memberName(Connection& conn, const std::string& id) {
     auto& st = conn.prepare("SELECT name FROM members WHERE id = ?1");
     st.bind(1, id);
     std::string name = st.step() ? st.text(0) : std::string();
@@ -56,11 +56,11 @@ std::string member_name(Connection& conn, const std::string& id) {
     return name;
 }
 
-std::string product_list(bool preorder) {
+std::string productList(bool preorder) {
     std::string html;
     for (const auto& p : kProducts) {
         if (p.preorder != preorder) continue;
-        html += "<div class=\"box\"><b>" + html_escape(p.name) + "</b><br><span class=\"price\">" +
+        html += "<div class=\"box\"><b>" + htmlEscape(p.name) + "</b><br><span class=\"price\">" +
                 baht(p.price) +
                 " บาท</span> <a class=\"btn\" href=\"/velora/shop/order/index.php?pg=cart&amp;add=" + p.code +
                 "\">" + (preorder ? "จองสินค้า" : "หยิบใส่ตะกร้า") + "</a></div>\n";
@@ -68,17 +68,17 @@ std::string product_list(bool preorder) {
     return html;
 }
 
-void change_cart(Pool& pool, Connection& conn, const std::string& uid, const std::string& add,
-                 const std::string& remove) {
+void changeCart(Pool& pool, Connection& conn, const std::string& uid, const std::string& add,
+                const std::string& remove) {
     WriteTransaction tx(pool, conn);
-    if (const Product* p = find_product(add)) {
+    if (const Product* p = findProduct(add)) {
         auto& st = conn.prepare(
             "INSERT INTO shop_cart (uid, product, quantity) VALUES (?1, ?2, 1) "
             "ON CONFLICT(uid, product) DO UPDATE SET quantity = MIN(quantity + 1, 99)");
         st.bind(1, uid).bind(2, p->code);
         st.step();
     }
-    if (find_product(remove)) {
+    if (findProduct(remove)) {
         auto& st = conn.prepare("DELETE FROM shop_cart WHERE uid = ?1 AND product = ?2");
         st.bind(1, uid).bind(2, remove);
         st.step();
@@ -86,44 +86,44 @@ void change_cart(Pool& pool, Connection& conn, const std::string& uid, const std
     tx.commit();
 }
 
-std::string cart_page(Pool& pool, Connection& conn, const std::string& uid, const PageRequest& req) {
+std::string cartPage(Pool& pool, Connection& conn, const std::string& uid, const PageRequest& req) {
     auto param = [&](const char* key) {
         auto it = req.params.find(key);
         return it == req.params.end() ? std::string() : it->second;
     };
     if (!param("add").empty() || !param("remove").empty())
-        change_cart(pool, conn, uid, param("add"), param("remove"));
+        changeCart(pool, conn, uid, param("add"), param("remove"));
     std::string body;
     double total = 0;
     struct Line {
         const Product* product;
         long long quantity;
     };
-    auto read_cart = [&] {
+    auto readCart = [&] {
         std::vector<Line> read;
         auto& st = conn.prepare("SELECT product, quantity FROM shop_cart WHERE uid = ?1 ORDER BY product");
         st.bind(1, uid);
         while (st.step())
-            if (const Product* p = find_product(st.text(0))) read.push_back({p, st.integer(1)});
+            if (const Product* p = findProduct(st.text(0))) read.push_back({p, st.integer(1)});
         st.reset();
         return read;
     };
-    std::vector<Line> lines = read_cart();
+    std::vector<Line> lines = readCart();
     if (param("checkout") == "1" && !lines.empty()) {
         WriteTransaction tx(pool, conn);
         // Read again under the lock: what another request put in meanwhile is ordered too,
         // never cleared away unordered.
-        lines = read_cart();
+        lines = readCart();
         if (lines.empty()) return "<div class=\"box\">ตะกร้าสินค้าว่างเปล่า</div>";
         for (const auto& l : lines) total += l.product->price * static_cast<double>(l.quantity);
         auto& order = conn.prepare("INSERT INTO shop_orders (uid, total, at) VALUES (?1, ?2, ?3)");
-        order.bind(1, uid).bind(2, baht(total)).bind(3, now_text());
+        order.bind(1, uid).bind(2, baht(total)).bind(3, nowText());
         order.step();
-        std::int64_t order_id = conn.last_insert_id();
+        std::int64_t orderId = conn.lastInsertId();
         for (const auto& l : lines) {
             auto& item = conn.prepare(
                 "INSERT INTO shop_order_items (order_id, product, quantity) VALUES (?1, ?2, ?3)");
-            item.bind(1, order_id).bind(2, l.product->code).bind(3, static_cast<std::int64_t>(l.quantity));
+            item.bind(1, orderId).bind(2, l.product->code).bind(3, static_cast<std::int64_t>(l.quantity));
             item.step();
             item.reset();
         }
@@ -131,7 +131,7 @@ std::string cart_page(Pool& pool, Connection& conn, const std::string& uid, cons
         clear.bind(1, uid);
         clear.step();
         tx.commit();
-        return "<div class=\"box\">สั่งซื้อเรียบร้อยแล้ว เลขที่คำสั่งซื้อ " + std::to_string(order_id) +
+        return "<div class=\"box\">สั่งซื้อเรียบร้อยแล้ว เลขที่คำสั่งซื้อ " + std::to_string(orderId) +
                " ยอดรวม <span class=\"price\">" + baht(total) + " บาท</span></div>" +
                "<div class=\"box\"><a "
                "href=\"/velora/shop/order/index.php?pg=history\">ดูประวัติการสั่งซื้อ</a></div>";
@@ -141,7 +141,7 @@ std::string cart_page(Pool& pool, Connection& conn, const std::string& uid, cons
     for (const auto& l : lines) {
         double sum = l.product->price * static_cast<double>(l.quantity);
         total += sum;
-        body += "<tr><td>" + html_escape(l.product->name) + "</td><td>x" + std::to_string(l.quantity) +
+        body += "<tr><td>" + htmlEscape(l.product->name) + "</td><td>x" + std::to_string(l.quantity) +
                 "</td><td class=\"price\">" + baht(sum) +
                 "</td><td><a href=\"/velora/shop/order/index.php?pg=cart&amp;remove=" + l.product->code +
                 "\">ลบ</a></td></tr>";
@@ -152,13 +152,13 @@ std::string cart_page(Pool& pool, Connection& conn, const std::string& uid, cons
     return body;
 }
 
-std::string orders_page(Connection& conn, const std::string& uid, bool tracking) {
+std::string ordersPage(Connection& conn, const std::string& uid, bool tracking) {
     auto& st = conn.prepare("SELECT id, total, at FROM shop_orders WHERE uid = ?1 ORDER BY id DESC LIMIT 50");
     st.bind(1, uid);
     std::string body;
     while (st.step()) {
         body += "<div class=\"box\">คำสั่งซื้อ " + std::to_string(st.integer(0)) + " วันที่ " +
-                html_escape(st.text(2)) + "<br>ยอดรวม <span class=\"price\">" + html_escape(st.text(1)) +
+                htmlEscape(st.text(2)) + "<br>ยอดรวม <span class=\"price\">" + htmlEscape(st.text(1)) +
                 " บาท</span>" + (tracking ? "<br>สถานะ: กำลังจัดส่ง" : "") + "</div>";
     }
     st.reset();
@@ -166,7 +166,7 @@ std::string orders_page(Connection& conn, const std::string& uid, bool tracking)
     return body;
 }
 
-std::string shop_menu() {
+std::string shopMenu() {
     return "<div class=\"box\"><a href=\"/velora/shop/order/index.php?pg=home\">ร้านค้า</a> | "
            "<a href=\"/velora/shop/order/index.php?pg=preorder\">จองสินค้า</a> | "
            "<a href=\"/velora/shop/order/index.php?pg=cart\">ตะกร้า</a> | "
@@ -174,36 +174,36 @@ std::string shop_menu() {
            "<a href=\"/velora/shop/order/index.php?pg=history\">ประวัติ</a></div>";
 }
 
-std::string coupon_page(Connection& conn) {
+std::string couponPage(Connection& conn) {
     std::string body = "<div class=\"box\">คูปองส่วนลดจากร้านค้าที่ร่วมรายการ ใช้ได้ที่เคาน์เตอร์ของร้าน</div>";
     auto& st = conn.prepare("SELECT name, price FROM coupon_groups ORDER BY id");
     while (st.step())
-        body += "<div class=\"box\"><b>" + html_escape(st.text(0)) + "</b><br>มูลค่า <span class=\"price\">" +
-                html_escape(st.text(1)) + " บาท</span></div>";
+        body += "<div class=\"box\"><b>" + htmlEscape(st.text(0)) + "</b><br>มูลค่า <span class=\"price\">" +
+                htmlEscape(st.text(1)) + " บาท</span></div>";
     st.reset();
     body += "<div class=\"box\"><b>ร้านค้าที่ร่วมรายการ</b><ul>";
     auto& shops = conn.prepare("SELECT code, name FROM shops ORDER BY code");
     while (shops.step())
-        body += "<li>" + html_escape(shops.text(1)) + " (" + html_escape(shops.text(0)) + ")</li>";
+        body += "<li>" + htmlEscape(shops.text(1)) + " (" + htmlEscape(shops.text(0)) + ")</li>";
     shops.reset();
     return page("คูปองร้านค้า", body + "</ul></div>");
 }
 
-std::string referrer_page(Connection& conn, const std::string& id) {
-    std::string name = member_name(conn, id);
+std::string referrerPage(Connection& conn, const std::string& id) {
+    std::string name = memberName(conn, id);
     if (id.empty() || name.empty()) return page("QR ผู้แนะนำ", "<div class=\"box\">ไม่พบข้อมูลสมาชิก</div>");
     std::string link = "VELORA-REF:" + id;
-    return page("QR ผู้แนะนำ", "<div class=\"box\" style=\"text-align:center\">ผู้แนะนำ: <b>" +
-                                 html_escape(name) + "</b><br>รหัสสมาชิก " + html_escape(id) +
+    return page("QR ผู้แนะนำ", "<div class=\"box\" style=\"text-align:center\">ผู้แนะนำ: <b>" + htmlEscape(name) +
+                                 "</b><br>รหัสสมาชิก " + htmlEscape(id) +
                                  "<br><img alt=\"QR\" width=\"200\" height=\"200\" "
                                  "src=\"/v1/create-qr-code/?size=200x200&amp;data=" +
-                                 html_escape(url_encode(link)) +
+                                 htmlEscape(urlEncode(link)) +
                                  "\"><br>ให้เพื่อนสแกน QR นี้ตอนสมัครสมาชิก รับแสตมป์พิเศษทั้งสองฝ่าย</div>");
 }
 
 }  // namespace
 
-std::string html_escape(std::string_view text) {
+std::string htmlEscape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -230,7 +230,7 @@ std::string html_escape(std::string_view text) {
     return out;
 }
 
-std::string url_encode(std::string_view text) {
+std::string urlEncode(std::string_view text) {
     static const char* digits = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
@@ -249,12 +249,12 @@ std::string url_encode(std::string_view text) {
 std::string StorePages::shopper(const PageRequest& req) {
     std::lock_guard lock(mutex_);
     if (auto it = req.params.find("uid"); it != req.params.end() && !it->second.empty()) {
-        shopper_by_client_[req.client] = it->second;
+        shopperByClient_[req.client] = it->second;
         return it->second;
     }
-    if (!req.cookie_uid.empty()) return req.cookie_uid;
-    auto it = shopper_by_client_.find(req.client);
-    return it == shopper_by_client_.end() ? std::string() : it->second;
+    if (!req.cookieUid.empty()) return req.cookieUid;
+    auto it = shopperByClient_.find(req.client);
+    return it == shopperByClient_.end() ? std::string() : it->second;
 }
 
 std::optional<PageReply> StorePages::render(Pool& pool, Connection& conn, const PageRequest& req) {
@@ -262,36 +262,35 @@ std::optional<PageReply> StorePages::render(Pool& pool, Connection& conn, const 
         auto it = req.params.find(key);
         return it == req.params.end() ? std::string() : it->second;
     };
-    if (req.path == "/velora/coupon" || req.path == "/velora/coupon/")
-        return PageReply{coupon_page(conn), {}};
-    if (req.path == "/velora/qrcode/index.php") return PageReply{referrer_page(conn, param("idmember")), {}};
+    if (req.path == "/velora/coupon" || req.path == "/velora/coupon/") return PageReply{couponPage(conn), {}};
+    if (req.path == "/velora/qrcode/index.php") return PageReply{referrerPage(conn, param("idmember")), {}};
 
-    bool shop_home = req.path == "/velora/shop/index.php";
-    bool shop_order = req.path == "/velora/shop/order/index.php";
-    if (!shop_home && !shop_order) return std::nullopt;
+    bool shopHome = req.path == "/velora/shop/index.php";
+    bool shopOrder = req.path == "/velora/shop/order/index.php";
+    if (!shopHome && !shopOrder) return std::nullopt;
     std::string uid = shopper(req);
-    std::string name = uid.empty() ? std::string() : member_name(conn, uid);
+    std::string name = uid.empty() ? std::string() : memberName(conn, uid);
     if (name.empty())
         return PageReply{page("ซื้อสินค้าออนไลน์", "<div class=\"box\">กรุณาเข้าสู่ระบบสมาชิกก่อนซื้อสินค้า</div>"), {}};
 
-    std::string body = "<div class=\"box\">สวัสดีคุณ " + html_escape(name) + "</div>" + shop_menu();
-    std::string pg = shop_home ? "home" : param("pg");
+    std::string body = "<div class=\"box\">สวัสดีคุณ " + htmlEscape(name) + "</div>" + shopMenu();
+    std::string pg = shopHome ? "home" : param("pg");
     std::string title;
     if (pg == "home") {
         title = "ร้านค้าออนไลน์";
-        body += product_list(false);
+        body += productList(false);
     } else if (pg == "preorder") {
         title = "จองสินค้า";
-        body += product_list(true);
+        body += productList(true);
     } else if (pg == "cart") {
         title = "ตะกร้าสินค้า";
-        body += cart_page(pool, conn, uid, req);
+        body += cartPage(pool, conn, uid, req);
     } else if (pg == "tag") {
         title = "ติดตามสินค้า";
-        body += orders_page(conn, uid, true);
+        body += ordersPage(conn, uid, true);
     } else if (pg == "history") {
         title = "ประวัติการสั่งซื้อ";
-        body += orders_page(conn, uid, false);
+        body += ordersPage(conn, uid, false);
     } else {
         return std::nullopt;
     }

@@ -14,13 +14,13 @@ namespace store {
 struct PageRequest {
     std::string path;
     std::map<std::string, std::string> params;
-    std::string client;      // remote address
-    std::string cookie_uid;  // the shop's cookie, when the browser keeps cookies
+    std::string client;     // remote address
+    std::string cookieUid;  // the shop's cookie, when the browser keeps cookies
 };
 
 struct PageReply {
     std::string html;
-    std::string shop_uid;  // when set, remembered in the browser as a cookie
+    std::string shopUid;  // when set, remembered in the browser as a cookie
 };
 
 class StorePages {
@@ -34,12 +34,12 @@ private:
     std::string shopper(const PageRequest& req);
 
     std::mutex mutex_;
-    std::map<std::string, std::string> shopper_by_client_;
+    std::map<std::string, std::string> shopperByClient_;
 };
 
 // HTML text escaping for element content and quoted attribute values.
-std::string html_escape(std::string_view text);
+std::string htmlEscape(std::string_view text);
 // Percent-encoding of a query value.
-std::string url_encode(std::string_view text);
+std::string urlEncode(std::string_view text);
 
 }  // namespace store

@@ -16,7 +16,7 @@ constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr const char* kHtml = "text/html; charset=utf-8";
 
 // Host header values we echo into addresses: host name or address, optional port.
-bool plausible_host(const std::string& host) {
+bool plausibleHost(const std::string& host) {
     if (host.empty() || host.size() > 255) return false;
     for (char c : host) {
         bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -26,7 +26,7 @@ bool plausible_host(const std::string& host) {
     return true;
 }
 // One cookie's value from a Cookie header; only member-id-like values are taken.
-std::string cookie_value(const std::string& header, const std::string& name) {
+std::string cookieValue(const std::string& header, const std::string& name) {
     size_t pos = 0;
     while (pos < header.size()) {
         size_t end = header.find(';', pos);
@@ -47,15 +47,15 @@ std::string cookie_value(const std::string& header, const std::string& name) {
 }  // namespace
 
 StoreServer::StoreServer(ServerOptions options) : options_(std::move(options)) {
-    if (options_.db_path.empty()) throw std::runtime_error("no database file given");
-    pool_ = std::make_unique<Pool>(options_.db_path, options_.db_connections);
+    if (options_.dbPath.empty()) throw std::runtime_error("no database file given");
+    pool_ = std::make_unique<Pool>(options_.dbPath, options_.dbConnections);
     {
         Lease lease = pool_->acquire();
-        create_schema(*lease);
-        if (options_.reset || database_is_empty(*lease)) load_demo_data(*pool_, *lease);
+        createSchema(*lease);
+        if (options_.reset || databaseIsEmpty(*lease)) loadDemoData(*pool_, *lease);
         {
             WriteTransaction tx(*pool_, *lease);
-            retire_expired_resets(*lease);
+            retireExpiredResets(*lease);
             tx.commit();
         }
         pictures_.build(*lease);
@@ -70,7 +70,7 @@ StoreServer::StoreServer(ServerOptions options) : options_(std::move(options)) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    install_routes();
+    installRoutes();
     port_ = options_.port == 0 ? http_.bind_to_any_port(options_.host)
                                : (http_.bind_to_port(options_.host, options_.port) ? options_.port : -1);
     if (port_ <= 0)
@@ -83,28 +83,28 @@ bool StoreServer::run() { return http_.listen_after_bind(); }
 
 void StoreServer::stop() { http_.stop(); }
 
-void StoreServer::wait_until_ready() const {
+void StoreServer::waitUntilReady() const {
     while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-std::string StoreServer::base_url(const httplib::Request& req) const {
-    if (!options_.public_url.empty()) return options_.public_url;
+std::string StoreServer::baseUrl(const httplib::Request& req) const {
+    if (!options_.publicUrl.empty()) return options_.publicUrl;
     std::string host = req.get_header_value("Host");
-    if (!plausible_host(host)) host = options_.host + ":" + std::to_string(port_);
+    if (!plausibleHost(host)) host = options_.host + ":" + std::to_string(port_);
     return "http://" + host;
 }
 
-void StoreServer::install_routes() {
+void StoreServer::installRoutes() {
     http_.Post("/api/webservice.php", [this](const httplib::Request& req, httplib::Response& res) {
         // Stored texts that are not UTF-8 (a client may send any bytes) are answered with
         // replacement characters instead of failing every later reply that carries them.
         res.set_content(
-            service_->handle(req.body, base_url(req)).dump(-1, ' ', false, json::error_handler_t::replace),
+            service_->handle(req.body, baseUrl(req)).dump(-1, ' ', false, json::error_handler_t::replace),
             kJson);
     });
     // Anything that is not the form POST on the web service path still answers in JSON.
     http_.Get("/api/webservice.php", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(fail_record("use POST").dump(), kJson);
+        res.set_content(failRecord("use POST").dump(), kJson);
     });
 
     http_.Get("/v1/create-qr-code/?", [](const httplib::Request& req, httplib::Response& res) {
@@ -113,8 +113,8 @@ void StoreServer::install_routes() {
             res.set_content("data missing", "text/plain; charset=utf-8");
             return;
         }
-        int size = qr_size_from_query(req.get_param_value("size"));
-        auto png = qr_png(req.get_param_value("data"), size);
+        int size = qrSizeFromQuery(req.get_param_value("size"));
+        auto png = qrPng(req.get_param_value("data"), size);
         if (!png) {
             res.status = 400;
             res.set_content("text too long for a QR code", "text/plain; charset=utf-8");
@@ -134,7 +134,7 @@ void StoreServer::install_routes() {
 
     http_.Get(R"(/velora/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         PageRequest page{
-            req.path, {}, req.remote_addr, cookie_value(req.get_header_value("Cookie"), "velora_uid")};
+            req.path, {}, req.remote_addr, cookieValue(req.get_header_value("Cookie"), "velora_uid")};
         for (const auto& [k, v] : req.params) page.params[k] = v;
         std::optional<PageReply> reply;
         try {
@@ -150,20 +150,20 @@ void StoreServer::install_routes() {
             res.set_content("no such page", "text/plain; charset=utf-8");
             return;
         }
-        if (!reply->shop_uid.empty())
-            res.set_header("Set-Cookie", "velora_uid=" + reply->shop_uid + "; Path=/velora/shop");
+        if (!reply->shopUid.empty())
+            res.set_header("Set-Cookie", "velora_uid=" + reply->shopUid + "; Path=/velora/shop");
         res.set_content(reply->html, kHtml);
     });
 
     http_.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         if (req.path == "/api/webservice.php") {
-            res.set_content(fail_record(res.status == 413 ? "request too large" : "bad request").dump(),
+            res.set_content(failRecord(res.status == 413 ? "request too large" : "bad request").dump(),
                             kJson);
         }
     });
     http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         res.status = 500;
-        res.set_content(fail_record("internal error").dump(), kJson);
+        res.set_content(failRecord("internal error").dump(), kJson);
     });
 }
 

@@ -17,10 +17,10 @@ namespace store {
 struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 0;  // 0 picks a free port
-    std::string db_path;
+    std::string dbPath;
     bool reset = false;
-    std::string public_url;  // when set, the base of every address handed out
-    int db_connections = 8;
+    std::string publicUrl;  // when set, the base of every address handed out
+    int dbConnections = 8;
 };
 
 class StoreServer {
@@ -35,11 +35,11 @@ public:
     bool run();
     void stop();
     // Blocks until the server accepts connections (for tests that run it on a thread).
-    void wait_until_ready() const;
+    void waitUntilReady() const;
 
 private:
-    void install_routes();
-    std::string base_url(const httplib::Request& req) const;
+    void installRoutes();
+    std::string baseUrl(const httplib::Request& req) const;
 
     ServerOptions options_;
     std::unique_ptr<Pool> pool_;

@@ -15,7 +15,7 @@ class WebService {
 public:
     explicit WebService(Pool& pool);
     // Never throws: every failure becomes {"status":"fail","error":...}.
-    nlohmann::json handle(std::string_view body, const std::string& base_url);
+    nlohmann::json handle(std::string_view body, const std::string& baseUrl);
     // Body size above which the request is refused without being decoded.
     static constexpr size_t kMaxBody = 1 << 20;
 

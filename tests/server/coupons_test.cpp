@@ -5,7 +5,7 @@
 namespace store_test {
 namespace {
 
-size_t coupons_held(const RunningStore& store, const char* member, const char* group) {
+size_t couponsHeld(const RunningStore& store, const char* member, const char* group) {
     json list = store.call("List_Coupon", {{"memberid", member}, {"couponid", group}});
     return list.is_array() ? list.size() : 0;
 }
@@ -15,7 +15,7 @@ TEST_F(StoreTest, CouponsAreUsedOnceAtAKnownShop) {
         {"memberid", "6100001"}, {"couponid", "CP2010001, CP2010002"}, {"servicepoint", "SP000001"}};
     ASSERT_EQ(store.call("UsesCoupon", use)["status"], "success");
     EXPECT_EQ(store.call("UsesCoupon", use)["status"], "fail");
-    EXPECT_EQ(coupons_held(store, "6100001", "201"), 1u);
+    EXPECT_EQ(couponsHeld(store, "6100001", "201"), 1u);
     json history = store.call("HistoryCouponUsed", {{"memberid", "6100001"}});
     ASSERT_TRUE(history.is_array());
     ASSERT_EQ(history.size(), 2u);
@@ -34,7 +34,7 @@ class CouponRefusalTest : public StoreTest, public ::testing::WithParamInterface
 
 TEST_P(CouponRefusalTest, UsesNothing) {
     EXPECT_EQ(store.call("UsesCoupon", GetParam().fields)["status"], "fail");
-    EXPECT_EQ(coupons_held(store, "6100001", "201"), 3u);
+    EXPECT_EQ(couponsHeld(store, "6100001", "201"), 3u);
     EXPECT_EQ(store.call("HistoryCouponUsed", {{"memberid", "6100001"}})["status"], "fail");
 }
 
@@ -61,7 +61,7 @@ TEST_F(StoreTest, TransferredCouponsChangeOwnerAndShowInTheGiversHistory) {
     FieldList give = {
         {"memberid", "6100001"}, {"to_memberid", "6100002"}, {"couponid", "CP2020001, CP2020002"}};
     ASSERT_EQ(store.call("CouponTransfer", give)["status"], "success");
-    EXPECT_EQ(coupons_held(store, "6100002", "202"), 2u);
+    EXPECT_EQ(couponsHeld(store, "6100002", "202"), 2u);
     EXPECT_EQ(store.call("CouponTransfer", give)["status"], "fail");
     json history = store.call("HistoryCouponUsed", {{"memberid", "6100001"}});
     ASSERT_TRUE(history.is_array());
@@ -92,7 +92,7 @@ TEST_F(StoreTest, GiftVouchersCreditStampsOrACouponOnce) {
 
     ASSERT_EQ(store.call("GiftVoucher", {{"memberid", "6100002"}, {"gifid", "GV100003"}})["status"],
               "success");
-    EXPECT_EQ(coupons_held(store, "6100002", "202"), 1u);
+    EXPECT_EQ(couponsHeld(store, "6100002", "202"), 1u);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ protected:
 RunningStore* HostileBodyTest::shared = nullptr;
 
 TEST_P(HostileBodyTest, AnswersAFailRecordInJson) {
-    auto res = shared->post_raw(GetParam().second);
+    auto res = shared->postRaw(GetParam().second);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->get_header_value("Content-Type"), "application/json; charset=utf-8");
     json reply = json::parse(res->body, nullptr, false);
@@ -72,7 +72,7 @@ TEST_F(StoreTest, FieldsArriveUnchangedThroughTheEncoding) {
 }
 
 TEST_F(StoreTest, TextThatIsNotUtf8KeepsTheAccountUsable) {
-    auto res = store.post_raw(
+    auto res = store.postRaw(
         "service=regis_member&idcard=2212191030888&name=%FF%FEab&username=bytes&password=pw&phone=&");
     ASSERT_TRUE(res);
     json reg = json::parse(res->body, nullptr, false);
@@ -85,10 +85,10 @@ TEST_F(StoreTest, TextThatIsNotUtf8KeepsTheAccountUsable) {
 }
 
 TEST_F(StoreTest, PlusIsASpaceAndTheTrailingAmpersandIsIgnored) {
-    auto res = store.post_raw("service=GetImageUrl&module=&");
+    auto res = store.postRaw("service=GetImageUrl&module=&");
     ASSERT_TRUE(res);
     EXPECT_TRUE(json::parse(res->body).is_array());
-    json login = json::parse(store.post_raw("username=somchai&password=velora123&service=login&&&")->body);
+    json login = json::parse(store.postRaw("username=somchai&password=velora123&service=login&&&")->body);
     EXPECT_EQ(login["status"], "success");
 }
 

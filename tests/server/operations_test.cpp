@@ -247,7 +247,7 @@ TEST_F(StoreTest, NewUserRegistersWithTheGeneratedIdcardAndNoCustomerId) {
 
 TEST_F(StoreTest, SendSmsFilesATemporaryPasswordThatLogsIn) {
     ASSERT_EQ(store.call("SendSMS", {{"idcard", ""}, {"phone", "0898765432"}})["status"], "success");
-    store::Connection conn(store.db_path().string());
+    store::Connection conn(store.dbPath().string());
     auto& st = conn.prepare("SELECT message FROM sms_outbox WHERE phone = '0898765432'");
     ASSERT_TRUE(st.step());
     std::string message = st.text(0);
@@ -260,7 +260,7 @@ TEST_F(StoreTest, SendSmsFilesATemporaryPasswordThatLogsIn) {
 
 // The outbox texts sent to a phone, oldest first.
 std::vector<std::string> outbox(const RunningStore& store, const std::string& phone) {
-    store::Connection conn(store.db_path().string());
+    store::Connection conn(store.dbPath().string());
     auto& st = conn.prepare("SELECT message FROM sms_outbox WHERE phone = ?1 ORDER BY id");
     st.bind(1, phone);
     std::vector<std::string> texts;
@@ -269,7 +269,7 @@ std::vector<std::string> outbox(const RunningStore& store, const std::string& ph
 }
 
 // The temporary password an outbox text carries (the mark once it can no longer be used).
-std::string password_in(const std::string& text) {
+std::string passwordIn(const std::string& text) {
     const std::string marker = "รหัสผ่านชั่วคราว ";
     auto at = text.find(marker);
     if (at == std::string::npos) return {};
@@ -287,7 +287,7 @@ TEST_F(StoreTest, RecoveryKeepsTheOwnPasswordUntilTheTemporaryOneIsUsed) {
     ASSERT_EQ(store.call("SendSMS", kSudasPhone)["status"], "success");
     auto texts = outbox(store, "0898765432");
     ASSERT_EQ(texts.size(), 1u);
-    std::string temporary = password_in(texts[0]);
+    std::string temporary = passwordIn(texts[0]);
     ASSERT_EQ(temporary.size(), 8u) << texts[0];
     EXPECT_NE(texts[0].find("suda"), std::string::npos);
     // Knowing the phone number locks nobody out.
@@ -296,7 +296,7 @@ TEST_F(StoreTest, RecoveryKeepsTheOwnPasswordUntilTheTemporaryOneIsUsed) {
     EXPECT_EQ(login(store, temporary)["status"], "success");
     EXPECT_EQ(login(store, "velora456")["status"], "fail");
     EXPECT_EQ(login(store, temporary)["status"], "success");
-    EXPECT_EQ(password_in(outbox(store, "0898765432")[0]), "********");
+    EXPECT_EQ(passwordIn(outbox(store, "0898765432")[0]), "********");
     json change = store.call(
         "change_pwd",
         {{"memberid", "6100002"}, {"oldpwd", temporary}, {"newpwd1", "mine"}, {"newpwd2", "mine"}});
@@ -309,29 +309,29 @@ TEST_F(StoreTest, ATemporaryPasswordEndsWhenReplacedChangedOrExpired) {
     ASSERT_EQ(store.call("SendSMS", kSudasPhone)["status"], "success");
     auto texts = outbox(store, "0898765432");
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(password_in(texts[0]), "********");  // replaced by the second request
-    std::string second = password_in(texts[1]);
+    EXPECT_EQ(passwordIn(texts[0]), "********");  // replaced by the second request
+    std::string second = passwordIn(texts[1]);
     ASSERT_EQ(second.size(), 8u);
 
     // Expired: refused, and blanked by the next request of anyone.
     {
-        store::Connection conn(store.db_path().string());
+        store::Connection conn(store.dbPath().string());
         conn.exec("UPDATE password_resets SET expires = '2000-01-01 00:00:00'");
     }
     EXPECT_EQ(login(store, second)["status"], "fail");
     ASSERT_EQ(store.call("SendSMS", {{"idcard", ""}, {"phone", "0812345678"}})["status"], "success");
-    EXPECT_EQ(password_in(outbox(store, "0898765432")[1]), "********");
+    EXPECT_EQ(passwordIn(outbox(store, "0898765432")[1]), "********");
     EXPECT_EQ(login(store, "velora456")["status"], "success");
 
     // A password the member sets ends the temporary one.
     ASSERT_EQ(store.call("SendSMS", kSudasPhone)["status"], "success");
-    std::string third = password_in(outbox(store, "0898765432")[2]);
+    std::string third = passwordIn(outbox(store, "0898765432")[2]);
     json change = store.call(
         "change_pwd",
         {{"memberid", "6100002"}, {"oldpwd", "velora456"}, {"newpwd1", "mine"}, {"newpwd2", "mine"}});
     ASSERT_EQ(change["status"], "success");
     EXPECT_EQ(login(store, third)["status"], "fail");
-    EXPECT_EQ(password_in(outbox(store, "0898765432")[2]), "********");
+    EXPECT_EQ(passwordIn(outbox(store, "0898765432")[2]), "********");
 }
 
 TEST_F(StoreTest, PictureListPointsBackAtThisServer) {
@@ -366,9 +366,9 @@ TEST_F(StoreTest, PromotionListsEveryDeductionTypeWithTheFieldsTheAppReads) {
         EXPECT_TRUE(types.count(t)) << t;
     // Ended promotions are not offered, but the full list still has them.
     for (const auto& p : list) EXPECT_NE(p["id"], "109");
-    bool ended_listed = false;
-    for (const auto& p : store.call("list_promotion")) ended_listed |= p["id"] == "109";
-    EXPECT_TRUE(ended_listed);
+    bool endedListed = false;
+    for (const auto& p : store.call("list_promotion")) endedListed |= p["id"] == "109";
+    EXPECT_TRUE(endedListed);
 }
 
 }  // namespace

@@ -374,7 +374,7 @@ TEST_F(StoreTest, ConcurrentTransfersKeepEveryStamp) {
                                {"amount", std::to_string(1 + (i * 7 + t) % 40)},
                                {"service", "StampTransfer"}};
                 auto res =
-                    client.Post("/api/webservice.php", form_body(f), "application/x-www-form-urlencoded");
+                    client.Post("/api/webservice.php", formBody(f), "application/x-www-form-urlencoded");
                 if (res && json::parse(res->body, nullptr, false).value("status", "") == "success")
                     ++accepted;
             }
@@ -387,7 +387,7 @@ TEST_F(StoreTest, ConcurrentTransfersKeepEveryStamp) {
     EXPECT_GE(a, 0);
     EXPECT_GE(b, 0);
     // Every accepted transfer left exactly two history rows whose sum matches the balances.
-    store::Connection conn(store.db_path().string());
+    store::Connection conn(store.dbPath().string());
     auto& st = conn.prepare(
         "SELECT COUNT(*), SUM(receive) - SUM(used) FROM stamp_moves WHERE stamp_id = 12 AND doc_no LIKE "
         "'TR%'");

@@ -22,7 +22,7 @@ struct Png {
 };
 
 // Decodes PNG bytes with Cairo; nothing when the bytes are not a PNG.
-std::optional<Png> read_png(const std::string& bytes, bool decode_qr) {
+std::optional<Png> readPng(const std::string& bytes, bool decodeQr) {
     struct Reader {
         const std::string* data;
         size_t pos;
@@ -41,7 +41,7 @@ std::optional<Png> read_png(const std::string& bytes, bool decode_qr) {
         return std::nullopt;
     }
     Png png{cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), {}};
-    if (decode_qr) {
+    if (decodeQr) {
         cairo_surface_flush(s);
         ZXing::ImageView view(cairo_image_surface_get_data(s), png.width, png.height,
                               ZXing::ImageFormat::BGRX, cairo_image_surface_get_stride(s));
@@ -64,7 +64,7 @@ TEST_F(StoreTest, EveryListedPictureIsServedAsPng) {
         ASSERT_TRUE(res) << url;
         EXPECT_EQ(res->status, 200) << url;
         EXPECT_EQ(res->get_header_value("Content-Type"), "image/png");
-        EXPECT_TRUE(read_png(res->body, false)) << url;
+        EXPECT_TRUE(readPng(res->body, false)) << url;
     }
 }
 
@@ -80,7 +80,7 @@ TEST_F(StoreTest, StampAndPromotionPicturesAreServedForWhatTheListsName) {
         auto res = client.Get(path);
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 200) << path;
-        EXPECT_TRUE(read_png(res->body, false)) << path;
+        EXPECT_TRUE(readPng(res->body, false)) << path;
     }
     for (const char* missing :
          {"/velora/app/img/999.png", "/velora/app/img/../../etc/passwd.png", "/velora/app/img/.png"})
@@ -91,7 +91,7 @@ TEST_F(StoreTest, QrImagesDecodeBackToTheirText) {
     auto client = store.client();
     struct Case {
         std::string data, size;
-        int expected_side;
+        int expectedSide;
     } cases[] = {
         {"6100001", "200x200", 200},          {"12/6100003/6100001/15/C2MCreate", "300x300", 300},
         {"สวัสดี & = + % ไทย", "200x200", 200}, {"tiny", "1x1", 50},
@@ -103,10 +103,10 @@ TEST_F(StoreTest, QrImagesDecodeBackToTheirText) {
         ASSERT_TRUE(res) << c.data;
         ASSERT_EQ(res->status, 200) << c.data;
         EXPECT_EQ(res->get_header_value("Content-Type"), "image/png");
-        auto png = read_png(res->body, true);
+        auto png = readPng(res->body, true);
         ASSERT_TRUE(png) << c.data;
-        EXPECT_EQ(png->width, c.expected_side);
-        EXPECT_EQ(png->height, c.expected_side);
+        EXPECT_EQ(png->width, c.expectedSide);
+        EXPECT_EQ(png->height, c.expectedSide);
         EXPECT_EQ(png->text, c.data);
     }
     EXPECT_EQ(client.Get("/v1/create-qr-code/?size=200x200")->status, 400);
@@ -170,7 +170,7 @@ TEST_F(StoreTest, CheckoutsRacingWithAddsLoseNoItem) {
         });
     }
     for (auto& th : threads) th.join();
-    store::Connection conn(store.db_path().string());
+    store::Connection conn(store.dbPath().string());
     auto& st = conn.prepare(
         "SELECT (SELECT COALESCE(SUM(i.quantity), 0) FROM shop_order_items i JOIN shop_orders o ON o.id = "
         "i.order_id "
@@ -208,7 +208,7 @@ TEST(StoreRestartTest, DataSurvivesARestartAndResetRestoresTheDemo) {
 
 TEST_F(StoreTest, ASecondStoreCannotTakeAPortInUse) {
     store::ServerOptions options;
-    options.db_path = (store.db_path().parent_path() / "second.db").string();
+    options.dbPath = (store.dbPath().parent_path() / "second.db").string();
     options.port = store.port();
     EXPECT_THROW(store::StoreServer second(options), std::runtime_error);
     EXPECT_TRUE(store.call("GetStampSum", {{"memberid", "6100001"}}).is_array());
@@ -221,7 +221,7 @@ TEST(StoreRestartTest, ACorruptDatabaseFileIsReportedNotOverwritten) {
     auto db = dir / "store.db";
     { std::ofstream(db) << std::string(8192, 'x'); }
     store::ServerOptions options;
-    options.db_path = db.string();
+    options.dbPath = db.string();
     EXPECT_THROW(store::StoreServer server(options), std::exception);
     std::ifstream in(db);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -26,7 +26,7 @@ std::string encode(const std::string& text) {
     return out;
 }
 
-std::filesystem::path fresh_dir() {
+std::filesystem::path freshDir() {
     static std::atomic<int> counter{0};
     auto dir = std::filesystem::temp_directory_path() /
                ("velora-store-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -36,28 +36,28 @@ std::filesystem::path fresh_dir() {
 }
 }  // namespace
 
-std::string form_body(const FieldList& fields) {
+std::string formBody(const FieldList& fields) {
     std::string body;
     for (const auto& [name, value] : fields) body += encode(name) + "=" + encode(value) + "&";
     return body;
 }
 
-RunningStore::RunningStore() : dir_(fresh_dir()), db_(dir_ / "store.db"), owns_dir_(true) { start(true); }
+RunningStore::RunningStore() : dir_(freshDir()), db_(dir_ / "store.db"), ownsDir_(true) { start(true); }
 
 RunningStore::RunningStore(const std::filesystem::path& db, bool reset) : db_(db) { start(reset); }
 
 void RunningStore::start(bool reset) {
     store::ServerOptions options;
-    options.db_path = db_.string();
+    options.dbPath = db_.string();
     options.reset = reset;
     server_ = std::make_unique<store::StoreServer>(options);
     thread_ = std::thread([this] { server_->run(); });
-    server_->wait_until_ready();
+    server_->waitUntilReady();
 }
 
 RunningStore::~RunningStore() {
     stop();
-    if (owns_dir_) {
+    if (ownsDir_) {
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -76,13 +76,13 @@ httplib::Client RunningStore::client() const {
     return c;
 }
 
-httplib::Result RunningStore::post_raw(const std::string& body) const {
+httplib::Result RunningStore::postRaw(const std::string& body) const {
     return client().Post("/api/webservice.php", body, "application/x-www-form-urlencoded");
 }
 
 json RunningStore::call(const std::string& service, FieldList fields) const {
     fields["service"] = service;
-    auto res = post_raw(form_body(fields));
+    auto res = postRaw(formBody(fields));
     if (!res) return json();
     return json::parse(res->body, nullptr, false);
 }

@@ -21,7 +21,7 @@ using json = nlohmann::json;
 using FieldList = std::map<std::string, std::string>;
 
 // "a=1&b=2&" with application/x-www-form-urlencoded escaping, as the app writes bodies.
-std::string form_body(const FieldList& fields);
+std::string formBody(const FieldList& fields);
 
 class RunningStore {
 public:
@@ -33,13 +33,13 @@ public:
 
     int port() const { return server_->port(); }
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port()); }
-    const std::filesystem::path& db_path() const { return db_; }
+    const std::filesystem::path& dbPath() const { return db_; }
     httplib::Client client() const;
 
     // POSTs the fields plus `service` and decodes the reply (a JSON null when undecodable).
     json call(const std::string& service, FieldList fields = {}) const;
     // POSTs a raw body as it stands.
-    httplib::Result post_raw(const std::string& body) const;
+    httplib::Result postRaw(const std::string& body) const;
     // The member's balance of the stamp type, via GetStampSum (0 when not listed).
     long long balance(const std::string& member, int stamp) const;
 
@@ -50,7 +50,7 @@ private:
 
     std::filesystem::path dir_;
     std::filesystem::path db_;
-    bool owns_dir_ = false;
+    bool ownsDir_ = false;
     std::unique_ptr<store::StoreServer> server_;
     std::thread thread_;
 };
