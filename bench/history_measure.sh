@@ -28,7 +28,7 @@ anon_kb() { awk '/^Anonymous:/ {print $2}' "/proc/$1/smaps_rollup"; }
 # wait_line FILE PATTERN COUNT: until FILE holds COUNT lines matching PATTERN
 wait_line() {
   i=0
-  until [ "$(grep -c "$2" "$1" 2>/dev/null || true)" -ge "$3" ]; do
+  until [ "$(grep -c "$2" "$1" 2>/dev/null || true)" -ge "$3" ] 2>/dev/null; do
     i=$((i + 1)); [ $i -gt 600 ] && { echo "timed out waiting for $2" >&2; exit 1; }
     sleep 0.05
   done

@@ -81,11 +81,15 @@ wait 3000'
 # idle on the dashboard: a logged-in run with 30 s more against one without
 idle_dashboard() {
   mode=$1
+  # Each run logs in afresh: a stored session would skip the login scene.
+  rm -rf "$work/data-$mode"
   base=$(run "$reachable" "$mode" "$login_script
 quit"); base_frames=$(frames)
+  rm -rf "$work/data-$mode"
   long=$(run "$reachable" "$mode" "$login_script
 wait 30000
 quit"); long_frames=$(frames)
+  rm -rf "$work/data-$mode"  # the runs after these log in too
   echo "$base $long" | awk -v m="$mode" -v f=$((long_frames - base_frames)) \
     '{cpu = ($6 + $7 - $2 - $3) * 1000 / 30; printf "idle %-8s %.2f ms CPU per second over 30 s on the dashboard, %d frames drawn\n", m, cpu, f}'
 }
@@ -96,6 +100,7 @@ sample() {
   program=$1; mode=$2
   printf '%s\n' "$3" >"$work/sample.velora"
   if [ "$mode" = headless ]; then set -- --headless; else set -- ; fi
+  rm -rf "$work/data-s-$mode"  # a fresh start: no stored session
   env VELORA_SERVICE_URL="$reachable" VELORA_STORE_URL="$reachable" VELORA_QR_URL="$reachable" \
       DISPLAY="$display" "$program" "$@" --device 1080x1920 --data-dir "$work/data-s-$mode" \
       --script "$work/sample.velora" >/dev/null 2>&1 &
