@@ -1,10 +1,11 @@
 // The reply fuzzer: hostile and mutated replies of every service the app reads, fed into
-// the web-service call and into the scenes and pages that read them, on the whole app with
-// its manual clock and fake HTTP client. A crash, a sanitizer report or a broken promise
-// of the call layer (one callback per call, no record for an undecodable body) fails it.
+// the web-service call (over the fake HTTP client and over a loopback connection) and into
+// the scenes and pages that read them, on the whole app with its manual clock. A crash, a sanitizer report or
+// a broken promise of the call layer (one callback per call, no record for an undecodable body) fails it.
 //
-//   VELORA_FUZZ_SECONDS  time for the whole program, shared out evenly among the targets
-//                        (unset: a short fixed number of rounds per target, for the suite)
+//   VELORA_FUZZ_SECONDS  time for the whole program, shared out evenly among the targets,
+//                        for mutated replies only (unset: the hand-written corpus and a
+//                        short fixed number of mutated rounds per target, for the suite)
 //   VELORA_FUZZ_SEED     the random seed (printed at the start; the same seed replays a run)
 //   VELORA_FUZZ_DEEP=1   also feeds the corpus replies nested past what the decoder takes
 #include <gtest/gtest.h>
@@ -18,15 +19,19 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "../platform/support/loopback.h"
 #include "app_fixture.h"
 #include "class/arranger.h"
 #include "class/myapp.h"
 #include "engine/console.h"
+#include "engine/curl_http.h"
 #include "engine/fake_http.h"
+#include "engine/files.h"
 #include "engine/json_decode.h"
 #include "engine/loop.h"
 #include "engine/scanner.h"
@@ -129,12 +134,18 @@ public:
         lastFed = {target_, "", 0, {}};
     }
 
-    // Moves on to the next round: the next corpus case while there is one. A timed run
-    // stops on time, within the corpus too; a fixed run feeds all of it.
+    // Moves on to the next round: the next corpus case while there is one, then mutated
+    // replies. A timed run feeds mutated replies only, until its time is up: the corpus
+    // is the suite's (some of its cases take a round of many seconds).
     bool nextRound(const Budget& budget, long fixedRounds) {
+        noteSlowRound();
         ++round_;
         lastFed.round = round_;
-        if (budget.timed() && !budget.more(0, 0)) return false;
+        roundStart_ = std::chrono::steady_clock::now();
+        if (budget.timed()) {
+            corpusIndex_ = corpusSize();
+            return budget.more(0, 0);
+        }
         if (corpusIndex_ + 1 < corpusSize()) {
             ++corpusIndex_;
             return true;
@@ -159,6 +170,23 @@ public:
     long round() const { return round_; }
 
 private:
+    // A round that keeps the app busy for seconds is worth knowing about (a reply that
+    // freezes the screen), though on a busy machine it proves nothing by itself.
+    void noteSlowRound() const {
+        if (round_ == 0) return;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - roundStart_)
+                            .count();
+        if (ms < 2000) return;
+        const std::string what =
+            corpusIndex_ < size_
+                ? "corpus case \"" + corpora_.begin()->second[static_cast<std::size_t>(corpusIndex_)].name +
+                      "\""
+                : "a mutated reply";
+        std::cerr << "reply fuzzer: " << target_ << " round " << round_ << " took " << ms << " ms (" << what
+                  << ", last service " << lastFed.service << ", " << lastFed.reply.body.size() << " bytes)\n";
+    }
+
     // Every service's corpus has the same cases in the same order.
     long corpusSize() {
         if (size_ < 0) size_ = static_cast<long>(corpusFor("").size());
@@ -179,19 +207,24 @@ private:
     long size_ = -1;
     long corpusIndex_ = -1;
     long round_ = 0;
+    std::chrono::steady_clock::time_point roundStart_;
 };
 
 // Answers every pending request of the app, round after round while replies lead to new
-// calls: web-service calls with the source's replies, downloads with bytes that are no
-// picture or with an HTTP error.
+// calls: web-service calls with the source's replies, the first downloads with bytes that
+// are no picture or with an HTTP error.
 void answerEverything(AppFixture& fx, ReplySource& source) {
+    // A list of 10,000 pictures starts 10,000 downloads; answering a few shows what a
+    // broken picture does, answering all would only measure the disk.
+    int downloads = 64;
     for (int pass = 0; pass < 8; ++pass) {
         const auto pending = fx.http.pendingRequests();
         if (pending.empty()) return;
         for (const eng::FakeRequest* r : pending) {
             if (!r->pending()) continue;  // a reply before it cancelled it
             if (r->isDownload) {
-                fx.http.answerDownload(r->id, source.junkBytes(), source.coin() ? 200 : 404);
+                if (downloads-- > 0)
+                    fx.http.answerDownload(r->id, source.junkBytes(), source.coin() ? 200 : 404);
                 continue;
             }
             const WireReply reply = source.replyFor(r->field("service").value_or(""));
@@ -214,6 +247,14 @@ void dismissAlerts(AppFixture& fx) {
 }
 
 constexpr long kSuiteRounds = 40;
+
+// What the web-service call should make of a reply body: its value, or a discarded value
+// for a body it cannot read (a reply nested past the decoder's limit is one of those).
+json expectedDecoding(const std::string& body) {
+    if (eng::jsonNestingDepth(body, eng::kMaxJsonDepth + 1) > eng::kMaxJsonDepth)
+        return json(json::value_t::discarded);
+    return json::parse(body, nullptr, false);
+}
 
 const std::set<std::string> kAppScenes = {"title", "version", "offline", "logout", "sclogin", "view.home"};
 
@@ -252,10 +293,7 @@ TEST(ReplyFuzz, WebServiceCallAnswersEveryReplyExactlyOnce) {
             http.answer(sent->id, reply.body, reply.status);
         loop.advance(1);
         ASSERT_EQ(calls, 1) << service << " round " << source.round();
-        // A reply nested past the decoder's limit is refused like any other it cannot read.
-        const bool tooDeep = eng::jsonNestingDepth(reply.body, eng::kMaxJsonDepth + 1) > eng::kMaxJsonDepth;
-        const json decoded =
-            tooDeep ? json(json::value_t::discarded) : json::parse(reply.body, nullptr, false);
+        const json decoded = expectedDecoding(reply.body);
         if (reply.networkError) {
             EXPECT_EQ(got, localFailureRecord());
             EXPECT_EQ(offline, offlineBefore + 1);
@@ -266,6 +304,69 @@ TEST(ReplyFuzz, WebServiceCallAnswersEveryReplyExactlyOnce) {
             ASSERT_TRUE(got.has_value()) << service << " round " << source.round();
             EXPECT_EQ(*got, decoded);
             EXPECT_EQ(alerts, alertsBefore);
+        }
+    }
+}
+
+// The same replies over a real connection: the curl client against a loopback server
+// that answers each call with the reply of the round (status, body, an HTML type for a
+// page). A network failure is a server that closes the connection without answering.
+TEST(ReplyFuzz, WebServiceCallOverALoopbackConnection) {
+    std::mutex mutex;
+    WireReply current;
+    testing_support::LoopbackServer server;
+    server.http().Post("/api/webservice.php", [&](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        res.status = current.status;
+        const bool html = current.body.find("<html") != std::string::npos;
+        res.set_content(current.body, html ? "text/html" : "application/json");
+    });
+    server.start();
+
+    eng::console::Capture console;
+    testing_support::TempFolder data;
+    eng::Files files(data.path());
+    eng::SteadyClock clock;
+    eng::Loop loop(clock);
+    eng::CurlHttpClient http(loop, files);
+    int offline = 0;
+    Api api(http, server.url("/api/webservice.php"),
+            {[] {}, [&offline] { ++offline; },
+             [](const std::string&, const std::string&, const std::string&) {}});
+    const int closed = testing_support::closedPort();
+    Api unreachable(http, "http://127.0.0.1:" + std::to_string(closed) + "/api/webservice.php",
+                    {[] {}, [&offline] { ++offline; },
+                     [](const std::string&, const std::string&, const std::string&) {}});
+
+    ReplySource source("web-service call over a connection");
+    const Budget budget;
+    while (source.nextRound(budget, kSuiteRounds * 5)) {
+        console.clear();
+        const WireReply reply = source.replyFor("member_info");
+        {
+            std::lock_guard lock(mutex);
+            current = reply;
+            if (current.status < 100) current.status = 200;
+        }
+        int calls = 0;
+        ApiReply got;
+        (reply.networkError ? unreachable : api)
+            .member_info(Fields{{"memberid", std::string("6100001")}}, [&](const ApiReply& r) {
+                ++calls;
+                got = r;
+            });
+        ASSERT_TRUE(testing_support::runUntil(loop, [&] { return calls > 0; })) << "round " << source.round();
+        loop.waitAndRun(0);  // a second answer would come now
+        ASSERT_EQ(calls, 1) << "round " << source.round();
+        if (reply.networkError) {
+            EXPECT_EQ(got, localFailureRecord());
+        }
+        const json decoded = expectedDecoding(reply.body);
+        if (!reply.networkError && !reply.body.empty() && !decoded.is_discarded()) {
+            ASSERT_TRUE(got.has_value()) << "round " << source.round();
+            EXPECT_EQ(*got, decoded) << "round " << source.round();
+        } else if (!reply.networkError) {
+            EXPECT_FALSE(got.has_value()) << "round " << source.round();
         }
     }
 }

@@ -272,7 +272,10 @@ void ReplyMutator::mutateTree(json& root) {
                 break;
             case 3:  // an empty list, or a very long one
                 if (node.is_array() && !grewList && chance(30)) {
-                    const json item = node.empty() ? randomScalar() : node.front();
+                    // Copies of a small item: a long list of long texts would make a
+                    // gigabyte reply that tests the machine rather than the app.
+                    json item = node.empty() ? json(1) : node.front();
+                    if (item.dump(-1, ' ', false, json::error_handler_t::replace).size() > 1000) item = "x";
                     node = json::array();
                     for (int i = 0; i < kLongestList; ++i) node.push_back(item);
                     grewList = true;
