@@ -35,10 +35,11 @@ trap 'exit 130' INT TERM
 
 [ -x "$velora" ] && [ -x "$store" ] || { echo "app_frames: build first (no $velora or $store)" >&2; exit 2; }
 
-# start_store DB -> the service listens on $port
+# start_store DB [--reset] -> the service listens on $port
 start_store() {
   [ -n "$server_pid" ] && { kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; }
-  "$store" --port "$port" --db "$1" >"$work/store.log" 2>&1 &
+  db=$1; shift
+  "$store" --port "$port" --db "$db" "$@" >"$work/store.log" 2>&1 &
   server_pid=$!
   i=0
   until grep -q listening "$work/store.log" 2>/dev/null; do
@@ -60,9 +61,7 @@ start_x() {
 }
 
 service="http://127.0.0.1:$port"
-"$store" --port "$port" --db "$work/store.db" --reset >"$work/store.log" 2>&1 &
-server_pid=$!
-i=0; until grep -q listening "$work/store.log" 2>/dev/null; do i=$((i + 1)); [ $i -gt 100 ] && exit 1; sleep 0.1; done
+start_store "$work/store.db" --reset
 
 # app MODE SCRIPT_FILE OUT -> the app's output (console and "@frames" lines) in OUT
 app() {
@@ -132,6 +131,7 @@ EOF
 # book, scrolled by ten flicks.
 cat >"$work/history.velora" <<'EOF'
 waitfor "เข้าสู่ระบบ" 15000
+wait 2000
 focus "ชื่อผู้ใช้"
 type somchai
 focus "รหัสผ่าน"
@@ -228,6 +228,7 @@ for mode in $modes; do
   hfiles=""
   for r in $(seq "$runs"); do
     cp "$work/store.db" "$work/history.db"
+    # The seed script fills a store database with history rows: DB MEMBER ROWS.
     "$seed" "$work/history.db" 6100001 10000 >/dev/null
     start_store "$work/history.db"
     app "$mode" "$work/history.velora" "$work/history-$mode-$r.out"

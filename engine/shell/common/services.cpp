@@ -31,9 +31,11 @@ Services::Services(const Options& options, const std::filesystem::path& dataDir)
       system_(options.platform, urlOpenerFor(options)) {
     stage_.setDevicePixelSize(
         {static_cast<double>(options.device.width), static_cast<double>(options.device.height)});
-    // Nobody watches a slide without a window: its groups are drawn directly, which costs
-    // about as much per frame as compositing a layer and keeps no frame-sized layer surface.
-    if (options.headless) renderer_.setLayerBudget(0);
+    // Slides are drawn directly, in the window too: with the pictures on screen kept ready a
+    // direct frame costs about what compositing layers does, while a layer's first frame
+    // (drawing a whole scene into a frame-sized surface) costs several, and the surfaces
+    // would hold 8 MB each at 1080 x 1920.
+    renderer_.setLayerBudget(0);
     runtime_.loop = &loop_;
     runtime_.stage = &stage_;
     runtime_.transitions = &transitions_;
