@@ -1,0 +1,22 @@
+#include "class/pages/coupon_pages.h"
+
+namespace velora::pages {
+
+PageFactory couponPageFactory(std::string_view pageId) {
+    struct Row {
+        std::string_view id;
+        std::unique_ptr<Page> (*make)(PageContext&);
+    };
+    static constexpr Row rows[] = {
+        {"A_Coupon", newACoupon},
+        {"coupon", newCoupon},
+        {"coupon_trans", newCouponTrans},
+        {"coupon_multi", newCouponMulti},
+        {"coupon_multi_transfer", newCouponMultiTransfer},
+    };
+    for (const auto& row : rows)
+        if (row.id == pageId) return row.make;
+    return {};
+}
+
+}  // namespace velora::pages
