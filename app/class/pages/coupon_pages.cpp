@@ -13,6 +13,10 @@ PageFactory couponPageFactory(std::string_view pageId) {
         {"coupon_trans", newCouponTrans},
         {"coupon_multi", newCouponMulti},
         {"coupon_multi_transfer", newCouponMultiTransfer},
+        {"coupon_sub", newCouponSub},
+        {"coupon_send", newCouponSend},
+        {"coupon_trans_sub", newCouponTransSub},
+        {"coupon_trans_send", newCouponTransSend},
     };
     for (const auto& row : rows)
         if (row.id == pageId) return row.make;

@@ -15,6 +15,10 @@ std::unique_ptr<Page> newCoupon(PageContext& context);
 std::unique_ptr<Page> newCouponTrans(PageContext& context);
 std::unique_ptr<Page> newCouponMulti(PageContext& context);
 std::unique_ptr<Page> newCouponMultiTransfer(PageContext& context);
+std::unique_ptr<Page> newCouponSub(PageContext& context);
+std::unique_ptr<Page> newCouponTransSub(PageContext& context);
+std::unique_ptr<Page> newCouponSend(PageContext& context);
+std::unique_ptr<Page> newCouponTransSend(PageContext& context);
 
 // The factory of a coupon page id; an empty function for any other id.
 PageFactory couponPageFactory(std::string_view pageId);
