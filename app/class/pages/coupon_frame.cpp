@@ -49,12 +49,12 @@ CouponFrame openCouponFrame(double x, double top, const std::string& heading, do
     return frame;
 }
 
-eng::Button* addBarButton(CouponFrame& frame, const std::string& label, BarSide side,
+eng::Button* addBarButton(eng::Group& bar, const std::string& label, BarSide side,
                           std::function<void()> onRelease, int row) {
     const double cx = side == BarSide::Left ? 8 + kBarButtonWidth / 2 : conW - 8 - kBarButtonWidth / 2;
     const double cy = conH - kBarHeight / 2 - row * kBarRowPitch;
-    return stamps::addButton(*frame.bar, label, cx, cy, kBarButtonWidth, kBarButtonHeight,
-                             eng::Color::gray(0, 0.25), std::move(onRelease), 4, 18);
+    return stamps::addButton(bar, label, cx, cy, kBarButtonWidth, kBarButtonHeight, eng::Color::gray(0, 0.25),
+                             std::move(onRelease), 4, 18);
 }
 
 eng::Button* addBarLink(CouponFrame& frame, PageContext& context, const std::string& label, BarSide side,
@@ -62,7 +62,7 @@ eng::Button* addBarLink(CouponFrame& frame, PageContext& context, const std::str
     Arranger* arranger = &context.arranger;
     const eng::Guard guard = arranger->guard();
     return addBarButton(
-        frame, label, side,
+        *frame.bar, label, side,
         [arranger, guard, page] {
             if (guard.alive()) arranger->gotoPage(page);
         },

@@ -51,7 +51,7 @@ CouponFrame openCouponFrame(double x, double top, const std::string& heading, do
 enum class BarSide { Left, Right };
 
 // A button in the bottom bar, `row` 0 at its foot and 1 above it (the picker's two rows).
-eng::Button* addBarButton(CouponFrame& frame, const std::string& label, BarSide side,
+eng::Button* addBarButton(eng::Group& bar, const std::string& label, BarSide side,
                           std::function<void()> onRelease, int row = 0);
 // A bar button that goes to `page` (through the page manager, while it lives).
 eng::Button* addBarLink(CouponFrame& frame, PageContext& context, const std::string& label, BarSide side,

@@ -17,6 +17,11 @@ PageFactory couponPageFactory(std::string_view pageId) {
         {"coupon_send", newCouponSend},
         {"coupon_trans_sub", newCouponTransSub},
         {"coupon_trans_send", newCouponTransSend},
+        {"coupon_multi_sub", newCouponMultiSub},
+        {"coupon_multi_transfer_sub", newCouponMultiTransferSub},
+        {"coupon_multi_use", newCouponMultiUse},
+        {"coupon_add", newCouponAdd},
+        {"coupon_his", newCouponHis},
     };
     for (const auto& row : rows)
         if (row.id == pageId) return row.make;

@@ -19,6 +19,11 @@ std::unique_ptr<Page> newCouponSub(PageContext& context);
 std::unique_ptr<Page> newCouponTransSub(PageContext& context);
 std::unique_ptr<Page> newCouponSend(PageContext& context);
 std::unique_ptr<Page> newCouponTransSend(PageContext& context);
+std::unique_ptr<Page> newCouponMultiSub(PageContext& context);
+std::unique_ptr<Page> newCouponMultiTransferSub(PageContext& context);
+std::unique_ptr<Page> newCouponMultiUse(PageContext& context);
+std::unique_ptr<Page> newCouponAdd(PageContext& context);
+std::unique_ptr<Page> newCouponHis(PageContext& context);
 
 // The factory of a coupon page id; an empty function for any other id.
 PageFactory couponPageFactory(std::string_view pageId);

@@ -41,7 +41,7 @@ public:
         }
         addPageButton(*frame.content, "ตกลง", conW / 2.0, y + 35, [this] { send(); });
 
-        addBarButton(frame, "ย้อนกลับ", BarSide::Left, [this, guard = guard()] {
+        addBarButton(*frame.bar, "ย้อนกลับ", BarSide::Left, [this, guard = guard()] {
             if (!guard.alive()) return;
             jvar.total_coupon.reset();
             jvar.get_qr.reset();
