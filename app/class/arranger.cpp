@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "class/myapp.h"
+#include "class/pages/coupon_pages.h"
 #include "class/pages/motion.h"
 #include "class/pages/page_table.h"
 #include "class/pages/pages.h"
@@ -38,6 +39,7 @@ PageFactory Arranger::factoryFor(std::string_view pageId) {
     if (pageId == "promotion_diary") return pages::newPromotionDiary;
     if (pageId == "a_vouchers") return pages::newAVouchers;
     if (auto stampPage = pages::stampPageFactory(pageId)) return stampPage;
+    if (auto couponPage = pages::couponPageFactory(pageId)) return couponPage;
     std::string id(pageId);
     return
         [id](PageContext& context) { return pages::newPlaceholder(context, context.arranger.titleOf(id)); };

@@ -1,0 +1,127 @@
+#include "class/pages/coupon_picker_page.h"
+
+#include "class/pages/coupon_frame.h"
+#include "class/pages/coupon_picker.h"
+#include "class/pages/stamp_frame.h"
+#include "lib/json_read.h"
+#include "member_app.h"
+
+namespace velora::coupons {
+
+namespace {
+
+constexpr double kPickerBar = 150;
+
+void renderPickerRow(const eng::RowRenderEvent& e, const nlohmann::json& coupon) {
+    const double width = e.width - 2 * kRowInset;
+    addLine(*e.row, "หมายเลข : " + shown(coupon, "cpmemid"), kRowInset, kRowLineY[0], width, 1, 19,
+            eng::colors::black, true)
+        ->setName("couponNumber");
+    addLine(*e.row, "คูปอง : " + shown(coupon, "cpname"), kRowInset, kRowLineY[1], width, 1, 17, kNoteGrey);
+    const double half = width / 2 - 4;
+    addLine(*e.row, "ราคา : " + shown(coupon, "price"), kRowInset, kRowLineY[2], half, 1, 16, kNoteGrey);
+    addLine(*e.row, "หมดอายุ : " + jr::dateText(coupon, "cpexpire").value_or(""), e.width - kRowInset,
+            kRowLineY[2], half, 1, 16, kNoteGrey, false, eng::TextAlign::Right);
+    addRowRule(e);
+}
+
+class PickerPage final : public Page {
+public:
+    PickerPage(PageContext& context, PickerLook look) : Page(context), look_(std::move(look)) {}
+
+    std::unique_ptr<eng::Group> create(double x, double top) override {
+        jvar.get_qr = "";
+        frame_ = openCouponFrame(x, top, "", kPickerBar, kGold);
+        addBarButton(*frame_.bar, "ย้อนกลับ", BarSide::Left, [this, guard = guard()] {
+            if (!guard.alive()) return;
+            picker_.clearSelected();
+            arranger().gotoPage(look_.backPage);
+        });
+        api().List_Coupon(
+            {{"memberid", myapp.MemberInfo.id}, {"couponid", jvar.coupon_multi_id}},
+            [this](const ApiReply& reply) { onCoupons(reply); }, guard());
+        return std::move(frame_.group);
+    }
+
+private:
+    using View = CouponPicker::View;
+
+    void onCoupons(const ApiReply& reply) {
+        if (!reply || !reply->is_array()) {
+            addNote(frame_, "คุณยังไม่มีคูปอง");
+            return;
+        }
+        picker_ = CouponPicker(std::vector<nlohmann::json>(reply->begin(), reply->end()));
+        draw();
+    }
+
+    void show(View view, const std::string& heading) {
+        view_ = view;
+        frame_.heading->setText(heading);
+        draw();
+    }
+
+    // Everything that shows the lists is built again after each change: a row's release
+    // redraws from inside the table's own touch, whose objects go once that touch is done.
+    void draw() {
+        if (frame_.heading->text().empty()) frame_.heading->setText("คูปองที่พร้อมใช้งาน");
+        if (drawnList_) drawnList_->removeSelf();
+        if (drawnButtons_) drawnButtons_->removeSelf();
+        drawnList_ = frame_.content->add<eng::Group>();
+        drawnButtons_ = frame_.bar->add<eng::Group>();
+
+        addBarButton(
+            *drawnButtons_, "Coupon - " + std::to_string(picker_.available().size()), BarSide::Left,
+            [this] { show(View::Coupon, "คูปองที่พร้อมใช้งาน"); }, 1);
+        addBarButton(
+            *drawnButtons_, "Selected " + std::to_string(picker_.selected().size()), BarSide::Right,
+            [this] { show(View::Selected, look_.selectedHeading); }, 1);
+        addBarButton(*drawnButtons_, look_.scanLabel, BarSide::Right, [this] { scan(); });
+
+        std::vector<std::size_t> rows(picker_.list(view_).size());
+        for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = i;
+        stamps::addListOf<std::size_t>(
+            *drawnList_, view_ == View::Coupon ? "availableList" : "selectedList", std::move(rows),
+            frame_.listTop, frame_.listBottom, kRowHeight,
+            [this](const eng::RowRenderEvent& e, const std::size_t& index) {
+                const auto& list = picker_.list(view_);
+                if (index < list.size()) renderPickerRow(e, list[index]);
+            },
+            [this](const std::size_t& index) {
+                if (picker_.move(view_, index)) draw();
+            },
+            guard());
+    }
+
+    void scan() {
+        if (picker_.selected().empty()) {
+            app().alert("ยังไม่เลือกคูปอง ", "ใช้งานอย่างน้อย 1 รายการ ", {"OK"});
+            return;
+        }
+        MemberApp* app = &this->app();
+        stamps::openScanner(
+            runtime(),
+            [this](const std::string& text) {
+                jvar.total_coupon = static_cast<int>(picker_.selected().size());
+                jvar.get_qr = text;
+                jvar.*look_.chosenNumbers = picker_.selectedNumbers();
+                arranger().gotoPage(look_.nextPage);
+            },
+            [app](const eng::ScanError&) { app->alert("ยกเลิก : ", "ยกเลิกโดยผู้ใช้", {"OK"}); }, guard());
+    }
+
+    PickerLook look_;
+    CouponFrame frame_;
+    CouponPicker picker_;
+    View view_ = View::Coupon;
+    eng::Group* drawnList_ = nullptr;
+    eng::Group* drawnButtons_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Page> newPicker(PageContext& context, PickerLook look) {
+    return std::make_unique<PickerPage>(context, std::move(look));
+}
+
+}  // namespace velora::coupons
