@@ -1,0 +1,21 @@
+#include "class/pages/memory_card_pages.h"
+
+namespace velora::pages {
+
+PageFactory memoryCardPageFactory(std::string_view pageId) {
+    struct Row {
+        std::string_view id;
+        std::unique_ptr<Page> (*make)(PageContext&);
+    };
+    static constexpr Row rows[] = {
+        {"A_MemoryCard", newAMemoryCard},
+        {"memory_card", newMemoryCard},
+        {"memory_card_detail", newMemoryCardDetail},
+        {"memory_card_edit_view", newMemoryCardEditView},
+    };
+    for (const auto& row : rows)
+        if (row.id == pageId) return row.make;
+    return {};
+}
+
+}  // namespace velora::pages
