@@ -34,7 +34,7 @@ TEST_F(CardMenu, TilesAndTheirLabelsLeadToTheirPages) {
 }
 
 TEST_F(CardMenu, EmptyTablesShowOnlyTheFrameAndTheBackBarReturnsToTheMenu) {
-    for (const std::string list : {"memory_card", "memory_card_edit_view"}) {
+    for (const std::string list : {"memory_card", "memory_card_edit_view", "memory_card_delete"}) {
         go(list);
         auto* table = dynamic_cast<eng::TableView*>(named("cardList"));
         ASSERT_NE(table, nullptr) << list;

@@ -46,7 +46,9 @@ protected:
         fx.tapAt(box.centerX(), std::max(box.top(), view.top()) + 20);
         fx.advance(300);
     }
-    virtual std::string listName() const { return "cardList"; }
+    std::string listName() const { return listName_; }
+    // The table tapRow and scrollToRow work on.
+    std::string listName_ = "cardList";
 
     // The date the form's label shows (what a save stores as `cdate`).
     std::string shownDate() const {

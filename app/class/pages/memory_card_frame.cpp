@@ -19,7 +19,7 @@ using stamps::addLabel;
 constexpr double kBarsCentre = conW / 2.0 + 50;
 constexpr double kBarsMaxWidth = 150;
 constexpr double kStripRight = 312;
-constexpr double kTextWidth = 140;
+constexpr double kTextWidth = 135;
 
 }  // namespace
 

@@ -12,6 +12,10 @@ PageFactory memoryCardPageFactory(std::string_view pageId) {
         {"memory_card", newMemoryCard},
         {"memory_card_detail", newMemoryCardDetail},
         {"memory_card_edit_view", newMemoryCardEditView},
+        {"memory_card_add", newMemoryCardAdd},
+        {"memory_card_cards", newMemoryCardCards},
+        {"memory_card_edit_edit", newMemoryCardEditEdit},
+        {"memory_card_delete", newMemoryCardDelete},
     };
     for (const auto& row : rows)
         if (row.id == pageId) return row.make;
