@@ -131,6 +131,12 @@ int Db::open(const fs::path& file) {
         return rc;
     }
     sqlite3_busy_timeout(db_, 1000);
+    // A rollback journal synced on every commit: a commit that returned is on the disk, and
+    // a commit cut short by a kill or a full disk is rolled back on the next open.
+    for (const char* pragma : {"PRAGMA journal_mode = DELETE", "PRAGMA synchronous = FULL"}) {
+        Statement s(db_, pragma);
+        s.step();
+    }
     return createSchema();
 }
 
@@ -224,16 +230,32 @@ void Db::SHOW_DATA() {
         eng::console::print(s.text(0).value_or("") + " - " + s.text(1).value_or(""));
 }
 
-std::optional<std::int64_t> Db::SET_DATA2(const MemoryCardValues& c) {
-    Statement s(db_,
-                "INSERT INTO memory_card (cardname, name, description, cardimage, cdate, barcode) "
-                "VALUES (?, ?, ?, ?, ?, ?)");
-    s.bind(c.cardname).bind(c.name).bind(c.description).bind(c.cardimage).bind(c.cdate).bind(c.barcode);
-    if (!s.run()) return std::nullopt;
-    return sqlite3_last_insert_rowid(db_);
+template <class Change>
+bool Db::inTransaction(Change&& change) {
+    if (!db_) return false;
+    if (!Statement(db_, "BEGIN IMMEDIATE").run()) return false;
+    if (change() && Statement(db_, "COMMIT").run()) return true;
+    // A failed COMMIT (SQLITE_FULL, an I/O error) may leave the transaction open.
+    if (!sqlite3_get_autocommit(db_)) Statement(db_, "ROLLBACK").run();
+    return false;
 }
 
-void Db::UPDATE_DATA2(std::int64_t id, const MemoryCardValues& c) {
+std::optional<std::int64_t> Db::SET_DATA2(const MemoryCardValues& c) {
+    std::optional<std::int64_t> id;
+    bool saved = inTransaction([&] {
+        Statement s(db_,
+                    "INSERT INTO memory_card (cardname, name, description, cardimage, cdate, barcode) "
+                    "VALUES (?, ?, ?, ?, ?, ?)");
+        s.bind(c.cardname).bind(c.name).bind(c.description).bind(c.cardimage).bind(c.cdate).bind(c.barcode);
+        if (!s.run()) return false;
+        id = sqlite3_last_insert_rowid(db_);
+        return true;
+    });
+    if (!saved) return std::nullopt;
+    return id;
+}
+
+bool Db::UPDATE_DATA2(std::int64_t id, const MemoryCardValues& c) {
     auto show = [](const std::optional<std::string>& v) {
         eng::console::print("db -----------> " + v.value_or(""));
     };
@@ -244,17 +266,19 @@ void Db::UPDATE_DATA2(std::int64_t id, const MemoryCardValues& c) {
     show(c.cardimage);
     show(c.cdate);
     show(c.barcode);
-    Statement s(db_,
-                "UPDATE memory_card SET cardname = ?, name = ?, description = ?, cardimage = ?, "
-                "cdate = ?, barcode = ? WHERE id = ?");
-    s.bind(c.cardname)
-        .bind(c.name)
-        .bind(c.description)
-        .bind(c.cardimage)
-        .bind(c.cdate)
-        .bind(c.barcode)
-        .bind(id);
-    s.run();
+    return inTransaction([&] {
+        Statement s(db_,
+                    "UPDATE memory_card SET cardname = ?, name = ?, description = ?, cardimage = ?, "
+                    "cdate = ?, barcode = ? WHERE id = ?");
+        s.bind(c.cardname)
+            .bind(c.name)
+            .bind(c.description)
+            .bind(c.cardimage)
+            .bind(c.cdate)
+            .bind(c.barcode)
+            .bind(id);
+        return s.run() && sqlite3_changes(db_) == 1;
+    });
 }
 
 std::pair<std::optional<std::string>, std::optional<std::string>> Db::GET_DATA2(std::int64_t id) {
@@ -264,9 +288,12 @@ std::pair<std::optional<std::string>, std::optional<std::string>> Db::GET_DATA2(
     return {s.text(0), s.text(1)};
 }
 
-void Db::DEL_DATA2(std::int64_t id) {
-    Statement s(db_, "DELETE FROM memory_card WHERE id = ?");
-    s.bind(id).run();
+bool Db::DEL_DATA2(std::int64_t id) {
+    return inTransaction([&] {
+        Statement s(db_, "DELETE FROM memory_card WHERE id = ?");
+        s.bind(id);
+        return s.run() && sqlite3_changes(db_) == 1;
+    });
 }
 
 std::vector<MemoryCardRow> Db::SHOW_DATA2() {

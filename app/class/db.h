@@ -58,11 +58,15 @@ public:
     void DEL_DATA(std::string_view key);
     void SHOW_DATA();  // console: key " - " value
 
-    // Memory cards. SET_DATA2 returns the id the database gave the card.
+    // Memory cards live only here, so each change is one transaction that reaches the disk
+    // before it returns: a card is written whole or not at all (a kill, a full disk), and
+    // no other card is touched. SET_DATA2 returns the id the database gave the card, or
+    // nothing when the card could not be saved; UPDATE_DATA2 and DEL_DATA2 answer whether
+    // they changed exactly that card.
     std::optional<std::int64_t> SET_DATA2(const MemoryCardValues& card);
-    void UPDATE_DATA2(std::int64_t id, const MemoryCardValues& card);
+    bool UPDATE_DATA2(std::int64_t id, const MemoryCardValues& card);
     std::pair<std::optional<std::string>, std::optional<std::string>> GET_DATA2(std::int64_t id);
-    void DEL_DATA2(std::int64_t id);
+    bool DEL_DATA2(std::int64_t id);
     std::vector<MemoryCardRow> SHOW_DATA2();
 
     // Rows of a SELECT over `table` (an existing table) and `columns` ("*" or a comma list
@@ -84,6 +88,9 @@ private:
     int open(const std::filesystem::path& file);
     int createSchema();
     void closeHandle();
+    // Runs `change` inside BEGIN IMMEDIATE ... COMMIT; rolls back when it or the commit fails.
+    template <class Change>
+    bool inTransaction(Change&& change);
 
     sqlite3* db_ = nullptr;
     std::optional<std::filesystem::path> movedAside_;

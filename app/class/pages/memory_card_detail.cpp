@@ -1,0 +1,118 @@
+// class.memory_card_detail, the page "memory_card_detail": one card over the whole screen,
+// turned a quarter anticlockwise so that the member holds the phone sideways at a counter,
+// with its names and its number in bars a cashier's scanner reads.
+#include "class/myapp.h"
+#include "class/pages/memory_card_frame.h"
+#include "class/pages/memory_card_pages.h"
+#include "class/pages/memory_card_rules.h"
+#include "class/pages/page_frame.h"
+#include "class/pages/stamp_frame.h"
+#include "engine/code39.h"
+#include "lib/jvar.h"
+#include "member_app.h"
+
+namespace velora::pages {
+
+namespace {
+
+using namespace cards;
+
+// The turned card is laid out in its own units: `kLong` from the card's left edge (the
+// bottom of the screen) to its right edge (the top), `kAcross` from its top edge (the left
+// of the screen) to its bottom edge (the right).
+constexpr double kLong = conH;
+constexpr double kAcross = conW;
+constexpr double kBandAcross = 100;
+constexpr double kBandTop = kAcross - 5 - kBandAcross;
+constexpr double kBarsLong = 250;
+constexpr double kBarsAcross = 50;
+constexpr double kBarsTop = kAcross - 25 - kBarsAcross;
+constexpr double kBarsSize = 80;
+
+bool isReturnTarget(const std::optional<std::string>& page) {
+    return page == "memory_card" || page == "memory_card_add" || page == "memory_card_edit_edit";
+}
+
+class MemoryCardDetailPage final : public Page {
+public:
+    using Page::Page;
+
+    std::unique_ptr<eng::Group> create(double x, double top) override {
+        app().setStatusBarHidden(true);
+        auto group = newPageGroup(x);
+        auto* fill = addPageBackground(*group, 0, eng::Color::gray(0.3));
+        fill->setName("cardViewBackground");
+
+        // (u, v) of the card lands on the screen at (v, conH - u).
+        auto* card = group->add<eng::Group>();
+        card->setName("turnedCard");
+        card->setPosition(0, conH);
+        card->setRotation(-90);
+
+        auto* picture =
+            card->add<eng::Image>(cardPicture(jvar.memory_card_pic), eng::BaseDir::Resource, kLong, kAcross);
+        picture->setName("cardPicture");
+        picture->setAnchor(0, 0);
+        picture->setPosition(0, 0);
+
+        auto* band = card->add<eng::Rectangle>(kLong - 20, kBandAcross);
+        band->setName("cardBand");
+        band->setAnchor(0, 0);
+        band->setPosition(10, kBandTop);
+        band->setFill(eng::colors::white);
+
+        // The bars run from the page top towards the foot; the texts from the foot up to
+        // them, cut with "…" where they would reach the bars.
+        const double barsStart = kLong - top - kBarsLong;
+        const double textLong = barsStart - 10 - 20;
+        const std::string number = jvar.memory_card_number.value_or("");
+        const struct {
+            std::string text;
+            double size, v;
+            const char* name;
+        } lines[] = {
+            {"ชื่อบัตร : " + jvar.memory_card_card_name.value_or(""), 30, kBandTop + 22, "cardNameLine"},
+            {"ชื่อ : " + jvar.memory_card_name.value_or(""), 25, kBandTop + 52, "holderLine"},
+            {"หมายเลขบัตร : " + number, 20, kBandTop + 80, "numberLine"},
+        };
+        for (const auto& line : lines) {
+            auto* text = stamps::addLabel(*card, line.text, 20, line.v, line.size, eng::colors::black, true);
+            text->setName(line.name);
+            text->fitLines(textLong, 1);
+        }
+
+        // Framed by start and stop marks: bars without them are no Code 39 symbol, and
+        // the point of this view is a number the shop's scanner reads.
+        if (!number.empty()) {
+            auto* bars = addNumberBars(*card, "*" + number + "*", barsStart + kBarsLong / 2,
+                                       kBarsTop + kBarsAcross / 2, kBarsLong, kBarsAcross, kBarsSize);
+            bars->setName("cardNumberBars");
+        }
+        // What the bars cannot carry (a Thai letter, an emoji) the cashier types from here.
+        if (!number.empty() && !barsCarryWholeNumber(number)) {
+            auto* plain =
+                stamps::addLabel(*card, number, barsStart, kBandTop + 14, 24, eng::colors::black, true);
+            plain->setName("cardNumberText");
+            plain->fitLines(kBarsLong, 1);
+        }
+
+        auto* back = group->add<eng::Image>("assets/back.png", eng::BaseDir::Resource, 40, 40);
+        back->setName("cardViewBack");
+        back->setAnchor(0, 1);
+        back->setPosition(10, conH - 10);
+        back->addTouchListener([this, guard = guard()](const eng::TouchEvent& e) {
+            if (e.phase == eng::TouchPhase::Began && guard.alive() && isReturnTarget(jvar.arr_go_option))
+                arranger().gotoPage(*jvar.arr_go_option);
+            return true;
+        });
+        return group;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Page> newMemoryCardDetail(PageContext& context) {
+    return std::make_unique<MemoryCardDetailPage>(context);
+}
+
+}  // namespace velora::pages

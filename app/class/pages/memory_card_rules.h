@@ -1,0 +1,52 @@
+// What the memory-card pages compute without drawing: the card templates, which picture a
+// stored template name shows, the date text of a new card, the values a save writes, and
+// whether a card number can be drawn as Code 39 bars.
+#pragma once
+
+#include <array>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "class/db.h"
+
+namespace velora::cards {
+
+// The templates of the template page, in its order (a row's position + 1 is the id).
+inline constexpr std::array<const char*, 14> kCardTemplates = {
+    "star.png",      "mk.png",        "blue.png",      "central.png",  "big.png",
+    "one.png",       "seven.png",     "lotuscard.png", "fuji.png",     "redcard.png",
+    "greencard.png", "blackcard.png", "pinkcard.png",  "bluecard.png",
+};
+inline constexpr const char* kDefaultTemplate = "bluecard.png";
+inline constexpr const char* kNoNumber = "0000";
+inline constexpr const char* kEmptyText = "empty";
+
+// The resource path of a card's picture: "cards/" + the template, or the default template
+// when the stored name is missing, empty or anything but a plain file name.
+std::string cardPicture(const std::optional<std::string>& cardimage);
+
+// `prefix` followed by the local date and time of `when` as "%x %X".
+std::string dateText(std::string_view prefix, std::time_t when);
+
+// The typed texts of the add page.
+struct TypedCard {
+    std::string date, cardName, name, description;
+};
+
+// What the add page saves: an empty text becomes "empty", no template the default one and
+// no scanned number "0000".
+MemoryCardValues addedCard(const TypedCard& typed, const std::optional<std::string>& pendingTemplate,
+                           const std::optional<std::string>& scannedNumber);
+
+// What the edit page saves: every text exactly as typed (empty included), the pending
+// template (the default one when none) and the number.
+MemoryCardValues editedCard(const TypedCard& typed, const std::optional<std::string>& pendingTemplate,
+                            const std::optional<std::string>& number);
+
+// True when every character of `number` has a Code 39 (full ASCII) symbol, so the bars
+// carry the whole number; a Thai letter or an emoji has none.
+bool barsCarryWholeNumber(std::string_view number);
+
+}  // namespace velora::cards
