@@ -8,6 +8,7 @@
 #include "class/pages/stamp_rules.h"
 #include "engine/console.h"
 #include "engine/http.h"
+#include "engine/percent_codec.h"
 #include "engine/remote_image.h"
 #include "lib/confirmation_number.h"
 #include "lib/json_read.h"
@@ -143,7 +144,7 @@ private:
         // The pieces are ours and the scanned merchant id, which could hold "&" or "#":
         // encoded, the service still reads back the same text.
         const std::string url =
-            app().config().qr_url + "/v1/create-qr-code/?size=200x200&data=" + eng::formEncode(text);
+            app().config().qr_url + "/v1/create-qr-code/?size=200x200&data=" + eng::urlEncode(text);
         eng::loadRemoteImage(
             *runtime().http, url, kQrFile, eng::BaseDir::Temporary,
             [this](const eng::RemoteImage& image) {
