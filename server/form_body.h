@@ -10,12 +10,9 @@ namespace store {
 
 using Fields = std::map<std::string, std::string>;
 
-// Decodes the body into fields; `+` is a space and %XX a byte. Returns nothing for a
-// malformed body (a bad or truncated escape, or a field without a name). Empty pairs
+// Decodes the body into fields with eng::formDecodeStrict: `+` is a space and %XX a byte.
+// Returns nothing for a malformed body (a bad or truncated escape, or a field without a name). Empty pairs
 // (the trailing "&" the app sends) are skipped; a repeated name keeps its last value.
 std::optional<Fields> parseFormBody(std::string_view body);
-
-// Decodes one percent-encoded component; nothing when an escape is malformed.
-std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace);
 
 }  // namespace store

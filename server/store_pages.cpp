@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/percent_codec.h"
 #include "operation.h"
 #include "stamp_ledger.h"
 
@@ -197,7 +198,7 @@ std::string referrerPage(Connection& conn, const std::string& id) {
                                  "</b><br>รหัสสมาชิก " + htmlEscape(id) +
                                  "<br><img alt=\"QR\" width=\"200\" height=\"200\" "
                                  "src=\"/v1/create-qr-code/?size=200x200&amp;data=" +
-                                 htmlEscape(urlEncode(link)) +
+                                 htmlEscape(eng::urlEncode(link)) +
                                  "\"><br>ให้เพื่อนสแกน QR นี้ตอนสมัครสมาชิก รับแสตมป์พิเศษทั้งสองฝ่าย</div>");
 }
 
@@ -225,22 +226,6 @@ std::string htmlEscape(std::string_view text) {
                 break;
             default:
                 out.push_back(c);
-        }
-    }
-    return out;
-}
-
-std::string urlEncode(std::string_view text) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '_' || c == '.' || c == '~') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(digits[c >> 4]);
-            out.push_back(digits[c & 15]);
         }
     }
     return out;

@@ -39,7 +39,5 @@ private:
 
 // HTML text escaping for element content and quoted attribute values.
 std::string htmlEscape(std::string_view text);
-// Percent-encoding of a query value.
-std::string urlEncode(std::string_view text);
 
 }  // namespace store

@@ -63,15 +63,8 @@ private:
     std::vector<Item> items_;
 };
 
-// Percent-encodes UTF-8 text as application/x-www-form-urlencoded: letters, digits and
-// "*-._" stay, a space becomes "+", every other byte becomes "%XX".
-std::string formEncode(std::string_view text);
-// The reverse; malformed "%" sequences are kept as they stand.
-std::string formDecode(std::string_view text);
-
-// "name=value&" for every present field, in order; absent fields are left out.
+// "name=value&" for every present field, in order, each name and value encoded with
+// eng::formEncode; absent fields are left out. eng::parseFormBody reads it back.
 std::string encodeFormBody(const Fields& fields);
-// Splits a form body back into (name, value) pairs, decoded.
-std::vector<std::pair<std::string, std::string>> parseFormBody(std::string_view body);
 
 }  // namespace velora

@@ -12,6 +12,7 @@
 #include "engine/files.h"
 #include "engine/http.h"
 #include "engine/native.h"
+#include "engine/percent_codec.h"
 #include "engine/shared_downloads.h"
 #include "engine/stage.h"
 #include "engine/widget.h"
@@ -37,7 +38,7 @@ constexpr const char* kQrFile = "userQRcode.png";
 
 // A piece of an address path: unreserved characters stay, everything else is escaped,
 // so an id from the server can never change the address it is put into.
-std::string pathPiece(std::string_view text) { return eng::formEncode(text); }
+std::string pathPiece(std::string_view text) { return eng::urlEncode(text); }
 
 std::string downloadFailure(const eng::DownloadEvent& e) {
     return e.errorMessage.empty() ? "HTTP " + std::to_string(e.status) : e.errorMessage;
@@ -136,7 +137,7 @@ void HomeScene::buildHeader(eng::Group& under) {
 
     // 2. The member's QR code from the QR-code image service; the avatar without it.
     const std::string address = app_.config().qr_url + "/v1/create-qr-code/?size=200x200&data=" +
-                                eng::formEncode(myapp.MemberInfo.id.value_or(""));
+                                eng::urlEncode(myapp.MemberInfo.id.value_or(""));
     eng::HttpRequest request;
     request.url = address;
     app_.runtime().downloads->download(

@@ -81,7 +81,6 @@ TEST_F(ApiCallTest, BodyRoundTripsAwkwardValuesAndLeavesAbsentFieldsOut) {
                     std::string("%+&=*-._").find(c) != std::string::npos)
             << c;
 
-    auto parsed = parseFormBody(body);
     std::vector<std::pair<std::string, std::string>> expected;
     n = 0;
     for (const auto& v : awkward) expected.emplace_back("f" + std::to_string(n++), v);
@@ -90,8 +89,7 @@ TEST_F(ApiCallTest, BodyRoundTripsAwkwardValuesAndLeavesAbsentFieldsOut) {
     expected.emplace_back("zero", "0");
     expected.emplace_back("名前&=", "key too");
     expected.emplace_back("service", "UsesStamp");
-    EXPECT_EQ(parsed, expected);
-    EXPECT_EQ(eng::parseFormBody(body), expected);  // and so does the engine's own reader
+    EXPECT_EQ(eng::parseFormBody(body), expected);
 }
 
 TEST(PlainDecimal, NumbersInPlainDecimal) {

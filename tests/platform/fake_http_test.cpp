@@ -28,15 +28,6 @@ struct FakeHttpTest : ::testing::Test {
 };
 }  // namespace
 
-TEST(FormBody, DecodesFieldsInOrderAndRoundTripsAwkwardValues) {
-    const std::string value = "a&b=c+d%e ไทย";
-    const std::string body = "service=GetStampSum&memberid=42&note=" + formEncode(value) + "&";
-    EXPECT_EQ(parseFormBody(body), (std::vector<std::pair<std::string, std::string>>{
-                                       {"service", "GetStampSum"}, {"memberid", "42"}, {"note", value}}));
-    EXPECT_EQ(formDecode("a+b%2Bc%zz%4"), "a b+c%zz%4");
-    EXPECT_TRUE(parseFormBody("").empty());
-}
-
 TEST_F(FakeHttpTest, RecordsRequestsAndAnswersThemInAnyOrder) {
     std::vector<std::string> got;
     http.request(formPost("service=CheckVersion&"),

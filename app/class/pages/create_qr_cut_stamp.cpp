@@ -9,6 +9,7 @@
 #include "engine/console.h"
 #include "engine/http.h"
 #include "engine/keyboard_lift.h"
+#include "engine/percent_codec.h"
 #include "engine/remote_image.h"
 #include "lib/confirmation_number.h"
 #include "lib/json_read.h"
@@ -146,7 +147,7 @@ private:
         // The pieces are ours and the scanned merchant id, which could hold "&" or "#":
         // encoded, the service still reads back the same text.
         const std::string url =
-            app().config().qr_url + "/v1/create-qr-code/?size=200x200&data=" + eng::formEncode(text);
+            app().config().qr_url + "/v1/create-qr-code/?size=200x200&data=" + eng::urlEncode(text);
         eng::loadRemoteImage(
             *runtime().http, url, kQrFile, eng::BaseDir::Temporary,
             [this](const eng::RemoteImage& image) {

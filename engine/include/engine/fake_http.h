@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/http.h"
+#include "engine/percent_codec.h"
 
 namespace eng {
 

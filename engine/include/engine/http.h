@@ -107,12 +107,4 @@ public:
     virtual void limitConnections(ConnectionLimits) {}
 };
 
-// The fields of an application/x-www-form-urlencoded body ("a=1&b=x%20y&"), decoded, in
-// order. Empty pieces (the trailing "&") are skipped.
-std::vector<std::pair<std::string, std::string>> parseFormBody(std::string_view body);
-// Percent-decoding as forms use it ("+" is a space).
-std::string formDecode(std::string_view text);
-// Percent-encoding of one form name or value (UTF-8 bytes; unreserved characters stay).
-std::string formEncode(std::string_view text);
-
 }  // namespace eng

@@ -5,27 +5,11 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "engine/percent_codec.h"
+
 namespace store_test {
 
 namespace {
-std::string encode(const std::string& text) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '_' || c == '.' || c == '*') {
-            out.push_back(static_cast<char>(c));
-        } else if (c == ' ') {
-            out.push_back('+');
-        } else {
-            out.push_back('%');
-            out.push_back(digits[c >> 4]);
-            out.push_back(digits[c & 15]);
-        }
-    }
-    return out;
-}
-
 std::filesystem::path freshDir() {
     static std::atomic<int> counter{0};
     auto dir = std::filesystem::temp_directory_path() /
@@ -38,7 +22,8 @@ std::filesystem::path freshDir() {
 
 std::string formBody(const FieldList& fields) {
     std::string body;
-    for (const auto& [name, value] : fields) body += encode(name) + "=" + encode(value) + "&";
+    for (const auto& [name, value] : fields)
+        body += eng::formEncode(name) + "=" + eng::formEncode(value) + "&";
     return body;
 }
 
