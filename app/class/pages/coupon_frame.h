@@ -73,6 +73,8 @@ eng::Text* addLine(eng::Group& parent, const std::string& text, double x, double
 // The three line places of an 85-unit row and the thin rule under it.
 inline constexpr double kRowLineY[3] = {18, 43, 67};
 inline constexpr double kRowInset = 12;
+// The share of a row line that its short left half (a price, a code) gets beside a date.
+inline constexpr double kShortPart = 0.36;
 void addRowRule(const eng::RowRenderEvent& e);
 
 // A field of a server record shown as text: texts as they came, numbers in plain decimal,

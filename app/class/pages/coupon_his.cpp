@@ -14,20 +14,21 @@ using namespace coupons;
 
 void renderHistoryRow(const eng::RowRenderEvent& e, const nlohmann::json& entry) {
     const double width = e.width - 2 * kRowInset;
-    // The coupon code and the shop share the first line, the discount and the time the
-    // last; the shop and the time get the larger part.
-    const double left = width * 0.45 - 4, right = width * 0.55 - 4;
-    addLine(*e.row, "รหัสคูปอง : " + shown(entry, "cpid"), kRowInset, kRowLineY[0], left, 1, 17,
+    // The coupon code and the shop share the first line half and half; the discount and
+    // the time share the last, the time (a date and a clock time) getting the larger part.
+    const double half = width / 2 - 4;
+    const double left = width * kShortPart - 4, right = width * (1 - kShortPart) - 4;
+    addLine(*e.row, "รหัสคูปอง : " + shown(entry, "cpid"), kRowInset, kRowLineY[0], half, 1, 17,
             eng::colors::black, true)
         ->setName("couponCode");
-    addLine(*e.row, "รหัสร้านค้า : " + shown(entry, "ServicePoint"), e.width - kRowInset, kRowLineY[0], right, 1,
+    addLine(*e.row, "รหัสร้านค้า : " + shown(entry, "ServicePoint"), e.width - kRowInset, kRowLineY[0], half, 1,
             17, kShopBlue, true, eng::TextAlign::Right)
         ->setName("shopCode");
     addLine(*e.row, "รายละเอียด : " + shown(entry, "coupon"), kRowInset, kRowLineY[1], width, 1, 17,
             kNoteGrey);
     addLine(*e.row, "ส่วนลด : " + shown(entry, "price"), kRowInset, kRowLineY[2], left, 1, 16, kNoteGrey);
     addLine(*e.row, "ใช้เมื่อ : " + jr::dateText(entry, "useddate").value_or(""), e.width - kRowInset,
-            kRowLineY[2], right, 1, 16, kExpiryRed, false, eng::TextAlign::Right);
+            kRowLineY[2], right, 1, 15, kExpiryRed, false, eng::TextAlign::Right);
     addRowRule(e);
 }
 

@@ -16,11 +16,12 @@ void renderUseRow(const eng::RowRenderEvent& e, const nlohmann::json& coupon) {
         ->setName("couponNumber");
     addLine(*e.row, "รายละเอียด : " + shown(coupon, "cpname"), kRowInset, kRowLineY[1], width, 1, 17,
             kNoteGrey);
-    // The discount and the expiry share the last line, half of it each.
-    const double half = width / 2 - 4;
-    addLine(*e.row, "ส่วนลด : " + shown(coupon, "price"), kRowInset, kRowLineY[2], half, 1, 16, kNoteGrey);
+    // The discount and the expiry share the last line; the expiry (a date and a time) gets
+    // the larger part.
+    addLine(*e.row, "ส่วนลด : " + shown(coupon, "price"), kRowInset, kRowLineY[2], width * kShortPart - 4, 1,
+            16, kNoteGrey);
     addLine(*e.row, "วันหมดอายุ : " + jr::dateText(coupon, "cpexpire").value_or(""), e.width - kRowInset,
-            kRowLineY[2], half, 1, 16, kExpiryRed, false, eng::TextAlign::Right);
+            kRowLineY[2], width * (1 - kShortPart) - 4, 1, 15, kExpiryRed, false, eng::TextAlign::Right);
     addRowRule(e);
 }
 

@@ -18,10 +18,10 @@ void renderPickerRow(const eng::RowRenderEvent& e, const nlohmann::json& coupon)
             eng::colors::black, true)
         ->setName("couponNumber");
     addLine(*e.row, "คูปอง : " + shown(coupon, "cpname"), kRowInset, kRowLineY[1], width, 1, 17, kNoteGrey);
-    const double half = width / 2 - 4;
-    addLine(*e.row, "ราคา : " + shown(coupon, "price"), kRowInset, kRowLineY[2], half, 1, 16, kNoteGrey);
+    addLine(*e.row, "ราคา : " + shown(coupon, "price"), kRowInset, kRowLineY[2], width * kShortPart - 4, 1,
+            16, kNoteGrey);
     addLine(*e.row, "หมดอายุ : " + jr::dateText(coupon, "cpexpire").value_or(""), e.width - kRowInset,
-            kRowLineY[2], half, 1, 16, kNoteGrey, false, eng::TextAlign::Right);
+            kRowLineY[2], width * (1 - kShortPart) - 4, 1, 15, kNoteGrey, false, eng::TextAlign::Right);
     addRowRule(e);
 }
 
