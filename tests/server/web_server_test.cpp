@@ -1,7 +1,7 @@
 // The store web server: every listed picture, stamp and promotion picture, the HTML pages
 // and the QR-code images (decoded back to their text); data kept across restarts.
+#define ZX_USE_UTF8 1  // Result::text() gives UTF-8
 #include <ZXing/ReadBarcode.h>
-#include <ZXing/TextUtfEncoding.h>
 #include <cairo.h>
 #include <unistd.h>
 
@@ -48,7 +48,7 @@ std::optional<Png> readPng(const std::string& bytes, bool decodeQr) {
         ZXing::DecodeHints hints;
         hints.setFormats(ZXing::BarcodeFormat::QRCode);
         auto result = ZXing::ReadBarcode(view, hints);
-        if (result.isValid()) png.text = ZXing::TextUtfEncoding::ToUtf8(result.text());
+        if (result.isValid()) png.text = result.text();
     }
     cairo_surface_destroy(s);
     return png;
