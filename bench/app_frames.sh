@@ -188,10 +188,10 @@ med() { field "$@" | median; }
 # verdict VALUE GOAL -> "ok" or "over"
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN {if (v == "-") print "not measured"; else print (v + 0 <= g + 0) ? "ok" : "OVER"}'; }
 row() {  # row WHAT FIGURE GOAL_TEXT VALUE GOAL
-  printf '%-44s %-40s %-22s %s\n' "$1" "$2" "$3" "$(verdict "$4" "$5")"
+  printf '%-50s %-40s %-22s %s\n' "$1" "$2" "$3" "$(verdict "$4" "$5")"
 }
 
-printf '%-44s %-40s %-22s %s\n' "what (medians of $runs runs)" "measured" "goal" ""
+printf '%-50s %-40s %-22s %s\n' "what (medians of $runs runs)" "measured" "goal" ""
 for mode in $modes; do
   case $mode in
     headless) label="headless" ;;

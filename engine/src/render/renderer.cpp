@@ -344,6 +344,7 @@ void Renderer::paint(cairo_t* cr, int width, int height, Frame& frame) {
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_scale(cr, width / stage_.canvasWidth(), height / stage_.canvasHeight());
     drawNode(stage_.root(), 1, frame);
+    frame.coverReached = frame.coverReached || frame.coverChain.front() == &stage_.root();
     drawNode(stage_.overlay(), 1, frame);
     cairo_restore(cr);
 }
