@@ -116,19 +116,38 @@ TEST_F(DbTest, MemoryCardsWithApostrophesAndThai) {
 
     eng::console::Capture capture;
     MemoryCardValues edited{"Mc'Donald's", "n'", "d'", "c3.png", "d", "b'"};
-    db.UPDATE_DATA2(*id, edited);
+    EXPECT_TRUE(db.UPDATE_DATA2(*id, edited));
     EXPECT_TRUE(capture.contains("db -----------> Mc'Donald's"));
+    EXPECT_FALSE(db.UPDATE_DATA2(*second + 100, edited));  // no such card: nothing took
     rows = db.SHOW_DATA2();
     EXPECT_EQ(rows[0].card_name, edited.cardname);
     EXPECT_EQ(rows[0].cardimage, "c3.png");
 
-    db.DEL_DATA2(*second + 100);  // no such card
+    EXPECT_FALSE(db.DEL_DATA2(*second + 100));  // no such card
     EXPECT_EQ(db.SHOW_DATA2().size(), 2u);
-    db.DEL_DATA2(*id);
+    EXPECT_TRUE(db.DEL_DATA2(*id));
     rows = db.SHOW_DATA2();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].id, *second);
     EXPECT_EQ(db.GET_DATA2(*id), std::make_pair(std::optional<std::string>{}, std::optional<std::string>{}));
+}
+
+TEST_F(DbTest, ACardTheFullDiskRefusesIsNotSavedAndTheDatabaseTakesTheNextOne) {
+    Db db;
+    ASSERT_TRUE(db.connect(file));
+    const auto kept = db.SET_DATA2({"kept", "n", "d", "mk.png", "d", "1"});
+    ASSERT_TRUE(kept);
+    ASSERT_TRUE(db.EXEC("PRAGMA max_page_count = 1"));  // no page more than it has now
+    const std::string large(50000, 'x');
+    EXPECT_FALSE(db.SET_DATA2({"big", "n", large, "mk.png", "d", "2"}));
+    EXPECT_FALSE(db.UPDATE_DATA2(*kept, {"big", "n", large, "mk.png", "d", "2"}));
+    // The refused save left no transaction open: a small card still goes in.
+    EXPECT_TRUE(db.SET_DATA2({"small", "n", "d", "mk.png", "d", "3"}));
+    const auto rows = db.SHOW_DATA2();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].card_name, "kept");
+    EXPECT_EQ(rows[0].description, "d");
+    EXPECT_EQ(rows[1].card_name, "small");
 }
 
 TEST_F(DbTest, ListAndExecNeverTakeOutsideNames) {

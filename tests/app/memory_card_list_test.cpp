@@ -141,12 +141,14 @@ TEST_F(CardView, TheTurnedCardCoversTheScreenAndItsNumberIsASymbol) {
 }
 
 TEST_F(CardView, ANumberTheBarsCannotCarryIsAlsoShownAsText) {
-    jvar.memory_card_number = "AB-12 สาขา";
-    go("memory_card_detail");
-    auto* plain = dynamic_cast<eng::Text*>(named("cardNumberText"));
-    ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(plain->text(), "AB-12 สาขา");
-    EXPECT_GE(plain->fontSize(), 20);
+    for (const std::string number : {"AB-12 สาขา", "12*34", "🎉 99"}) {
+        jvar.memory_card_number = number;
+        go("memory_card_detail");
+        auto* plain = dynamic_cast<eng::Text*>(named("cardNumberText"));
+        ASSERT_NE(plain, nullptr) << number;
+        EXPECT_EQ(plain->text(), number);
+        EXPECT_GE(plain->fontSize(), 16);
+    }
 }
 
 TEST_F(CardView, BackGoesOnlyToTheThreeReturnTargets) {

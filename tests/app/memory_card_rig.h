@@ -65,9 +65,10 @@ protected:
         f->setText(text);
     }
     bool tapButton(const std::string& label) { return tapNamed("button:" + label); }
-    // The card view's back control acts when the touch begins.
+    // A whole tap on the card view's back control: it acts when the touch begins, and the
+    // touch then ends on the page it opened.
     void backFromCardView() {
-        ASSERT_TRUE(touchDownOn("cardViewBack"));
+        ASSERT_TRUE(tapNamed("cardViewBack"));
         fx.advance(300);
     }
     void pressOkOnAlert() {

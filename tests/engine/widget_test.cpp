@@ -59,6 +59,31 @@ TEST_F(WidgetFixture, ButtonPressesOnDownAndReleasesOnlyWhenTheTouchEndsInside) 
     EXPECT_EQ(log.size(), 3u);
 }
 
+TEST_F(WidgetFixture, TheEndOfATouchThatBeganElsewhereDoesNotReleaseAButton) {
+    // A control that changes the page when a touch begins: the touch ends on the new page,
+    // over whatever button lies there.
+    auto* control = stage.root().add<Rectangle>(40, 40);
+    control->setPosition(30, 550);
+    Button* button = nullptr;
+    control->addTouchListener([&](const TouchEvent& e) {
+        if (e.phase != TouchPhase::Began) return true;
+        control->removeSelf();
+        ButtonStyle style;
+        style.width = 148;
+        style.height = 40;
+        style.label = "Preview";
+        button = stage.root().add<Button>(style);
+        button->setPosition(90, 548);
+        button->onRelease = [&](const TouchEvent&) { log.push_back("release"); };
+        return true;
+    });
+    drag(30, 550, 30, 550);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(log.empty());
+    drag(90, 548, 90, 548);  // a touch of its own still releases it
+    EXPECT_EQ(log, (Log{"release"}));
+}
+
 TEST_F(WidgetFixture, PictureAndTextButtonsShowTheirPressedLook) {
     ButtonStyle pictureStyle;
     pictureStyle.width = 80;

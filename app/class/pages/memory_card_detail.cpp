@@ -1,6 +1,8 @@
 // class.memory_card_detail, the page "memory_card_detail": one card over the whole screen,
 // turned a quarter anticlockwise so that the member holds the phone sideways at a counter,
 // with its names and its number in bars a cashier's scanner reads.
+#include <algorithm>
+
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
 #include "class/pages/memory_card_pages.h"
@@ -28,6 +30,8 @@ constexpr double kBarsLong = 250;
 constexpr double kBarsAcross = 50;
 constexpr double kBarsTop = kAcross - 25 - kBarsAcross;
 constexpr double kBarsSize = 80;
+constexpr double kPlainSize = 24;
+constexpr double kPlainMinSize = 16;
 
 bool isReturnTarget(const std::optional<std::string>& page) {
     return page == "memory_card" || page == "memory_card_add" || page == "memory_card_edit_edit";
@@ -90,9 +94,14 @@ public:
         }
         // What the bars cannot carry (a Thai letter, an emoji) the cashier types from here.
         if (!number.empty() && !barsCarryWholeNumber(number)) {
-            auto* plain =
-                stamps::addLabel(*card, number, barsStart, kBandTop + 14, 24, eng::colors::black, true);
+            // The whole number must be readable: a long one is set smaller, down to a size
+            // still easy to read at arm's length, and only then cut.
+            auto* plain = stamps::addLabel(*card, number, barsStart, kBandTop + 14, kPlainSize,
+                                           eng::colors::black, true);
             plain->setName("cardNumberText");
+            const double natural = plain->measured().width;
+            if (natural > kBarsLong)
+                plain->setFontSize(std::max(kPlainMinSize, kPlainSize * kBarsLong / natural));
             plain->fitLines(kBarsLong, 1);
         }
 

@@ -49,14 +49,10 @@ void drawCardRow(eng::Group& row, const MemoryCardRow& card) {
         text->fitLines(kTextWidth, 1);
     }
 
-    const double natural = eng::code39::textWidth(number, 30);
-    const double width = std::min(natural, kBarsMaxWidth);
-    const double size = natural > kBarsMaxWidth ? 30 * kBarsMaxWidth / natural : 30;
-    auto* bars = row.add<eng::Text>(number, myapp.FontBarcode, size);
-    bars->setName("cardBars");
-    bars->setColor(eng::colors::black);
-    bars->setAnchor(0.5, 0);
-    bars->setPosition(std::min(kBarsCentre, kStripRight - width / 2), 145);
+    const double width = std::min(eng::code39::textWidth(number, 30), kBarsMaxWidth);
+    addNumberBars(row, number, std::min(kBarsCentre, kStripRight - width / 2),
+                  145 + eng::code39::barHeight(30) / 2, width, eng::code39::barHeight(30), 30)
+        ->setName("cardBars");
 }
 
 eng::TableView* addCardList(eng::Group& page, std::vector<MemoryCardRow> cardRows, double top, double bottom,
@@ -100,10 +96,15 @@ eng::Text* addNumberBars(eng::Group& parent, const std::string& number, double c
     const double natural = eng::code39::textWidth(number, size);
     if (natural > width) size = size * width / natural;
     size = std::min(size, height / 0.8);  // bars are 0.8 of the size high
-    auto* bars = parent.add<eng::Text>(number, myapp.FontBarcode, size);
+    // The renderer keeps a module at least one pixel wide, so a very long number may still
+    // come out wider than its box: the box clips it rather than let it run over the page.
+    auto* box = parent.add<eng::Container>(width, height);
+    box->setName("numberBox");
+    box->setPosition(cx, cy);
+    auto* bars = box->add<eng::Text>(number, myapp.FontBarcode, size);
     bars->setName("numberBars");
     bars->setColor(eng::colors::black);
-    bars->setPosition(cx, cy);
+    bars->setPosition(0, 0);
     return bars;
 }
 

@@ -47,8 +47,9 @@ MemoryCardValues editedCard(const TypedCard& typed, const std::optional<std::str
 
 bool barsCarryWholeNumber(std::string_view number) {
     if (number.empty()) return false;
+    // "*" marks the start and the end of a symbol, so one inside the number cuts it short.
     for (unsigned char c : number)
-        if (c >= 0x80) return false;
+        if (c >= 0x80 || c == '*') return false;
     return true;
 }
 

@@ -46,7 +46,8 @@ MemoryCardValues editedCard(const TypedCard& typed, const std::optional<std::str
                             const std::optional<std::string>& number);
 
 // True when every character of `number` has a Code 39 (full ASCII) symbol, so the bars
-// carry the whole number; a Thai letter or an emoji has none.
+// carry the whole number; a Thai letter or an emoji has none, and "*" is the symbol's
+// start and stop mark.
 bool barsCarryWholeNumber(std::string_view number);
 
 }  // namespace velora::cards

@@ -97,6 +97,9 @@ private:
     Text* text_ = nullptr;
     bool enabled_ = true;
     bool pressed_ = false;
+    // The touch that began on the button; only its end releases it (an end whose touch
+    // began on a page that has since been replaced by this one does not).
+    std::optional<int> touchId_;
 };
 
 struct RowOptions {

@@ -121,6 +121,7 @@ bool Button::handleTouch(const TouchEvent& e) {
     switch (e.phase) {
         case TouchPhase::Began:
             if (Stage* s = stage()) s->setFocus(this, e.id);
+            touchId_ = e.id;
             setPressed(true);
             call(onPress);
             call(onEvent);
@@ -130,13 +131,15 @@ bool Button::handleTouch(const TouchEvent& e) {
             call(onEvent);
             break;
         case TouchPhase::Ended: {
-            const bool inside = containsCanvasPoint(e.x, e.y);
+            const bool inside = touchId_ == e.id && containsCanvasPoint(e.x, e.y);
+            touchId_.reset();
             setPressed(false);
             call(onEvent);
             if (inside) call(onRelease);
             break;
         }
         case TouchPhase::Cancelled:
+            touchId_.reset();
             setPressed(false);
             call(onEvent);
             break;
