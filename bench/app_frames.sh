@@ -22,11 +22,14 @@ modes=${MODES:-headless window scaled}
 velora="$build/app/velora"
 store="$build/server/velora-store"
 seed="$root/bench/seed_history.sh"
+# The store answers a member's newest 200 movements; this answers GetStamp with all of them.
+history_service="$build/bench/bench_history_service"
 work=$(mktemp -d)
 port=$((20000 + $$ % 20000))
-server_pid=""; xvfb_pid=""
+server_pid=""; xvfb_pid=""; passthrough_pid=""
 cleanup() {
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  [ -n "$passthrough_pid" ] && kill "$passthrough_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -68,7 +71,7 @@ app() {
   mode=$1; script=$2; out=$3
   if [ "$mode" = headless ]; then set -- --headless; else set -- ; fi
   rm -rf "$work/data"
-  env VELORA_SERVICE_URL="$service" VELORA_STORE_URL="$service" VELORA_QR_URL="$service" \
+  env VELORA_SERVICE_URL="${web_service:-$service}" VELORA_STORE_URL="$service" VELORA_QR_URL="$service" \
       VELORA_FRAMES=1 DISPLAY=":$display_no" \
       taskset -c "$cpus" "$velora" "$@" --data-dir "$work/data" --script "$script" >"$out" 2>&1 || true
 }
@@ -221,17 +224,28 @@ for mode in $modes; do
     p=$(med slide-home p95-ms $files); m=$(med slide-home median-ms $files)
     row "$label: slide login -> home" "p95 $p ms (median $m)" "p95 <= 6 ms" "$p" 6
   }
-  if [ ! -x "$seed" ]; then
-    row "$label: stamp history of 10,000 rows" "not measured: no seed script" "" "-" 0
+  if [ ! -x "$seed" ] || [ ! -x "$history_service" ]; then
+    row "$label: stamp history of 10,000 rows" "not measured: no seed script or history service" "" "-" 0
     continue
   fi
   hfiles=""
   for r in $(seq "$runs"); do
     cp "$work/store.db" "$work/history.db"
-    # The seed script fills a store database with history rows: DB MEMBER ROWS.
-    "$seed" "$work/history.db" 6100001 10000 >/dev/null
+    # The seed script fills a store database with history rows: DB MEMBER ROWS STAMPID.
+    VELORA_STORE="$store" "$seed" "$work/history.db" 6100001 10000 12 >/dev/null
     start_store "$work/history.db"
+    "$history_service" --store "$service" --db "$work/history.db" >"$work/passthrough.log" 2>&1 &
+    passthrough_pid=$!
+    i=0
+    until grep -q listening "$work/passthrough.log" 2>/dev/null; do
+      i=$((i + 1)); [ $i -gt 100 ] && { echo "app_frames: the history service did not start" >&2; exit 1; }
+      sleep 0.1
+    done
+    web_service="http://127.0.0.1:$(sed -n 's/listening on //p' "$work/passthrough.log")"
     app "$mode" "$work/history.velora" "$work/history-$mode-$r.out"
+    web_service=""
+    kill "$passthrough_pid" 2>/dev/null || true; wait "$passthrough_pid" 2>/dev/null || true
+    passthrough_pid=""
     hfiles="$hfiles $work/history-$mode-$r.out"
   done
   start_store "$work/store.db"
