@@ -184,7 +184,12 @@ private:
                       "\""
                 : "a mutated reply";
         std::cerr << "reply fuzzer: " << target_ << " round " << round_ << " took " << ms << " ms (" << what
-                  << ", last service " << lastFed.service << ", " << lastFed.reply.body.size() << " bytes)\n";
+                  << ", last service " << lastFed.service << ", " << lastFed.reply.body.size() << " bytes"
+                  << (lastFed.reply.body.size() <= 200
+                          ? ": " +
+                                json(lastFed.reply.body).dump(-1, ' ', true, json::error_handler_t::replace)
+                          : "")
+                  << ")\n";
     }
 
     // Every service's corpus has the same cases in the same order.

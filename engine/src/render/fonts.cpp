@@ -126,10 +126,8 @@ FcConfig* makeAppFontConfig() {
     return made;
 }
 
-// The process-wide font setup (the configuration and the font maps made on it), handed
-// back when the process exits: fontconfig keeps its patterns as offsets a leak checker
-// cannot follow, so a setup left standing reads as thousands of leaked blocks and would
-// hide a real leak among them.
+// The process-wide font setup (the configuration and the font maps made on it): what the
+// app holds of it is handed back when the process exits.
 struct FontSetup {
     FcConfig* const config;
     std::vector<PangoFontMap*> maps;  // one reference each
@@ -151,9 +149,9 @@ struct FontSetup {
             pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(map));
             g_object_unref(map);
         }
+        // fontconfig keeps its own reference while this is the current configuration. Not
+        // FcFini: it aborts the process when a cache is still in use at exit.
         FcConfigDestroy(config);
-        // The current configuration (this one) and fontconfig's own caches.
-        FcFini();
     }
 };
 

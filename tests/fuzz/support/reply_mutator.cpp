@@ -275,7 +275,7 @@ void ReplyMutator::mutateTree(json& root) {
                     // Copies of a small item: a long list of long texts would make a
                     // gigabyte reply that tests the machine rather than the app.
                     json item = node.empty() ? json(1) : node.front();
-                    if (item.dump(-1, ' ', false, json::error_handler_t::replace).size() > 1000) item = "x";
+                    if (item.dump(-1, ' ', false, json::error_handler_t::replace).size() > 400) item = "x";
                     node = json::array();
                     for (int i = 0; i < kLongestList; ++i) node.push_back(item);
                     grewList = true;
