@@ -141,7 +141,7 @@ struct FontSetup {
         // somewhere still holds the map itself.
         for (PangoFontMap* map : maps) {
             // Pango starts fontconfig on a thread of its own; listing the families waits
-            // for it, so it cannot still hold fontconfig's caches when they are finished.
+            // for it, so that thread is done with the configuration before it goes.
             PangoFontFamily** families = nullptr;
             int familyCount = 0;
             pango_font_map_list_families(map, &families, &familyCount);
