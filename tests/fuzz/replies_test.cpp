@@ -7,7 +7,6 @@
 //                        for mutated replies only (unset: the hand-written corpus and a
 //                        short fixed number of mutated rounds per target, for the suite)
 //   VELORA_FUZZ_SEED     the random seed (printed at the start; the same seed replays a run)
-//   VELORA_FUZZ_DEEP=1   also feeds the corpus replies nested past what the decoder takes
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,11 +65,6 @@ std::uint64_t runSeed() {
         return 20261223;  // the suite runs the same replies every time
     }();
     return seed;
-}
-
-bool feedDeepCases() {
-    const char* deep = std::getenv("VELORA_FUZZ_DEEP");
-    return deep && std::string(deep) == "1";
 }
 
 // How long one target runs: its share of VELORA_FUZZ_SECONDS, or a fixed number of rounds.
@@ -201,8 +195,7 @@ private:
         auto found = corpora_.find(service);
         if (found != corpora_.end()) return found->second;
         std::vector<CorpusCase> cases;
-        for (auto& c : hostileCorpus(seedReply(service).dump()))
-            if (!c.needsDepthLimit || feedDeepCases()) cases.push_back(std::move(c));
+        for (auto& c : hostileCorpus(seedReply(service).dump())) cases.push_back(std::move(c));
         return corpora_.emplace(service, std::move(cases)).first->second;
     }
 

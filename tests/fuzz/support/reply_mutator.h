@@ -24,9 +24,6 @@ struct WireReply {
 struct CorpusCase {
     std::string name;
     WireReply reply;
-    // Nested deeper than the JSON decoder can take before it has a depth limit: the case
-    // stays in the corpus but is only fed when VELORA_FUZZ_DEEP=1.
-    bool needsDepthLimit = false;
 };
 
 // A valid reply of `service` as the store service sends it ({"status": "success"} for an
