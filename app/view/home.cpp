@@ -52,7 +52,10 @@ HomeScene::~HomeScene() = default;
 void HomeScene::onEvent(const eng::SceneEvent& event) {
     AppScene::onEvent(event);
     if (event.type == eng::SceneEventType::DidShow) {
-        if (auto* native = app_.runtime().native) native->setStatusBar(eng::StatusBarMode::Translucent);
+        if (auto* native = app_.runtime().native) {
+            native->setStatusBar(eng::StatusBarMode::Translucent);
+            native->setStatusBarBackdrop(kAppRed);
+        }
         app_.hideActivityIndicator();
     }
 }

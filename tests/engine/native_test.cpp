@@ -175,3 +175,25 @@ TEST_F(NativeFixture, StatusBarHeightFollowsItsMode) {
     native.setStatusBar(StatusBarMode::Translucent);
     EXPECT_EQ(native.statusBarHeight(), 20);
 }
+
+TEST_F(NativeFixture, ATranslucentBarLiesOnItsBackdropAndAHiddenOneOnNothing) {
+    // The colour of the strip the bar draws first, if any.
+    auto strip = [this]() -> std::optional<Color> {
+        const auto* bar = static_cast<const Group*>(named("statusBar"));
+        if (!bar || bar->children().empty()) return std::nullopt;
+        const auto* box = dynamic_cast<const Rectangle*>(bar->children().front().get());
+        if (!box || box->width() < stage.canvasWidth()) return std::nullopt;
+        return box->fill();
+    };
+    const Color red = Color::rgb255(158, 29, 34);
+    native.setStatusBar(StatusBarMode::Translucent);
+    EXPECT_FALSE(strip()) << "the scene shows through";
+    native.setStatusBarBackdrop(red);
+    ASSERT_TRUE(strip());
+    EXPECT_EQ(*strip(), red);
+    native.setStatusBar(StatusBarMode::Hidden);
+    EXPECT_EQ(named("statusBar"), nullptr);
+    native.setStatusBar(StatusBarMode::Visible);
+    ASSERT_TRUE(strip());
+    EXPECT_EQ(*strip(), colors::white);
+}

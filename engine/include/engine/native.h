@@ -90,6 +90,10 @@ public:
     // ---- status bar ----
     void setStatusBar(StatusBarMode mode);
     StatusBarMode statusBar() const { return statusBar_; }
+    // The colour a translucent bar lies on (none: the scene shows through). A scene whose
+    // pages lift above the keyboard gives its own top colour, so a lifted page slides under
+    // the bar as under a phone's, never under the clock.
+    void setStatusBarBackdrop(std::optional<Color> color);
     // The height the status bar takes at the top of the canvas (0 when hidden).
     double statusBarHeight() const { return statusBar_ == StatusBarMode::Hidden ? 0 : kStatusBarHeight; }
 
@@ -146,6 +150,7 @@ private:
     Node* spinner_ = nullptr;
     TimerId spinTimer_;
     StatusBarMode statusBar_ = StatusBarMode::Visible;
+    std::optional<Color> statusBarBackdrop_;
     int removalHook_ = 0;
     Lifetime lifetime_;
 };

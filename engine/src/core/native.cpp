@@ -440,12 +440,19 @@ void Native::setStatusBar(StatusBarMode mode) {
     rebuildStatusBar();
 }
 
+void Native::setStatusBarBackdrop(std::optional<Color> color) {
+    statusBarBackdrop_ = color;
+    rebuildStatusBar();
+}
+
 void Native::rebuildStatusBar() {
     statusLayer_->clear();
     if (statusBar_ == StatusBarMode::Hidden) return;
     const double cw = stage_.canvasWidth();
     if (statusBar_ == StatusBarMode::Visible)
         addBox(*statusLayer_, 0, 0, cw, kStatusBarHeight, colors::white);
+    else if (statusBarBackdrop_)
+        addBox(*statusLayer_, 0, 0, cw, kStatusBarHeight, *statusBarBackdrop_);
     // A fixed clock keeps screenshots reproducible.
     auto* clock = statusLayer_->add<Text>("9:41", fontBold_, 13);
     clock->setColor(colors::black);
