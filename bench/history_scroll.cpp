@@ -6,6 +6,8 @@
 //                       its row as it is decoded (as the page reads it)
 //   BM_HistoryDecode    the same reply decoded only (the web-service client's part)
 //   BM_HistoryRowsByEntry  the reply read entry by entry into rows, nothing drawn
+//   BM_HistoryCheckOnly the parser's pass over the reply building nothing (the floor of
+//                       any decoding with this parser)
 //   BM_HistoryDump      its console dump built (print_r's lines, not written anywhere)
 //   BM_HistoryScroll/N  each frame of a drag through the list at N units a frame: rows are
 //                       built as they scroll in, recycled as they leave, and drawn
@@ -152,6 +154,13 @@ void BM_HistoryRowsByEntry(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(entriesByEntry(body));
 }
 BENCHMARK(BM_HistoryRowsByEntry)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryCheckOnly(benchmark::State& state) {
+    const std::string body = historyReply(kRows);
+    for (auto _ : state)
+        if (!nlohmann::json::accept(body)) std::abort();
+}
+BENCHMARK(BM_HistoryCheckOnly)->Unit(benchmark::kMillisecond);
 
 void BM_HistoryDecode(benchmark::State& state) {
     const std::string body = historyReply(kRows);
