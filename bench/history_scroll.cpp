@@ -2,7 +2,12 @@
 //   BM_HistoryReply     a GetStamp reply of 10,000 records decoded, kept as the rows the
 //                       page shows, handed to the table view and drawn once (the app's
 //                       part of opening the page, without the network and the console dump)
+//   BM_HistoryReplyByEntry  the same, the reply read entry by entry, each record becoming
+//                       its row as it is decoded (as the page reads it)
 //   BM_HistoryDecode    the same reply decoded only (the web-service client's part)
+//   BM_HistoryRowsByEntry  the reply read entry by entry into rows, nothing drawn
+//   BM_HistoryCheckOnly the parser's pass over the reply building nothing (the floor of
+//                       any decoding with this parser)
 //   BM_HistoryDump      its console dump built (print_r's lines, not written anywhere)
 //   BM_HistoryScroll/N  each frame of a drag through the list at N units a frame: rows are
 //                       built as they scroll in, recycled as they leave, and drawn
@@ -19,6 +24,7 @@
 
 #include "class/myapp.h"
 #include "class/pages/stamp_history_rows.h"
+#include "engine/json_decode.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
 #include "engine/stage.h"
@@ -54,6 +60,14 @@ std::vector<velora::stamps::HistoryEntry> entriesOf(const std::string& body) {
     std::vector<velora::stamps::HistoryEntry> entries;
     entries.reserve(reply.size());
     for (const auto& record : reply) entries.push_back(velora::stamps::historyEntry(record));
+    return entries;
+}
+
+std::vector<velora::stamps::HistoryEntry> entriesByEntry(const std::string& body) {
+    std::vector<velora::stamps::HistoryEntry> entries;
+    const auto decoded = eng::decodeJsonEntries(
+        body, [&](const nlohmann::json& record) { entries.push_back(velora::stamps::historyEntry(record)); });
+    if (!decoded.value) std::abort();
     return entries;
 }
 
@@ -117,6 +131,36 @@ void BM_HistoryReply(benchmark::State& state) {
     report(state, ms);
 }
 BENCHMARK(BM_HistoryReply)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryReplyByEntry(benchmark::State& state) {
+    const std::string body = historyReply(kRows);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto screen = std::make_unique<HistoryScreen>();
+        screen->renderer.renderFrame();
+        state.ResumeTiming();
+        ms.push_back(timed([&] { screen->show(entriesByEntry(body)); }));
+        state.PauseTiming();
+        screen.reset();
+        state.ResumeTiming();
+    }
+    report(state, ms);
+}
+BENCHMARK(BM_HistoryReplyByEntry)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryRowsByEntry(benchmark::State& state) {
+    const std::string body = historyReply(kRows);
+    for (auto _ : state) benchmark::DoNotOptimize(entriesByEntry(body));
+}
+BENCHMARK(BM_HistoryRowsByEntry)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryCheckOnly(benchmark::State& state) {
+    const std::string body = historyReply(kRows);
+    for (auto _ : state)
+        if (!nlohmann::json::accept(body)) std::abort();
+}
+BENCHMARK(BM_HistoryCheckOnly)->Unit(benchmark::kMillisecond);
 
 void BM_HistoryDecode(benchmark::State& state) {
     const std::string body = historyReply(kRows);

@@ -65,7 +65,7 @@ std::string column(sqlite3_stmt* st, int i) {
 }
 
 // Every movement, newest first, as the store words one.
-json allMovements(sqlite3* db, const std::string& member, const std::string& stamp) {
+json movementList(sqlite3* db, const std::string& member, const std::string& stamp) {
     sqlite3_stmt* st = nullptr;
     json list = json::array();
     if (sqlite3_prepare_v2(db,
@@ -92,6 +92,54 @@ json allMovements(sqlite3* db, const std::string& member, const std::string& sta
     return list;
 }
 
+// The movements of one member and stamp type as they stood when the reply was written,
+// told by their count and newest row: the store only ever adds movements.
+std::string fingerprint(sqlite3* db, const std::string& member, const std::string& stamp) {
+    sqlite3_stmt* st = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT COUNT(*), COALESCE(MAX(id), 0) FROM stamp_moves "
+                           "WHERE member_id = ?1 AND stamp_id = ?2",
+                           -1, &st, nullptr) != SQLITE_OK)
+        return out;
+    sqlite3_bind_text(st, 1, member.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 2, std::atoll(stamp.c_str()));
+    if (sqlite3_step(st) == SQLITE_ROW) out = column(st, 0) + "/" + column(st, 1);
+    sqlite3_finalize(st);
+    return out;
+}
+
+// The written replies, so that the measured time is the app's and not this tool's: writing
+// ten thousand movements takes longer than the app takes to show them. Every history in
+// the database is written before the service listens; a reply is written again when its
+// movements changed since.
+class Replies {
+public:
+    explicit Replies(sqlite3* db) : db_(db) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT DISTINCT member_id, stamp_id FROM stamp_moves", -1, &st,
+                               nullptr) != SQLITE_OK)
+            return;
+        while (sqlite3_step(st) == SQLITE_ROW) answer(column(st, 0), column(st, 1));
+        sqlite3_finalize(st);
+    }
+
+    const std::string& answer(const std::string& member, const std::string& stamp) {
+        Written& w = written_[member + "\n" + stamp];
+        const std::string now = fingerprint(db_, member, stamp);
+        if (w.fingerprint != now || now.empty()) w = {now, movementList(db_, member, stamp).dump()};
+        return w.body;
+    }
+
+private:
+    struct Written {
+        std::string fingerprint;
+        std::string body;
+    };
+    sqlite3* db_;
+    std::map<std::string, Written> written_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +160,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open %s\n", dbPath.c_str());
         return 2;
     }
+    Replies replies(db);
     httplib::Client upstream(store);
     httplib::Server server;
     server.Post("/api/webservice.php", [&](const httplib::Request& req, httplib::Response& res) {
@@ -120,9 +169,8 @@ int main(int argc, char** argv) {
         if (service != fields.end() && service->second == "GetStamp") {
             const auto member = fields.find("memberid");
             const auto stamp = fields.find("stampid");
-            res.set_content(allMovements(db, member == fields.end() ? "" : member->second,
-                                         stamp == fields.end() ? "" : stamp->second)
-                                .dump(),
+            res.set_content(replies.answer(member == fields.end() ? "" : member->second,
+                                           stamp == fields.end() ? "" : stamp->second),
                             "application/json");
             return;
         }

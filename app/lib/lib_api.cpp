@@ -33,19 +33,28 @@ Api::Api(eng::HttpClient& http, std::string endpoint, Hooks hooks)
     : http_(http), endpoint_(std::move(endpoint)), hooks_(std::move(hooks)) {}
 
 void Api::apiCall(std::string_view service, Fields fields, ApiCallback callback, eng::Guard guard) {
+    send(service, std::move(fields), nullptr, std::move(callback), std::move(guard));
+}
+
+void Api::apiCallEntries(std::string_view service, Fields fields, ApiEntryCallback entry, ApiCallback done,
+                         eng::Guard guard) {
+    send(service, std::move(fields), std::move(entry), std::move(done), std::move(guard));
+}
+
+void Api::send(std::string_view service, Fields fields, ApiEntryCallback entry, ApiCallback callback,
+               eng::Guard guard) {
     std::string name(service);
     // The request is bound to the client's own lifetime, not the caller's: the failure rows
     // must reach the screen even when the caller is gone; only the callback is skipped.
     http_.request(
         buildApiRequest(endpoint_, service, std::move(fields)),
-        [this, name, callback = std::move(callback), guard](const eng::HttpResponse& r) {
-            handle(name, r, callback, guard);
-        },
+        [this, name, entry = std::move(entry), callback = std::move(callback),
+         guard](const eng::HttpResponse& r) { handle(name, r, entry, callback, guard); },
         lifetime_.guard());
 }
 
-void Api::handle(const std::string& service, const eng::HttpResponse& response, const ApiCallback& callback,
-                 const eng::Guard& guard) {
+void Api::handle(const std::string& service, const eng::HttpResponse& response, const ApiEntryCallback& entry,
+                 const ApiCallback& callback, const eng::Guard& guard) {
     // The reply is handed over where it was decoded, never copied on its way.
     auto deliver = [&](const ApiReply& reply) {
         if (callback && guard.alive()) callback(reply);
@@ -56,20 +65,35 @@ void Api::handle(const std::string& service, const eng::HttpResponse& response, 
         deliver(localFailureRecord());
         return;
     }
-    deliverDecoded(service, response, deliver);
+    ApiEntryCallback onEntry;
+    if (entry)
+        onEntry = [&](const nlohmann::json& e) {
+            if (guard.alive()) entry(e);
+        };
+    deliverDecoded(service, response, onEntry, deliver);
     // A long list leaves megabytes of freed records and dump lines behind: give them back
     // rather than keep them with the process while it shows the page.
     if (response.body.size() >= kLongReplyBytes) eng::giveBackFreedMemory();
 }
 
 void Api::deliverDecoded(const std::string& service, const eng::HttpResponse& response,
-                         const std::function<void(const ApiReply&)>& deliver) {
+                         const ApiEntryCallback& entry, const std::function<void(const ApiReply&)>& deliver) {
     // A reply over the size limit did come: the server answered, only not usably.
     eng::DecodedJson decoded;
-    if (response.overLimit)
+    // What the dump shows of a list read entry by entry: its first entries and their count.
+    nlohmann::json shown = nlohmann::json::array();
+    std::size_t entries = 0;
+    if (response.overLimit) {
         decoded.problem = response.errorMessage;
-    else
+    } else if (entry) {
+        const auto take = [&](const nlohmann::json& e) {
+            if (entries++ < kPrintMostEntries) shown.push_back(e);
+            entry(e);
+        };
+        decoded = eng::decodeJsonEntries(response.body, take);
+    } else {
         decoded = eng::decodeJson(response.body);
+    }
     if (!decoded.value) {
         eng::console::print("Reply of " + service + " not decoded: " + decoded.problem);
         print_r(nlohmann::json(eng::console::printable(response.body, kShownBodyBytes, " ...")));
@@ -80,7 +104,10 @@ void Api::deliverDecoded(const std::string& service, const eng::HttpResponse& re
         return;
     }
     const ApiReply& reply = decoded.value;
-    print_r(*reply);
+    if (entry && reply->is_array())
+        print_r_list(shown, entries);
+    else
+        print_r(*reply);
     eng::console::print(apiEndLine(service));
     if (reply->is_object() && reply->contains("error") && hooks_.hideActivityIndicator)
         hooks_.hideActivityIndicator();

@@ -19,6 +19,8 @@ namespace velora {
 // The decoded reply; nullopt when the body could not be decoded (the alert has been shown).
 using ApiReply = std::optional<nlohmann::json>;
 using ApiCallback = std::function<void(const ApiReply& reply)>;
+// One entry of a list reply, read before the reply is complete.
+using ApiEntryCallback = std::function<void(const nlohmann::json& entry)>;
 
 // The record a callback receives when the request failed at the network level.
 nlohmann::json localFailureRecord();
@@ -48,6 +50,14 @@ public:
     // Sends one operation. The callback runs exactly once, later, unless `guard`'s owner is
     // gone by then; the failure rows (offline scene, alert) happen either way.
     void apiCall(std::string_view service, Fields fields, ApiCallback callback, eng::Guard guard = {});
+
+    // Sends one operation whose reply may be a long list: a list reply's entries go to
+    // `entry` one by one as they are decoded, no list of them is ever built, and `done`
+    // then receives an empty list. Any other reply reaches `done` as with apiCall; nullopt
+    // (an undecodable reply) means the entries already handed over are to be dropped. The
+    // console dump, the alert and the limits are those of apiCall.
+    void apiCallEntries(std::string_view service, Fields fields, ApiEntryCallback entry, ApiCallback done,
+                        eng::Guard guard = {});
 
 #define VELORA_API_OPERATION(method, service)                                 \
     void method(Fields fields, ApiCallback callback, eng::Guard guard = {}) { \
@@ -87,10 +97,12 @@ private:
     // Replies from this size on are followed by giving freed memory back.
     static constexpr std::size_t kLongReplyBytes = 256 * 1024;
 
-    void handle(const std::string& service, const eng::HttpResponse& response, const ApiCallback& callback,
-                const eng::Guard& guard);
+    void send(std::string_view service, Fields fields, ApiEntryCallback entry, ApiCallback callback,
+              eng::Guard guard);
+    void handle(const std::string& service, const eng::HttpResponse& response, const ApiEntryCallback& entry,
+                const ApiCallback& callback, const eng::Guard& guard);
     void deliverDecoded(const std::string& service, const eng::HttpResponse& response,
-                        const std::function<void(const ApiReply&)>& deliver);
+                        const ApiEntryCallback& entry, const std::function<void(const ApiReply&)>& deliver);
 
     eng::HttpClient& http_;
     std::string endpoint_;

@@ -1,6 +1,7 @@
 #include "lib/print_r.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/console.h"
 #include "lib/form_body.h"
@@ -16,10 +17,12 @@ class Dumper {
 public:
     std::vector<std::string> lines;
 
-    void top(const json& v) {
+    // `entries`: how many entries the top list or record holds in all, when `v` holds only
+    // its first ones.
+    void top(const json& v, std::optional<std::size_t> entries = std::nullopt) {
         if (v.is_object() || v.is_array()) {
             lines.push_back(identity(v) + " {");
-            fields(v, "  ");
+            fields(v, "  ", entries.value_or(v.size()));
             lines.push_back("}");
         } else {
             lines.push_back("  " + scalar(v));
@@ -35,7 +38,7 @@ private:
     static constexpr std::size_t kWidestName = 64;
     // A history of ten thousand movements would be 140,000 lines: a list or record shows its
     // first entries and then how many more it holds.
-    static constexpr std::size_t kMostEntries = 100;
+    static constexpr std::size_t kMostEntries = kPrintMostEntries;
 
     int counter_ = 0;
     int depth_ = 0;
@@ -57,7 +60,7 @@ private:
             const std::size_t width = std::min(name.size(), kWidestName);
             lines.push_back(indent + "[" + name + "] => " + identity(v) + " {");
             ++depth_;
-            fields(v, indent + std::string(width + 8, ' '));
+            fields(v, indent + std::string(width + 8, ' '), v.size());
             --depth_;
             lines.push_back(indent + std::string(width + 6, ' ') + "}");
         } else {
@@ -65,11 +68,11 @@ private:
         }
     }
 
-    void fields(const json& v, const std::string& indent) {
+    void fields(const json& v, const std::string& indent, std::size_t entries) {
         std::size_t shown = 0;
         for (auto it = v.begin(); it != v.end() && shown < kMostEntries; ++it, ++shown)
             field(v.is_object() ? it.key() : std::to_string(shown + 1), it.value(), indent);
-        if (v.size() > shown) lines.push_back(indent + "... " + std::to_string(v.size() - shown) + " more");
+        if (entries > shown) lines.push_back(indent + "... " + std::to_string(entries - shown) + " more");
     }
 };
 
@@ -82,5 +85,11 @@ std::vector<std::string> print_r_lines(const nlohmann::json& value) {
 }
 
 void print_r(const nlohmann::json& value) { eng::console::printLines(print_r_lines(value)); }
+
+void print_r_list(const nlohmann::json& firstEntries, std::size_t entriesInAll) {
+    Dumper d;
+    d.top(firstEntries, entriesInAll);
+    eng::console::printLines(d.lines);
+}
 
 }  // namespace velora

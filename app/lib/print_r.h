@@ -13,9 +13,15 @@
 
 namespace velora {
 
+// The entries a list or record shows at most.
+inline constexpr std::size_t kPrintMostEntries = 100;
+
 // The lines print_r writes, the closing empty line included.
 std::vector<std::string> print_r_lines(const nlohmann::json& value);
 // Writes them to the console.
 void print_r(const nlohmann::json& value);
+// Writes the dump of a list of `entriesInAll` entries of which only the first are at hand
+// (`firstEntries`, a list of up to kPrintMostEntries): the same lines as the whole list's.
+void print_r_list(const nlohmann::json& firstEntries, std::size_t entriesInAll);
 
 }  // namespace velora

@@ -214,6 +214,61 @@ TEST_F(ApiCallTest, CallerGoneSkipsTheCallbackButNotTheOfflineScene) {
     EXPECT_EQ(events, (std::vector<std::string>{"hide indicator", "offline"}));
 }
 
+// A reply read entry by entry leaves the same console lines and the same alert as a whole
+// reply; a list arrives as its entries and then an empty list, anything else as itself.
+TEST_F(ApiCallTest, EntryByEntryReadingKeepsTheDumpAlertAndOutcomeOfTheWholeReply) {
+    json longList = json::array();
+    for (int i = 0; i < 250; ++i)
+        longList.push_back({{"DocNo", "D" + std::to_string(i)}, {"dates", {{"n", i}}}});
+    for (const std::string& body :
+         {longList.dump(), std::string(R"([{"id":"1"},"x",[2]])"), std::string("[]"),
+          std::string(R"({"error":"bad memberid"})"), std::string("<html>Error</html>"),
+          longList.dump().substr(0, 3000), std::string(100, '[') + std::string(100, ']')}) {
+        SCOPED_TRACE(body.substr(0, 60));
+        std::vector<std::string> wholeEvents, wholeLines;
+        {
+            events.clear();
+            eng::console::Capture capture;
+            call("GetStamp");
+            ASSERT_TRUE(http.answer(last().id, body));
+            wholeEvents = events;
+            wholeLines = capture.lines();
+        }
+        const ApiReply whole = received;
+        events.clear();
+        eng::console::Capture capture;
+        json entries = json::array();
+        int done = 0;
+        ApiReply got;
+        api.apiCallEntries(
+            "GetStamp", {}, [&](const json& e) { entries.push_back(e); },
+            [&](const ApiReply& reply) {
+                ++done;
+                got = reply;
+            });
+        ASSERT_TRUE(http.answer(last().id, body));
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(events, wholeEvents);
+        EXPECT_EQ(capture.lines(), wholeLines);
+        ASSERT_EQ(got.has_value(), whole.has_value());
+        if (whole && whole->is_array()) {
+            EXPECT_EQ(*got, json::array());
+            EXPECT_EQ(entries, *whole);
+        } else if (whole) {
+            EXPECT_EQ(*got, *whole);
+            EXPECT_EQ(entries, json::array());
+        }
+    }
+    // A caller gone before the reply gets neither entries nor the end.
+    auto owner = std::make_unique<eng::Lifetime>();
+    int heard = 0;
+    api.apiCallEntries(
+        "GetStamp", {}, [&](const json&) { ++heard; }, [&](const ApiReply&) { ++heard; }, owner->guard());
+    owner.reset();
+    ASSERT_TRUE(http.answer(last().id, longList.dump()));
+    EXPECT_EQ(heard, 0);
+}
+
 TEST(PrintR, DumpFormat) {
     auto lines = print_r_lines(json::parse(
         R"({"status":"success","count":3,"ok":true,"memberinfo":{"id":"M1","name":"สมชาย"},"list":[1,"two"]})"));

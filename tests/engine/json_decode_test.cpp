@@ -68,5 +68,47 @@ TEST(JsonDecode, EmptyAndMalformedTextsSayWhy) {
     EXPECT_TRUE(null.value->is_null());
 }
 
+// Reading a list entry by entry decodes every text as the whole-value decoder does: the
+// entries handed over, gathered again, are its list; anything else is its value; a text it
+// refuses is refused too.
+TEST(JsonDecode, EntryByEntryGivesTheWholeDecodingsOutcome) {
+    const std::string invalidUtf8 = "[{\"a\":\"ok\"},{\"a\":\"\xff\xfe\"}]";
+    const std::vector<std::string> texts = {
+        R"([{"DocNo":"D1","dates":{"date":"2026-12-01 10:00:00.000000","n":[1,2,{"x":null}]}},{"DocNo":"D2"}])",
+        R"([1, "two", true, null, 2.5, -3, 18446744073709551615, [], {}, [[["deep"]]]])",
+        R"([{"k":1,"k":2}])",  // a repeated key keeps its last value
+        "[]",
+        R"({"status":"fail","list":[1,2,3]})",
+        R"("just text")",
+        "42",
+        R"([{"a":1},{"a":2})",      // cut off part way
+        R"([{"a":1},{"a":2}] [])",  // more than one value
+        R"([{"a":1},{"a":)",
+        R"([1e999])",
+        invalidUtf8,
+        "<html>Server Error</html>",
+        "",
+        nested(kMaxJsonDepth),
+        nested(kMaxJsonDepth + 1),
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        const DecodedJson whole = decodeJson(text);
+        nlohmann::json gathered = nlohmann::json::array();
+        const DecodedJson read =
+            decodeJsonEntries(text, [&](const nlohmann::json& e) { gathered.push_back(e); });
+        ASSERT_EQ(read.value.has_value(), whole.value.has_value()) << read.problem;
+        EXPECT_EQ(read.problem, whole.problem);
+        if (!whole.value) continue;
+        if (whole.value->is_array()) {
+            EXPECT_EQ(*read.value, nlohmann::json::array());
+            EXPECT_EQ(gathered, *whole.value);
+        } else {
+            EXPECT_EQ(*read.value, *whole.value);
+            EXPECT_TRUE(gathered.empty());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace eng

@@ -1,7 +1,8 @@
 // The reply fuzzer: hostile and mutated replies of every service the app reads, fed into
-// the web-service call (over the fake HTTP client and over a loopback connection) and into
-// the scenes and pages that read them, on the whole app with its manual clock. A crash, a sanitizer report or
-// a broken promise of the call layer (one callback per call, no record for an undecodable body) fails it.
+// the web-service call (whole and entry by entry, over the fake HTTP client and over a
+// loopback connection) and into the scenes and pages that read them, on the whole app with
+// its manual clock. A crash, a sanitizer report or a broken promise of the call layer (one
+// callback per call, no record for an undecodable body) fails it.
 //
 //   VELORA_FUZZ_SECONDS  time for the whole program, shared out evenly among the targets,
 //                        for mutated replies only (unset: the hand-written corpus and a
@@ -277,10 +278,19 @@ TEST(ReplyFuzz, WebServiceCallAnswersEveryReplyExactlyOnce) {
         const std::string service = services[static_cast<std::size_t>(source.round()) % std::size(services)];
         int calls = 0;
         ApiReply got;
-        api.apiCall(service, Fields{{"memberid", std::string("6100001")}}, [&](const ApiReply& reply) {
+        // Every other pass over the services reads the replies entry by entry.
+        const bool byEntry = (source.round() / static_cast<long>(std::size(services))) % 2 == 1;
+        json entries = json::array();
+        const auto done = [&](const ApiReply& reply) {
             ++calls;
             got = reply;
-        });
+        };
+        if (byEntry)
+            api.apiCallEntries(
+                service, Fields{{"memberid", std::string("6100001")}},
+                [&](const json& e) { entries.push_back(e); }, done);
+        else
+            api.apiCall(service, Fields{{"memberid", std::string("6100001")}}, done);
         const WireReply reply = source.replyFor(service);
         const eng::FakeRequest* sent = http.findService(service, true);
         ASSERT_TRUE(sent);
@@ -300,7 +310,12 @@ TEST(ReplyFuzz, WebServiceCallAnswersEveryReplyExactlyOnce) {
             EXPECT_EQ(alerts, alertsBefore + 1);
         } else {
             ASSERT_TRUE(got.has_value()) << service << " round " << source.round();
-            EXPECT_EQ(*got, decoded);
+            if (byEntry && decoded.is_array()) {
+                EXPECT_EQ(*got, json::array());
+                EXPECT_EQ(entries, decoded);
+            } else {
+                EXPECT_EQ(*got, decoded);
+            }
             EXPECT_EQ(alerts, alertsBefore);
         }
     }

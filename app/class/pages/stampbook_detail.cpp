@@ -7,6 +7,9 @@
 #include "lib/isempty.h"
 #include "lib/lib_api.h"
 
+#include <memory>
+#include <vector>
+
 namespace velora::pages {
 
 namespace {
@@ -25,19 +28,19 @@ public:
             addPageNote(*content_, "ข้อมูลผิดพลาด", top);
             return group;
         }
-        api().GetStamp(
-            {{"memberid", myapp.MemberInfo.id}, {"stampid", myapp.StampID}},
-            [this](const ApiReply& reply) { onHistory(reply); }, guard());
+        // The rows as shown are all the page keeps: each record becomes its row as it is
+        // decoded, and no list of records is ever built.
+        auto entries = std::make_shared<std::vector<HistoryEntry>>();
+        api().apiCallEntries(
+            "GetStamp", {{"memberid", myapp.MemberInfo.id}, {"stampid", myapp.StampID}},
+            [entries](const nlohmann::json& record) { entries->push_back(historyEntry(record)); },
+            [this, entries](const ApiReply& reply) { onHistory(reply, std::move(*entries)); }, guard());
         return group;
     }
 
 private:
-    void onHistory(const ApiReply& reply) {
+    void onHistory(const ApiReply& reply, std::vector<HistoryEntry> entries) {
         if (!reply || !reply->is_array()) return;  // no rows
-        // The rows as shown are all the page keeps; the reply goes once this returns.
-        std::vector<HistoryEntry> entries;
-        entries.reserve(reply->size());
-        for (const auto& record : *reply) entries.push_back(historyEntry(record));
         eng::Runtime* rt = &runtime();
         addListOf<HistoryEntry>(*content_, "historyList", std::move(entries), top_ + kStripHeight,
                                 conH - kBottomBarHeight, kHistoryRowHeight,

@@ -3,6 +3,7 @@
 // or destruction of the value can go deep enough to exhaust the stack.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,13 @@ struct DecodedJson {
 // Decodes `text` as one JSON value. A text nested deeper than `maxDepth` lists and records
 // is refused before any value is built.
 DecodedJson decodeJson(std::string_view text, int maxDepth = kMaxJsonDepth);
+
+// Decodes `text` like decodeJson, with the same outcome for every text, but when it is a
+// list its entries are not gathered: each is handed to `entry` as soon as it is decoded
+// and dropped after, and the value is an empty list. A text found undecodable part way
+// has had its first entries handed over already; the caller drops them on nullopt.
+DecodedJson decodeJsonEntries(std::string_view text, const std::function<void(const nlohmann::json&)>& entry,
+                              int maxDepth = kMaxJsonDepth);
 
 // How deep lists and records nest in `text`, counting brackets outside strings; the count
 // stops at `stopAt`, so the scan costs one pass and no memory whatever the text holds.
