@@ -63,7 +63,8 @@ TEST(FrameRecorder, PhasesCountOnlyTheirShownFrames) {
     EXPECT_GE(figure(*line, "median-ms"), 4);
     EXPECT_LT(figure(*line, "median-ms"), 15);
     // The CPU of the pass that showed nothing still counts towards the phase's CPU.
-    EXPECT_GE(figure(*line, "cpu-ms-per-s"), 500);
+    EXPECT_GE(figure(*line, "cpu-ms"), 4 + 4 + 20);
+    EXPECT_GT(figure(*line, "cpu-ms-per-s"), 0);
     EXPECT_FALSE(recorder.endPhase("fade"));  // a phase ends once
 
     const std::string summary = recorder.summary();

@@ -68,8 +68,9 @@ std::optional<std::string> FrameRecorder::endPhase(const std::string& label) {
     phase_.reset();
     const double longest = totals.empty() ? 0.0 : *std::max_element(totals.begin(), totals.end());
     const SampleSummary s = summarize(std::move(totals));
-    return format("@frames %s frames=%zu median-ms=%.2f p95-ms=%.2f max-ms=%.2f cpu-ms-per-s=%.2f",
-                  label.c_str(), s.count, s.median, s.p95, longest, wall > 0 ? cpu * 1000.0 / wall : 0.0);
+    return format(
+        "@frames %s frames=%zu median-ms=%.2f p95-ms=%.2f max-ms=%.2f cpu-ms=%.2f cpu-ms-per-s=%.2f",
+        label.c_str(), s.count, s.median, s.p95, longest, cpu, wall > 0 ? cpu * 1000.0 / wall : 0.0);
 }
 
 std::string FrameRecorder::summary() const {
