@@ -57,7 +57,8 @@ eng::Image* loadImageAndCache(eng::Runtime& runtime, eng::Group& parent, const s
                               DownloadHandler listener = {});
 
 // Writes "Download file " and the address, then downloads it with GET into the documents
-// directory under `fileName`, handing every event (progress included) to `listener`.
+// directory under `fileName` (joining a download of that file from that address already on
+// its way), handing every event (progress included) to `listener`.
 // Bound to `guard`: nothing reaches the listener once its owner is gone.
 void cacheImage(eng::Runtime& runtime, const std::string& address, const std::string& fileName,
                 DownloadHandler listener, eng::Guard guard = {});
