@@ -29,6 +29,7 @@
 #include "engine/runtime.h"
 #include "engine/stage.h"
 #include "engine/widget.h"
+#include "frame_timing.h"
 #include "lib/print_r.h"
 
 namespace {
@@ -101,21 +102,9 @@ struct HistoryScreen {
     }
 };
 
-void report(benchmark::State& state, std::vector<double>& ms) {
-    if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-}
-
-template <class Fn>
-double timed(Fn&& fn) {
-    const auto start = std::chrono::steady_clock::now();
-    fn();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-void BM_HistoryReply(benchmark::State& state) {
+// From the reply's text to the rows shown, the reply read by `read` into history rows.
+template <class Read>
+void timeReplyToRows(benchmark::State& state, Read read) {
     const std::string body = historyReply(kRows);
     std::vector<double> ms;
     for (auto _ : state) {
@@ -123,30 +112,18 @@ void BM_HistoryReply(benchmark::State& state) {
         auto screen = std::make_unique<HistoryScreen>();
         screen->renderer.renderFrame();
         state.ResumeTiming();
-        ms.push_back(timed([&] { screen->show(entriesOf(body)); }));
+        ms.push_back(benchtiming::timedMs([&] { screen->show(read(body)); }));
         state.PauseTiming();
         screen.reset();
         state.ResumeTiming();
     }
-    report(state, ms);
+    benchtiming::reportTimes(state, ms);
 }
+
+void BM_HistoryReply(benchmark::State& state) { timeReplyToRows(state, entriesOf); }
 BENCHMARK(BM_HistoryReply)->Unit(benchmark::kMillisecond);
 
-void BM_HistoryReplyByEntry(benchmark::State& state) {
-    const std::string body = historyReply(kRows);
-    std::vector<double> ms;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto screen = std::make_unique<HistoryScreen>();
-        screen->renderer.renderFrame();
-        state.ResumeTiming();
-        ms.push_back(timed([&] { screen->show(entriesByEntry(body)); }));
-        state.PauseTiming();
-        screen.reset();
-        state.ResumeTiming();
-    }
-    report(state, ms);
-}
+void BM_HistoryReplyByEntry(benchmark::State& state) { timeReplyToRows(state, entriesByEntry); }
 BENCHMARK(BM_HistoryReplyByEntry)->Unit(benchmark::kMillisecond);
 
 void BM_HistoryRowsByEntry(benchmark::State& state) {
@@ -183,13 +160,13 @@ void BM_HistoryScroll(benchmark::State& state) {
     for (auto _ : state) {
         offset += step;
         if (offset > screen.table->maxScrollOffset()) offset = 0;
-        ms.push_back(timed([&] {
+        ms.push_back(benchtiming::timedMs([&] {
             screen.table->scrollToY(offset);
             screen.renderer.renderFrame();
         }));
     }
     state.counters["built_rows"] = double(screen.table->builtRows().size());
-    report(state, ms);
+    benchtiming::reportTimes(state, ms);
 }
 BENCHMARK(BM_HistoryScroll)->Arg(4)->Arg(16)->Arg(40)->Unit(benchmark::kMillisecond);
 

@@ -35,6 +35,7 @@
 #include "engine/renderer.h"
 #include "engine/stage.h"
 #include "engine/widget.h"
+#include "frame_timing.h"
 
 namespace {
 
@@ -92,20 +93,6 @@ struct CardListScreen {
     }
 };
 
-void report(benchmark::State& state, std::vector<double>& ms) {
-    if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-}
-
-template <class Fn>
-double timed(Fn&& fn) {
-    const auto start = std::chrono::steady_clock::now();
-    fn();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_CardListOpen(benchmark::State& state) {
     eng::console::Capture quiet;
     velora::Db db;
@@ -116,13 +103,13 @@ void BM_CardListOpen(benchmark::State& state) {
         auto screen = std::make_unique<CardListScreen>();
         screen->renderer.renderFrame();
         state.ResumeTiming();
-        ms.push_back(timed([&] { screen->open(db); }));
+        ms.push_back(benchtiming::timedMs([&] { screen->open(db); }));
         state.PauseTiming();
         state.counters["built_rows"] = double(screen->table->builtRows().size());
         screen.reset();
         state.ResumeTiming();
     }
-    report(state, ms);
+    benchtiming::reportTimes(state, ms);
 }
 BENCHMARK(BM_CardListOpen)->Unit(benchmark::kMillisecond);
 
@@ -138,13 +125,13 @@ void BM_CardListScroll(benchmark::State& state) {
     for (auto _ : state) {
         offset += step;
         if (offset > screen.table->maxScrollOffset()) offset = 0;
-        ms.push_back(timed([&] {
+        ms.push_back(benchtiming::timedMs([&] {
             screen.table->scrollToY(offset);
             screen.renderer.renderFrame();
         }));
     }
     state.counters["built_rows"] = double(screen.table->builtRows().size());
-    report(state, ms);
+    benchtiming::reportTimes(state, ms);
 }
 BENCHMARK(BM_CardListScroll)->Arg(4)->Arg(16)->Arg(40)->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/renderer.h"
+#include "frame_timing.h"
 #include "render_page.h"
 
 namespace {
@@ -26,17 +27,7 @@ void report(benchmark::State& state, std::vector<double>& ms, const eng::Rendere
         state.counters["layer_builds"] = double(renderer->stats().layerBuilds);
         state.counters["layer_blits"] = double(renderer->stats().layerBlits);
     }
-    if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-}
-
-template <class Fn>
-double timed(Fn&& fn) {
-    const auto start = std::chrono::steady_clock::now();
-    fn();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    benchtiming::reportTimes(state, ms);
 }
 
 void BM_FullPage(benchmark::State& state) {
@@ -46,7 +37,7 @@ void BM_FullPage(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         d.stage.invalidateAll();
-        ms.push_back(timed([&] { d.renderer.renderFrame(); }));
+        ms.push_back(benchtiming::timedMs([&] { d.renderer.renderFrame(); }));
     }
     report(state, ms);
     // To look at what is being measured: VELORA_BENCH_SCREENSHOT=page.png
@@ -65,7 +56,7 @@ void BM_FullPageOverBackground(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         d.stage.invalidateAll();
-        ms.push_back(timed([&] { d.renderer.renderFrame(); }));
+        ms.push_back(benchtiming::timedMs([&] { d.renderer.renderFrame(); }));
     }
     report(state, ms);
     state.counters["kept_picture_mb"] = double(d.renderer.keptPictureBytes()) / (1 << 20);
@@ -89,7 +80,7 @@ void BM_SideMenuSlide(benchmark::State& state) {
         const int phase = step++ % 36;
         const double t = phase < 18 ? (phase + 1) / 18.0 : (35 - phase) / 18.0;
         layer->setX(233 * (1 - (1 - t) * (1 - t)));  // ease out
-        ms.push_back(timed([&] { d.renderer.renderFrame(); }));
+        ms.push_back(benchtiming::timedMs([&] { d.renderer.renderFrame(); }));
     }
     report(state, ms, &d.renderer);
     state.counters["layouts_made"] = double(eng::TextEngine::layoutsMade() - layoutsBefore);
@@ -115,7 +106,7 @@ void BM_SceneSlide(benchmark::State& state) {
         const double t = (step++ % 18 + 1) / 18.0;
         outgoing->setX(-320 * t);
         incoming->setX(320 * (1 - t));
-        ms.push_back(timed([&] { d.renderer.renderFrame(); }));
+        ms.push_back(benchtiming::timedMs([&] { d.renderer.renderFrame(); }));
     }
     report(state, ms, &d.renderer);
     state.counters["layouts_made"] = double(eng::TextEngine::layoutsMade() - layoutsBefore);
@@ -144,7 +135,7 @@ void BM_SceneSlideOverBackgrounds(benchmark::State& state) {
         const double t = (step++ % 18 + 1) / 18.0;
         outgoing->setX(-320 * t);
         incoming->setX(320 * (1 - t));
-        ms.push_back(timed([&] { d.renderer.renderFrame(); }));
+        ms.push_back(benchtiming::timedMs([&] { d.renderer.renderFrame(); }));
     }
     report(state, ms, &d.renderer);
     state.counters["kept_mb"] =
