@@ -154,19 +154,7 @@ BENCHMARK(BM_HistoryDump)->Unit(benchmark::kMillisecond);
 void BM_HistoryScroll(benchmark::State& state) {
     HistoryScreen screen;
     screen.show(entriesOf(historyReply(kRows)));
-    const double step = static_cast<double>(state.range(0));
-    double offset = 0;
-    std::vector<double> ms;
-    for (auto _ : state) {
-        offset += step;
-        if (offset > screen.table->maxScrollOffset()) offset = 0;
-        ms.push_back(benchtiming::timedMs([&] {
-            screen.table->scrollToY(offset);
-            screen.renderer.renderFrame();
-        }));
-    }
-    state.counters["built_rows"] = double(screen.table->builtRows().size());
-    benchtiming::reportTimes(state, ms);
+    benchtiming::timeScrolling(state, *screen.table, screen.renderer);
 }
 BENCHMARK(BM_HistoryScroll)->Arg(4)->Arg(16)->Arg(40)->Unit(benchmark::kMillisecond);
 

@@ -119,19 +119,7 @@ void BM_CardListScroll(benchmark::State& state) {
     db.connect(cardFile());
     CardListScreen screen;
     screen.open(db);
-    const double step = static_cast<double>(state.range(0));
-    double offset = 0;
-    std::vector<double> ms;
-    for (auto _ : state) {
-        offset += step;
-        if (offset > screen.table->maxScrollOffset()) offset = 0;
-        ms.push_back(benchtiming::timedMs([&] {
-            screen.table->scrollToY(offset);
-            screen.renderer.renderFrame();
-        }));
-    }
-    state.counters["built_rows"] = double(screen.table->builtRows().size());
-    benchtiming::reportTimes(state, ms);
+    benchtiming::timeScrolling(state, *screen.table, screen.renderer);
 }
 BENCHMARK(BM_CardListScroll)->Arg(4)->Arg(16)->Arg(40)->Unit(benchmark::kMillisecond);
 
