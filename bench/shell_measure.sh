@@ -153,16 +153,8 @@ cold() {
 
 peak() {
   mode=$1
-  out=$(run "$reachable" "$mode" 'waitfor "เข้าสู่ระบบ" 15000
-focus "ชื่อผู้ใช้"
-type somchai
-focus "รหัสผ่าน"
-type velora123
-wait 500
-tap "เข้าสู่ระบบ"
-waitgone "ชื่อผู้ใช้" 10000
-wait 3000
-quit')
+  out=$(run "$reachable" "$mode" "$login_script
+quit")
   echo "$out" | awk -v m="$mode" '{printf "peak RSS %-8s %.1f MB (login to the dashboard at 1080x1920)\n", m, $4 / 1024}'
 }
 

@@ -62,39 +62,29 @@ TEST_F(HomeEndToEnd, FromLoginThroughTheMemberHeaderToLogout) {
 
     const fs::path open = folder_ / "menu-open.png";
     const fs::path wide = folder_ / "menu-wide.png";
-    const std::string script =
-        "waitfor \"เข้าสู่ระบบ\" 8000\n"
-        "wait 1500\n"  // the login scene slides in over 1300 ms
-        "focus \"ชื่อผู้ใช้\"\n"
-        "type somchai\n"
-        "focus \"รหัสผ่าน\"\n"
-        "type velora123\n"
-        "submit\n"
-        "wait 400\n"
-        "tap \"เข้าสู่ระบบ\"\n"
-        "waitfor \"หน้าแรก\" 8000\n"
-        "wait 2500\n"  // the banner pictures of the start-up download and the QR code
-        "state\n"
-        "dump\n"
-        "tapimage assets/menu.png\n"
-        "wait 500\n"
-        "screenshot \"" +
-        open.string() +
-        "\"\n"
-        "tap \"Barcode\"\n"
-        "wait 500\n"
-        "screenshot \"" +
-        wide.string() +
-        "\"\n"
-        "tap \"Barcode\"\n"
-        "wait 500\n"
-        "tap \"ออกจากระบบ\"\n"
-        "wait 100\n"
-        "alert\n"
-        "alertpress \"ใช่\"\n"
-        "waitfor \"ชื่อผู้ใช้\" 5000\n"
-        "state\n"
-        "quit\n";
+    const std::string script = e2e::loginLines("somchai", "velora123") +
+                               "wait 2500\n"  // the banner pictures of the start-up download and the QR code
+                               "state\n"
+                               "dump\n"
+                               "tapimage assets/menu.png\n"
+                               "wait 500\n"
+                               "screenshot \"" +
+                               open.string() +
+                               "\"\n"
+                               "tap \"Barcode\"\n"
+                               "wait 500\n"
+                               "screenshot \"" +
+                               wide.string() +
+                               "\"\n"
+                               "tap \"Barcode\"\n"
+                               "wait 500\n"
+                               "tap \"ออกจากระบบ\"\n"
+                               "wait 100\n"
+                               "alert\n"
+                               "alertpress \"ใช่\"\n"
+                               "waitfor \"ชื่อผู้ใช้\" 5000\n"
+                               "state\n"
+                               "quit\n";
     const e2e::ScriptRun result = runApp(store.address(), script);
     for (const auto& fail : result.at("@fail")) ADD_FAILURE() << fail;
     EXPECT_EQ(result.status, 0);

@@ -32,4 +32,23 @@ struct ScriptRun {
 ScriptRun runScript(const std::filesystem::path& app, const std::filesystem::path& folder,
                     const std::string& serviceUrl, const std::string& script);
 
+// The script lines of a demo member's login from a first start, up to the dashboard's title:
+// the login scene slides in over 1300 ms, then both fields are typed and the form sent.
+inline std::string loginLines(const std::string& user, const std::string& password) {
+    return "waitfor \"เข้าสู่ระบบ\" 8000\n"
+           "wait 1500\n"
+           "focus \"ชื่อผู้ใช้\"\n"
+           "type " +
+           user +
+           "\n"
+           "focus \"รหัสผ่าน\"\n"
+           "type " +
+           password +
+           "\n"
+           "submit\n"
+           "wait 400\n"
+           "tap \"เข้าสู่ระบบ\"\n"
+           "waitfor \"หน้าแรก\" 8000\n";
+}
+
 }  // namespace e2e
