@@ -160,3 +160,27 @@ TEST_F(LiftFixture, ALiftDestroyedBeforeItsSettleDoesNothing) {
     loop.advance(400);
     EXPECT_DOUBLE_EQ(form->y(), 0);
 }
+
+TEST_F(LiftFixture, AFieldWithItsOwnDistanceMovesTheLiftedFormThereAndBack) {
+    // A form taller than the room above the keyboard: its lowest field asks for more.
+    TextField* note = form->add<TextField>(200, 100, true);
+    note->setPosition(160, 400);
+    lift.addField(*note, 320);
+
+    native.setKeyboardFocus(user);
+    loop.advance(400);
+    EXPECT_DOUBLE_EQ(form->y(), -240);
+
+    native.setKeyboardFocus(note);
+    loop.advance(400);
+    EXPECT_DOUBLE_EQ(form->y(), -320);
+
+    native.setKeyboardFocus(password);
+    loop.advance(400);
+    EXPECT_DOUBLE_EQ(form->y(), -240);
+
+    native.setKeyboardFocus(nullptr);
+    loop.advance(400);
+    EXPECT_DOUBLE_EQ(form->y(), 0);
+    EXPECT_FALSE(lift.lifted());
+}

@@ -16,6 +16,7 @@
 //     lift.catchTouches(*background);  // a touch there puts the keyboard away
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/display.h"
@@ -44,8 +45,12 @@ public:
 
     // The group that moves; its y now is where it rests while lowered.
     void setGroup(Group& group);
-    // A field of the form: focus on it lifts the group.
+    // A field of the form: focus on it lifts the group by the lift's distance.
     void addField(TextField& field);
+    // A field that needs its own distance (a form taller than the room above the keyboard
+    // lifts further for its lower fields); moving the focus between fields of different
+    // distances moves the lifted form to the new one.
+    void addField(TextField& field, double distance);
     // A touch that begins on `node` (a background, a bar, a panel) puts the keyboard away;
     // the touch is consumed. An invisible node still takes it.
     void catchTouches(Node& node);
@@ -62,11 +67,13 @@ private:
     struct Watched {
         TextField* field;
         Guard guard;
+        std::optional<double> distance;
     };
 
     void focusChanged();
     void settle();
-    bool formHasFocus() const;
+    // The distance the focused field asks for; none when no field of the form has focus.
+    std::optional<double> focusedDistance() const;
     void slideTo(double y);
 
     Runtime& runtime_;
@@ -76,6 +83,7 @@ private:
     double restY_ = 0;
     std::vector<Watched> fields_;
     bool lifted_ = false;
+    double liftedBy_ = 0;
     bool settlePending_ = false;
     int focusListener_ = 0;
     TransitionId slide_;

@@ -24,10 +24,14 @@ void KeyboardLift::setGroup(Group& group) {
 void KeyboardLift::setDistance(double distance) {
     if (distance == motion_.distance) return;
     motion_.distance = distance;
-    if (lifted_) slideTo(restY_ - distance);
+    if (lifted_) settle();
 }
 
-void KeyboardLift::addField(TextField& field) { fields_.push_back({&field, field.guard()}); }
+void KeyboardLift::addField(TextField& field) { fields_.push_back({&field, field.guard(), std::nullopt}); }
+
+void KeyboardLift::addField(TextField& field, double distance) {
+    fields_.push_back({&field, field.guard(), distance});
+}
 
 void KeyboardLift::catchTouches(Node& node) {
     node.setHitTestable(true);
@@ -50,19 +54,26 @@ void KeyboardLift::focusChanged() {
         lifetime_.guard());
 }
 
-bool KeyboardLift::formHasFocus() const {
+std::optional<double> KeyboardLift::focusedDistance() const {
     const TextField* focus = runtime_.native ? runtime_.native->keyboardFocus() : nullptr;
-    if (!focus) return false;
+    if (!focus) return std::nullopt;
     for (const Watched& w : fields_)
-        if (w.field == focus && w.guard.alive()) return true;
-    return false;
+        if (w.field == focus && w.guard.alive()) return w.distance.value_or(motion_.distance);
+    return std::nullopt;
 }
 
 void KeyboardLift::settle() {
-    const bool wanted = formHasFocus();
-    if (wanted == lifted_) return;
-    lifted_ = wanted;
-    slideTo(wanted ? restY_ - motion_.distance : restY_);
+    const std::optional<double> wanted = focusedDistance();
+    if (!wanted) {
+        if (!lifted_) return;
+        lifted_ = false;
+        slideTo(restY_);
+        return;
+    }
+    if (lifted_ && *wanted == liftedBy_) return;
+    lifted_ = true;
+    liftedBy_ = *wanted;
+    slideTo(restY_ - *wanted);
 }
 
 void KeyboardLift::slideTo(double y) {
