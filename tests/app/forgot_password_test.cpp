@@ -217,7 +217,6 @@ TEST(ForgotPassword, BackSlidesRightToTheLoginAndTheNextVisitStartsAfresh) {
     EXPECT_GT(f.sceneView("forgot_password")->x(), 0);  // on its way out to the right
     f.advance(201);
     EXPECT_FALSE(f.scenes.exists("forgot_password"));
-    EXPECT_FALSE(f.scenes.exists("register"));
     ASSERT_TRUE(f.reply("SendSMS", {{"status", "success"}}));
     EXPECT_FALSE(f.alert());  // nothing of the old visit answers
 
@@ -229,6 +228,23 @@ TEST(ForgotPassword, BackSlidesRightToTheLoginAndTheNextVisitStartsAfresh) {
     EXPECT_EQ(f.field(kPhone)->text(), "");
     askFor(f, "0812345678");  // not held back by the request of the earlier visit
     EXPECT_EQ(f.sent("SendSMS"), 2u);
+}
+
+TEST(ForgotPassword, LeavingAlsoEndsARegistrationSceneLeftBehind) {
+    AppFixture f;
+    f.launchToLogin();
+    // A registration scene that stays when hidden, as one left half-way might.
+    f.scenes.registerScene("register", [] { return std::make_unique<eng::CallbackScene>(nullptr); });
+    f.scenes.gotoScene("register");
+    f.advance(1);
+    f.scenes.gotoScene("forgot_password");
+    f.advance(1);
+    ASSERT_TRUE(f.scenes.exists("register"));
+    ASSERT_TRUE(f.tap("ย้อนกลับ"));
+    f.advance(401);
+    EXPECT_EQ(f.scene(), "sclogin");
+    EXPECT_FALSE(f.scenes.exists("register"));
+    EXPECT_FALSE(f.scenes.exists("forgot_password"));
 }
 
 }  // namespace
