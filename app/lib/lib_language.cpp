@@ -44,6 +44,10 @@ constexpr PhraseRow kPhrases[] = {
     {"btn_forgot_password", "Send New Password", "ขอรหัสผ่านใหม่"},
     {"forgot_password_message_title_success", "A new password has been sent to you by SMS",
      "ระบบได้ส่งรหัสผ่านใหม่ให้ท่านทาง SMS แล้ว"},
+    {"forgot_password_message_body_success",
+     "Log in with the temporary password in the SMS. If no SMS arrives within a few minutes, please try "
+     "again.",
+     "กรุณาเข้าสู่ระบบด้วยรหัสผ่านชั่วคราวใน SMS หากไม่ได้รับภายในไม่กี่นาที กรุณาลองใหม่อีกครั้ง"},
     {"forgot_password_message_title_fail", "Request not completed", "ทำรายการไม่สำเร็จ"},
     {"forgot_password_message_body_fail",
      "This phone number is not registered. Please check it and try again.",

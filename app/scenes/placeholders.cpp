@@ -1,5 +1,5 @@
-// Scenes `register` and `forgot_password`, reached from the login scene: for now they show
-// their title and a way back; the registration and recovery forms come later.
+// Scene `register`, reached from the login scene: for now it shows its title and a way
+// back; the registration form comes later.
 #include "class/myapp.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
@@ -33,9 +33,6 @@ private:
 
 std::unique_ptr<eng::Scene> makeRegisterScene(MemberApp& app) {
     return std::make_unique<PlaceholderScene>(app, "สมัครสมาชิก");
-}
-std::unique_ptr<eng::Scene> makeForgotPasswordScene(MemberApp& app) {
-    return std::make_unique<PlaceholderScene>(app, dict("forgot_password"));
 }
 
 }  // namespace velora

@@ -61,6 +61,7 @@ TEST(Dictionary, EveryKeyTheScreensUseHasBothPhrases) {
                           "email",
                           "forgot_password",
                           "forgot_password_message_body_fail",
+                          "forgot_password_message_body_success",
                           "forgot_password_message_title_fail",
                           "forgot_password_message_title_success",
                           "line_re",

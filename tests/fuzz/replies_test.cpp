@@ -434,6 +434,35 @@ TEST(ReplyFuzz, Login) {
     }
 }
 
+// Password recovery: the SendSMS reply, on a scene the member stays on between requests.
+TEST(ReplyFuzz, PasswordRecovery) {
+    ReplySource source("password recovery");
+    const Budget budget;
+    std::unique_ptr<AppFixture> fx;
+    while (source.nextRound(budget, kSuiteRounds)) {
+        if (!fx || fx->scene() != "forgot_password") {
+            fx.reset();  // one fixture at a time: each takes over the console
+            fx = std::make_unique<AppFixture>();
+            fx->launchToLogin();
+            fx->tap("ลืมรหัสผ่าน?");
+            fx->advance(301);
+        }
+        fx->console.clear();  // a long run keeps no old dumps
+        ASSERT_TRUE(fx->typeInto("หมายเลขโทรศัพท์", "0898765432"));
+        fx->native.setKeyboardFocus(nullptr);
+        fx->advance(300);
+        fx->tap("ขอรหัสผ่านใหม่");
+        fx->advance(1);
+        answerEverything(*fx, source);
+        // Every reply ends in an alert of the scene's own (under the call layer's, if any).
+        EXPECT_TRUE(fx->alert()) << "round " << source.round();
+        dismissAlerts(*fx);
+        fx->advance(1000);
+        EXPECT_TRUE(fx->scene() == "forgot_password" || fx->scene() == "offline")
+            << "scene \"" << fx->scene() << "\" round " << source.round();
+    }
+}
+
 // A stored session: the main scene's member info, stamp balances, promotions and stamp
 // pictures, and the dashboard's banners and news icons.
 TEST(ReplyFuzz, MainSceneAndDashboard) {

@@ -334,6 +334,34 @@ TEST_F(StoreTest, ATemporaryPasswordEndsWhenReplacedChangedOrExpired) {
     EXPECT_EQ(passwordIn(outbox(store, "0898765432")[2]), "********");
 }
 
+TEST_F(StoreTest, ARefusedPasswordChangeKeepsTheOwnAndTheTemporaryPassword) {
+    ASSERT_EQ(store.call("SendSMS", kSudasPhone)["status"], "success");
+    const std::string temporary = passwordIn(outbox(store, "0898765432")[0]);
+    ASSERT_EQ(temporary.size(), 8u);
+    struct Refusal {
+        const char* name;
+        const char *oldpwd, *newpwd1, *newpwd2;
+    };
+    const Refusal refusals[] = {
+        {"wrong old password", "velora455", "mine", "mine"},
+        {"the unused temporary password as the old one", temporary.c_str(), "mine", "mine"},
+        {"two different new passwords", "velora456", "mine", "mine2"},
+        {"empty new passwords", "velora456", "", ""},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        json change = store.call(
+            "change_pwd",
+            {{"memberid", "6100002"}, {"oldpwd", r.oldpwd}, {"newpwd1", r.newpwd1}, {"newpwd2", r.newpwd2}});
+        EXPECT_EQ(change["status"], "fail");
+    }
+    EXPECT_EQ(login(store, "mine")["status"], "fail");
+    EXPECT_EQ(login(store, "")["status"], "fail");
+    EXPECT_EQ(login(store, "velora456")["status"], "success");
+    EXPECT_EQ(passwordIn(outbox(store, "0898765432")[0]), temporary);
+    EXPECT_EQ(login(store, temporary)["status"], "success");
+}
+
 TEST_F(StoreTest, PictureListPointsBackAtThisServer) {
     json all = store.call("GetImageUrl", {{"module", ""}});
     ASSERT_TRUE(all.is_array());

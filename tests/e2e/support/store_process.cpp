@@ -10,14 +10,15 @@
 
 namespace e2e {
 
-StoreProcess::StoreProcess(const std::filesystem::path& folder, const std::filesystem::path& binary) {
+StoreProcess::StoreProcess(const std::filesystem::path& folder, const std::filesystem::path& binary)
+    : database_(folder / "store.db") {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
         ::dup2(pipeFds[1], STDOUT_FILENO);
         ::close(pipeFds[0]);
-        const std::string db = (folder / "store.db").string();
+        const std::string db = database_.string();
         ::execl(binary.c_str(), binary.c_str(), "--port", "0", "--db", db.c_str(), "--reset",
                 static_cast<char*>(nullptr));
         ::_exit(127);

@@ -23,6 +23,8 @@ public:
 
     // "http://127.0.0.1:<port>", or empty when the service never said where it listens.
     const std::string& address() const { return address_; }
+    // The service's database file (what a tester would open with sqlite3).
+    const std::filesystem::path& database() const { return database_; }
 
     // One web-service operation (a form body such as "service=GetStampSum&memberid=…"):
     // the decoded reply, a discarded value when it is not JSON, null when nothing came.
@@ -33,6 +35,7 @@ private:
     FILE* out_ = nullptr;
     std::thread drain_;
     std::string address_;
+    std::filesystem::path database_;
 };
 
 }  // namespace e2e

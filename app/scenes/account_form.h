@@ -1,0 +1,30 @@
+// What the account scenes beside the login (registration and password recovery) draw the
+// same way: the phone field with its icon, the dark form button and the "ย้อนกลับ" button
+// at the lower left.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/color.h"
+#include "engine/display.h"
+#include "engine/widget.h"
+
+namespace velora {
+
+// The fill of the account scenes' buttons.
+inline constexpr eng::Color kAccountButtonFill = eng::Color::rgb255(45, 45, 48);
+
+// The phone field (190 x 35, number keyboard, placeholder `dict("telephone")`) centred at
+// (cx, cy), with the mobile icon to its left.
+eng::TextField* addPhoneField(eng::Group& parent, double cx, double cy);
+
+// A dark button 35 high with rounded corners and a white label; `onRelease` runs when a
+// touch that began on it ends on it.
+eng::Button* addAccountButton(eng::Group& parent, const std::string& label, double cx, double cy,
+                              double width, std::function<void()> onRelease);
+
+// "ย้อนกลับ" at the lower left, outlined in the app's dark red.
+eng::Button* addAccountBackButton(eng::Group& parent, std::function<void()> onRelease);
+
+}  // namespace velora

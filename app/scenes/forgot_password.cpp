@@ -1,0 +1,124 @@
+// Scene `forgot_password`: the member gives the phone number and the web service sends an
+// SMS to it (`SendSMS`); the success alert leads back to the login scene.
+#include <algorithm>
+#include <memory>
+
+#include "class/myapp.h"
+#include "engine/keyboard_lift.h"
+#include "engine/native.h"
+#include "lib/json_read.h"
+#include "lib/lib_language.h"
+#include "member_app.h"
+#include "scenes/account_form.h"
+#include "scenes/app_scene.h"
+#include "scenes/scene_parts.h"
+
+namespace velora {
+namespace {
+
+constexpr double kPanelWidth = 300;
+constexpr double kPanelHeight = 170;
+constexpr double kPanelY = conH / 2.0;
+constexpr double kFieldY = kPanelY - 28;
+constexpr double kButtonY = kPanelY + 32;
+constexpr double kButtonWidth = 230;  // as wide as the icon and the field above it
+constexpr double kButtonHeight = 35;
+// Room kept between the button and the keyboard's top edge.
+constexpr double kKeyboardMargin = 8;
+
+// How far the form must rise so that the field and the button clear the keyboard: nothing
+// as laid out, since both sit above the keyboard's top edge.
+constexpr double liftDistance() {
+    const double keyboardTop = conH - eng::Native::kKeyboardHeight;
+    return std::max(0.0, kButtonY + kButtonHeight / 2 + kKeyboardMargin - keyboardTop);
+}
+
+class ForgotPasswordScene final : public AppScene {
+public:
+    explicit ForgotPasswordScene(MemberApp& app) : AppScene(app) {
+        // The registration record starts empty whenever this scene's module is loaded,
+        // which is every visit, since the scene is removed once hidden.
+        myapp.member_regis = MemberRegis{};
+    }
+
+protected:
+    void build(const nlohmann::json&) override {
+        content_ = std::make_unique<eng::Lifetime>();
+        sending_ = false;
+        view().setY(0);
+        lift_ =
+            std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = liftDistance()});
+        lift_->setGroup(view());
+
+        // A tap on the background, the picture or the panel takes the keyboard away.
+        lift_->catchTouches(*addFullScreenImage(view(), "assets/bglogin.png"));
+        lift_->catchTouches(*addImage(view(), "assets/J_forgot_password.png", conW / 2.0 + 45,
+                                      kPanelY - kPanelHeight / 2 - 80, 160, 160));
+        auto* panel = view().add<eng::RoundedRect>(kPanelWidth, kPanelHeight, 20);
+        panel->setPosition(conW / 2.0, kPanelY);
+        panel->setFill(eng::colors::white);
+        lift_->catchTouches(*panel);
+
+        phone_ = addPhoneField(view(), conW / 2.0 + 20, kFieldY);
+        lift_->addField(*phone_);
+        addAccountButton(view(), dict("btn_forgot_password"), conW / 2.0, kButtonY, kButtonWidth,
+                         [this] { askForSms(); });
+        addAccountBackButton(view(),
+                             [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideRight, 400); });
+    }
+
+    void hidden() override {
+        // Nothing of this visit answers any more; registration starts afresh too.
+        content_.reset();
+        lift_.reset();
+        phone_ = nullptr;
+        view().clear();
+        if (manager().currentName() != scene::register_) manager().removeScene(scene::register_);
+    }
+
+private:
+    void askForSms() {
+        // A second tap while the first request is on its way sends nothing more.
+        if (sending_) return;
+        app_.clearKeyboardFocus();
+        const std::string phone = phone_->text();
+        if (phone.empty()) {
+            app_.alert("กรุณาใส่เบอร์โทรศัพท์", "กรุณาใส่เบอร์โทรศัพท์ให้ถูกต้อง", {"OK"});
+            return;
+        }
+        sending_ = true;
+        app_.api().SendSMS(
+            {{"idcard", ""}, {"phone", phone}}, [this](const ApiReply& reply) { smsReply(reply); },
+            content_->guard());
+    }
+
+    // Only a "fail" counts as failure: a reply the call layer could not decode (it has said
+    // so in its own alert) and a record without `status` count as sent.
+    void smsReply(const ApiReply& reply) {
+        sending_ = false;
+        if (reply && jr::statusIs(*reply, "fail")) {
+            app_.alert(dict("forgot_password_message_title_fail"), dict("forgot_password_message_body_fail"),
+                       {"OK"});
+            return;
+        }
+        app_.alert(dict("forgot_password_message_title_success"),
+                   dict("forgot_password_message_body_success"), {dict("ok"), dict("btn_login")},
+                   [this, alive = content_->guard()](int button) {
+                       if (alive.alive() && button == 2)
+                           app_.gotoScene(scene::sclogin, eng::SceneEffect::None, 0);
+                   });
+    }
+
+    std::unique_ptr<eng::Lifetime> content_;
+    std::unique_ptr<eng::KeyboardLift> lift_;
+    eng::TextField* phone_ = nullptr;
+    bool sending_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<eng::Scene> makeForgotPasswordScene(MemberApp& app) {
+    return std::make_unique<ForgotPasswordScene>(app);
+}
+
+}  // namespace velora
