@@ -94,6 +94,7 @@ TEST_F(Profile, OnlyATilesIconOpensItsViewAndTheMenuClearsTheChoice) {
 }
 
 TEST_F(Profile, MemberDetailsLeaveOutTheLinesOfAbsentFields) {
+    eng::Renderer renderer(fx.stage);  // real text measurement: the lines are set as drawn
     struct Case {
         const char* what;
         void (*change)(MemberProfile&);
@@ -143,10 +144,16 @@ TEST_F(Profile, ALongThaiNameAndALongAddressStayOnTheScreen) {
         EXPECT_LE(box.right(), conW) << name << " runs off the screen";
         EXPECT_LE(line->measured().width, line->boxWidth() + 0.5) << name;
     }
-    // A short line keeps its size; a long one is made smaller before it is cut.
+    // A short line keeps its size; a long name is made smaller before it is cut; a long
+    // address goes on over a second line at its size, clear of the member code below.
     EXPECT_EQ(text("memberPhone")->fontSize(), 16);
-    EXPECT_LT(text("memberEmail")->fontSize(), 16);
-    EXPECT_GE(text("memberEmail")->fontSize(), 16 * 0.7 - 0.01);
+    EXPECT_LT(text("memberName")->fontSize(), 20);
+    EXPECT_GE(text("memberName")->fontSize(), 20 * 0.7 - 0.01);
+    eng::Text* email = text("memberEmail");
+    EXPECT_EQ(email->fontSize(), 16);
+    EXPECT_GT(email->measured().height, 1.5 * email->lineHeight());
+    EXPECT_GT(email->contentBounds().top(), text("memberPhone")->contentBounds().bottom() - 1);
+    EXPECT_LT(email->contentBounds().bottom(), text("memberCodeLabel")->contentBounds().top());
 }
 
 TEST_F(Profile, ThePasswordFieldsAreEmptiedAfterEveryReply) {

@@ -22,6 +22,8 @@ constexpr double kLinesLeft = 120;
 constexpr double kLinesWidth = conW - kLinesLeft - 8;
 // A long name or address is set smaller down to this share of its size, and only then cut.
 constexpr double kSmallestShare = 0.7;
+// The most lines an e-mail address takes; they end above the member code's label.
+constexpr int kEmailLines = 3;
 
 constexpr double kBarcodeSize = 60;
 constexpr double kBarcodeCentreY = 300;
@@ -46,6 +48,36 @@ eng::Text* addLine(eng::Group& page, const std::string& text, double size, doubl
     return line;
 }
 
+// The last line beside the avatar has room below it: "Email : " and an address too long
+// for one line go on over the next ones at their full size (an address is read whole, not
+// guessed from a smaller or a cut one), the first line where the single line would be.
+// The space after the label does not break, so the address starts beside it, and the
+// address breaks after its dots and its "@" (a break inside a name would add a hyphen that
+// the address does not have).
+std::string withBreaksAfterPunctuation(const std::string& address) {
+    static const std::string kZeroWidthSpace = "\u200b";
+    std::string out;
+    for (char c : address) {
+        out.push_back(c);
+        if (c == '.' || c == '@') out += kZeroWidthSpace;
+    }
+    return out;
+}
+
+eng::Text* addEmailLine(eng::Group& page, const std::string& email, double size, double centreY) {
+    auto* line = stamps::addLabel(page, "Email : " + email, kLinesLeft, centreY, size, kDarkGrey, true);
+    line->setName("memberEmail");
+    if (line->measured().width <= kLinesWidth) {
+        line->fitLines(kLinesWidth, 1);
+        return line;
+    }
+    line->setText("Email :\u00a0" + withBreaksAfterPunctuation(email));
+    line->setAnchor(0, 0);
+    line->setPosition(kLinesLeft, centreY - line->lineHeight() / 2);
+    line->fitLines(kLinesWidth, kEmailLines);
+    return line;
+}
+
 }  // namespace
 
 void addMemberHeading(eng::Group& page, MemberApp& app) {
@@ -63,7 +95,7 @@ void addMemberDetails(eng::Group& page, MemberApp& app) {
     addMemberHeading(page, app);
     const MemberProfile& member = jvar.member;
     if (!isempty(member.Phone)) addLine(page, "Phone : " + *member.Phone, 16, 140, false, "memberPhone");
-    if (!isempty(member.Email)) addLine(page, "Email : " + *member.Email, 16, 160, false, "memberEmail");
+    if (!isempty(member.Email)) addEmailLine(page, *member.Email, 16, 160);
 
     if (isempty(member.OldID)) {
         auto* note = stamps::addLabel(page, "กรุณาติดต่อประชาสัมพันธ์เพื่อรับบาร์โคด", conW / 2.0, 250, 20, kDarkGrey,

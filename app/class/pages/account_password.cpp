@@ -23,8 +23,9 @@ constexpr double kButtonHeight = 35;
 constexpr double kButtonWidth = conW / 2.0 - (conW - kFieldWidth) / 2;
 constexpr eng::Color kButtonFill = eng::Color::rgb255(45, 45, 45);
 // Only the button's foot is under the keyboard (its top is at 364): lifted this far the
-// button and every field clear it, and the heading stays on the screen.
-constexpr double kLift = 40;
+// button and every field clear it, and the page's top edge stays below the navigation
+// bar's title and menu button.
+constexpr double kLift = 24;
 
 }  // namespace
 
