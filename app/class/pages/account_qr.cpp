@@ -38,9 +38,9 @@ void addMemberQrCode(eng::Group& page, MemberApp& app, eng::Guard owner) {
             if (e.phase != eng::DownloadEvent::Phase::Ended || !owner.alive()) return;
             if (e.isError) {
                 // An older file of that name may be another member's: it is never shown.
-                eng::console::print("Network error - download failed: " + (e.errorMessage.empty()
-                                                                       ? "HTTP " + std::to_string(e.status)
-                                                                       : e.errorMessage));
+                eng::console::print(
+                    "Network error - download failed: " +
+                    (e.errorMessage.empty() ? "HTTP " + std::to_string(e.status) : e.errorMessage));
                 return;
             }
             auto* qr = where->add<eng::Image>(kQrFile, eng::BaseDir::Temporary, kQrSize, kQrSize);
