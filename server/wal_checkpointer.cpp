@@ -24,11 +24,21 @@ void WalCheckpointer::watch(Connection& conn) {
 
 // Commits run one at a time (every write transaction holds the writer mutex), so the
 // frames reported here only shrink when the log started over.
-int WalCheckpointer::onCommit(void* self, sqlite3*, const char*, int frames) {
+int WalCheckpointer::onCommit(void* self, sqlite3* db, const char* schema, int frames) {
     auto* me = static_cast<WalCheckpointer*>(self);
     int before = me->logFrames_.exchange(frames);
     if (frames < before) me->copiedFrames_.store(0);
     int copied = me->copiedFrames_.load();
+    if (frames >= kHardFrames) {
+        // The thread has not had its turn (a loaded machine): the committing writer, which
+        // holds the write lock, copies the log back itself, as SQLite's own automatic
+        // checkpoint would, so that the next commit can start the log over.
+        int logFrames = 0, nowCopied = 0;
+        if (sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &nowCopied) ==
+            SQLITE_OK)
+            me->copiedFrames_.store(nowCopied);
+        return SQLITE_OK;
+    }
     if (frames - copied >= kFramesPerCheckpoint && before - copied < kFramesPerCheckpoint) {
         std::lock_guard lock(me->mutex_);  // so the wake cannot fall between the thread's check and its wait
         me->wake_.notify_one();

@@ -36,6 +36,9 @@ public:
     // write lock so that the log can start over: a rare pause instead of a log that grows
     // without end.
     static constexpr int kMostFrames = 10 * kFramesPerCheckpoint;
+    // Should the thread not get to run at all, the committing writer checkpoints at this
+    // length itself, so the log stays bounded whatever the machine's load.
+    static constexpr int kHardFrames = kMostFrames + kFramesPerCheckpoint;
 
 private:
     static int onCommit(void* self, sqlite3* db, const char* schema, int frames);

@@ -5,6 +5,7 @@
 #include "class/myapp.h"
 #include "class/pages/coupon_pages.h"
 #include "class/pages/memory_card_pages.h"
+#include "class/pages/merchant_pages.h"
 #include "class/pages/motion.h"
 #include "class/pages/page_table.h"
 #include "class/pages/pages.h"
@@ -43,6 +44,7 @@ PageFactory Arranger::factoryFor(std::string_view pageId) {
     if (auto stampPage = pages::stampPageFactory(pageId)) return stampPage;
     if (auto couponPage = pages::couponPageFactory(pageId)) return couponPage;
     if (auto cardPage = pages::memoryCardPageFactory(pageId)) return cardPage;
+    if (auto merchantPage = pages::merchantPageFactory(pageId)) return merchantPage;
     if (auto profilePage = pages::profilePageFactory(pageId)) return profilePage;
     std::string id(pageId);
     return

@@ -141,6 +141,25 @@ TEST(KeyboardLift, EveryLiftedFormShowsItsFieldAndItsButtonAboveTheKeyboard) {
              m.scanStaff("ST000001");
          },
          "ระบุยอดซื้อ", "แลกซื้อ"},
+        {"merchant stamp-deduction QR",
+         [](Member& m) {
+             jvar.market_get_qr = "12/6100003/6100001/5/C2MCreate";
+             m.go("market_transfer");
+         },
+         "ใส่หมายเลขยืนยัน", "ตกลง"},
+        {"merchant amount entry",
+         [](Member& m) {
+             jvar.market_get_qr = "6100002";
+             jvar.market_get_stamp_id = "12";
+             m.go("market_transfer_get_data");
+         },
+         "ใส่หมายเลขยืนยัน", "ตกลง"},
+        {"merchant amount entry, amount field",
+         [](Member& m) {
+             jvar.market_get_qr = "6100002";
+             m.go("market_transfer_get_data");
+         },
+         "จำนวนแสตมป์", "ตกลง"},
     };
     for (const Form& form : forms) {
         SCOPED_TRACE(form.name);

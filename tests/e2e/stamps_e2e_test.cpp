@@ -6,124 +6,25 @@
 //
 // The member reaches the stamp pages as in the app: the bottom menu's vouchers item, the
 // hub's stamp tile, then the stamp menu's tiles.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "end_to_end_test.h"
+#include "piped_app.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// The headless app reading its automation commands from a pipe, one at a time.
-class App {
-public:
-    App(const std::string& address, const fs::path& data, const fs::path& log) : log_(log) {
-        const std::string app = e2e::appBinary().string();
-        int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(in[0], STDIN_FILENO);
-            ::dup2(out[1], STDOUT_FILENO);
-            ::dup2(out[1], STDERR_FILENO);
-            ::close(in[1]);
-            ::close(out[0]);
-            ::setenv("VELORA_SERVICE_URL", address.c_str(), 1);
-            ::setenv("VELORA_STORE_URL", address.c_str(), 1);
-            ::setenv("VELORA_QR_URL", address.c_str(), 1);
-            ::execl(app.c_str(), app.c_str(), "--headless", "--device", "640x1160", "--data-dir",
-                    data.c_str(), "--script", "-", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        in_ = in[1];
-        out_ = out[0];
-    }
-    ~App() {
-        if (in_ >= 0) ::close(in_);
-        if (pid_ > 0) {
-            // `quit` was sent or the pipe closed; give it a moment, then make sure.
-            for (int i = 0; i < 50 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (out_ >= 0) ::close(out_);
-    }
-
-    void send(const std::string& command) {
-        const std::string line = command + "\n";
-        if (in_ >= 0) (void)!::write(in_, line.data(), line.size());
-    }
-    // Sends a command that reports (state, dump, alert) and returns its JSON.
-    json ask(const std::string& command) {
-        send(command);
-        auto line = readLine("@" + command + " ");
-        if (!line) return nullptr;
-        return json::parse(line->substr(command.size() + 2), nullptr, false);
-    }
-    // Every line since the start that begins with "@fail".
-    std::vector<std::string> failures() const {
-        std::vector<std::string> out;
-        for (const auto& l : lines_)
-            if (l.rfind("@fail", 0) == 0) out.push_back(l);
-        return out;
-    }
-    std::string lastLines(std::size_t n = 15) const {
-        std::string out;
-        for (std::size_t i = lines_.size() > n ? lines_.size() - n : 0; i < lines_.size(); ++i)
-            out += lines_[i] + "\n";
-        return out;
-    }
-
-private:
-    // The next line beginning with `prefix` (60 s at most).
-    std::optional<std::string> readLine(const std::string& prefix) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::size_t nl;
-            while ((nl = buffer_.find('\n')) != std::string::npos) {
-                std::string line = buffer_.substr(0, nl);
-                buffer_.erase(0, nl + 1);
-                lines_.push_back(line);
-                if (line.rfind(prefix, 0) == 0) return line;
-            }
-            pollfd p{out_, POLLIN, 0};
-            if (::poll(&p, 1, 200) <= 0) continue;
-            char chunk[8192];
-            const ssize_t n = ::read(out_, chunk, sizeof chunk);
-            if (n <= 0) return std::nullopt;
-            buffer_.append(chunk, static_cast<std::size_t>(n));
-        }
-        return std::nullopt;
-    }
-
-    fs::path log_;
-    pid_t pid_ = -1;
-    int in_ = -1;
-    int out_ = -1;
-    std::string buffer_;
-    std::vector<std::string> lines_;
-};
+using App = e2e::PipedApp;
 
 // The texts of a dump, in drawing order.
 std::vector<std::string> texts(const json& dump) {
@@ -170,7 +71,7 @@ using StampsEndToEnd = e2e::EndToEndTest;
 TEST_F(StampsEndToEnd, RedeemUseAtTheCounterTransferAndSeeTheBalances) {
     e2e::StoreProcess store(folder_, e2e::storeBinary());
     ASSERT_FALSE(store.address().empty()) << "velora-store did not report its address";
-    App app(store.address(), folder_ / "data", folder_ / "app.log");
+    App app(e2e::appBinary(), store.address(), folder_ / "data");
 
     // Log in as the first demo member.
     for (const char* line :

@@ -65,6 +65,44 @@ TEST_F(NativeFixture, AlertsQueueNewestOnTopAndReportTheButtonFromOne) {
     EXPECT_EQ(pressed, (std::vector<int>{22, 30, 11}));
 }
 
+TEST_F(NativeFixture, AlertTextsTooLongForTheScreenAreCutAndTheButtonsStayOnIt) {
+    const std::string code(3000, '7');
+    const std::string longMessage = [] {
+        std::string m;
+        for (int i = 0; i < 200; ++i) m += "ตรวจสอบบัตรกำนัลของท่าน ";
+        return m;
+    }();
+    struct Case {
+        const char* name;
+        std::string title, message;
+    };
+    for (const Case& c :
+         {Case{"long title", "QR : " + code, "ตรวจสอบบัตรกำนัลของท่าน"},
+          Case{"long message", "ยกเลิก", longMessage}, Case{"both long", "QR : " + code, longMessage}}) {
+        int pressed = 0;
+        native.showAlert(c.title, c.message, {"ใช่", "ไม่", "ตกลง"}, [&](int b) { pressed = b; });
+        EXPECT_EQ(native.topAlert()->title, c.title) << c.name;  // the alert still holds it all
+        for (const char* part : {"alertTitle", "alertMessage", "alertButton:ใช่", "alertButton:ตกลง"}) {
+            const Node* node = named(part);
+            ASSERT_NE(node, nullptr) << c.name << ": " << part;
+            EXPECT_GE(node->contentBounds().top(), 0) << c.name << ": " << part;
+            EXPECT_LE(node->contentBounds().bottom(), stage.canvasHeight()) << c.name << ": " << part;
+        }
+        EXPECT_LT(named("alertTitle")->contentBounds().bottom(), named("alertMessage")->contentBounds().top())
+            << c.name;
+        const Rect last = named("alertButton:ตกลง")->contentBounds();
+        tapAt(last.centerX(), last.centerY());
+        EXPECT_EQ(pressed, 3) << c.name;
+        EXPECT_FALSE(native.topAlert()) << c.name;
+    }
+
+    // A short title and a short message are left whole.
+    native.showAlert("ยกเลิก", "ยกเลิกโดยผู้ใช้", {"OK"});
+    const auto* title = static_cast<const Text*>(named("alertTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_DOUBLE_EQ(title->height(), title->measured().height);
+}
+
 TEST_F(NativeFixture, AnAlertTakesTouchesAndItsButtonsWorkByTouch) {
     int pageTouches = 0;
     auto* page = stage.root().add<Rectangle>(320, 580);

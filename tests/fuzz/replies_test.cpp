@@ -470,6 +470,7 @@ TEST_P(PageReplyFuzz, PageTakesAnyReply) {
     jvar = Jvar{};
     jvar.get_price = "150";
     jvar.qrperson = "ST000001";
+    jvar.market_get_qr = "6100002";  // the merchant's customer code: a member id
     auto arranger = std::make_unique<Arranger>(*fx.app);
     fx.stage.root().insert(arranger->create("A_Stamp"));
     fx.advance(300);
@@ -488,7 +489,7 @@ TEST_P(PageReplyFuzz, PageTakesAnyReply) {
 INSTANTIATE_TEST_SUITE_P(Pages, PageReplyFuzz,
                          ::testing::Values("stampbook", "stampbook_detail", "stampchange",
                                            "stampchange_transfer", "create_qr_cut_stamp", "promotion_diary",
-                                           "stampchange_confirm_barcode", "dashboard"),
+                                           "stampchange_confirm_barcode", "dashboard", "market_transfer"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });

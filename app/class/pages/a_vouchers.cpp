@@ -1,6 +1,8 @@
 // class.a_vouchers, the page "a_vouchers": the vouchers hub. Four tiles lead to the stamp
 // menu, the coupon menu and the store's shop, and record a paper gift voucher by scanning
 // its QR code.
+#include <memory>
+
 #include "class/j_function.h"
 #include "class/myapp.h"
 #include "class/pages/page_frame.h"
@@ -24,8 +26,10 @@ public:
         auto group = newPageGroup(x);
         addPageBackground(*group, top, eng::colors::white);
 
+        // Lower right, whole on the screen and clear of the bottom menu.
         auto* watermark = group->add<eng::Image>("assets/bb2.png", eng::BaseDir::Resource, 200, 200);
-        watermark->setPosition(conW - 90, conH - 160);
+        watermark->setName("watermark");
+        watermark->setPosition(conW - 110, conH - 160);
         watermark->setAlpha(0.2);
 
         struct Tile {
@@ -66,30 +70,45 @@ public:
     }
 
 private:
+    // One voucher at a time: from the touch that opens the scanner until the server has
+    // answered, further touches on the tile do nothing, so a second tap can neither cancel
+    // the scan under way nor send the voucher twice.
     void recordGiftVoucher() {
+        if (*recording_) return;
+        *recording_ = true;
         MemberApp* app = &this->app();
         stamps::openScanner(
             runtime(), [this](const std::string& text) { sendGiftVoucher(text); },
-            [app](const eng::ScanError&) { app->alert("ยกเลิก", "ยกเลิกโดยผู้ใช้", {"OK"}); }, guard());
+            [app, recording = recording_](const eng::ScanError&) {
+                *recording = false;
+                app->alert("ยกเลิก", "ยกเลิกโดยผู้ใช้", {"OK"});
+            },
+            guard());
     }
 
     // Whatever the scanner read goes to the server as it is: only the server knows a voucher.
+    // The outcome is told even when the member has left the hub meanwhile; the hub is only
+    // rebuilt while it is still the page shown.
     void sendGiftVoucher(const std::string& code) {
         jvar.get_qr_voucher = code;
         MemberApp* app = &this->app();
         Arranger* arranger = &this->arranger();
-        const eng::Guard managerGuard = arranger->guard();
-        api().GiftVoucher({{"memberid", myapp.MemberInfo.id}, {"gifid", code}},
-                          [app, arranger, managerGuard, code](const ApiReply& reply) {
-                              if (reply && jr::statusIs(*reply, "success")) {
-                                  app->alert("บันทึก บัตรกำนัล สำเร็จ", "ท่านบันทึกบัตรกำนัลสำเร็จแล้ว", {dict("ok")});
-                                  if (managerGuard.alive()) arranger->gotoPage("a_vouchers");
-                                  return;
-                              }
-                              app->alert("บัตรกำนับนี้ไม่ถูกต้อง QR : " + code,
-                                         "ตรวจสอบบัตรกำนัลของท่าน หากพบปัญหา ติดต่อฝ่ายประชาสัมพันธ์", {dict("ok")});
-                          });
+        api().GiftVoucher(
+            {{"memberid", myapp.MemberInfo.id}, {"gifid", code}},
+            [app, arranger, hub = guard(), recording = recording_, code](const ApiReply& reply) {
+                *recording = false;
+                if (reply && jr::statusIs(*reply, "success")) {
+                    app->alert("บันทึก บัตรกำนัล สำเร็จ", "ท่านบันทึกบัตรกำนัลสำเร็จแล้ว", {dict("ok")});
+                    if (hub.alive()) arranger->gotoPage("a_vouchers");
+                    return;
+                }
+                app->alert("บัตรกำนับนี้ไม่ถูกต้อง QR : " + code, "ตรวจสอบบัตรกำนัลของท่าน หากพบปัญหา ติดต่อฝ่ายประชาสัมพันธ์",
+                           {dict("ok")});
+            });
     }
+
+    // Shared with the callbacks, which may outlive the page.
+    std::shared_ptr<bool> recording_ = std::make_shared<bool>(false);
 };
 
 }  // namespace

@@ -22,7 +22,7 @@ CouponFrame openCouponFrame(double x, double top, const std::string& heading, do
     CouponFrame frame;
     frame.group = pages::newPageGroup(x);
     frame.top = top;
-    pages::addPageBackground(*frame.group, top, eng::colors::white);
+    frame.background = pages::addPageBackground(*frame.group, top, eng::colors::white);
     frame.listTop = top;
     if (withBand) {
         auto* strip = frame.group->add<eng::Rectangle>(conW, kHeaderBand);

@@ -35,6 +35,7 @@ inline constexpr double kBarHeight = 50;
 // its heading, `content` for what the replies bring, and the bottom bar on top of it all.
 struct CouponFrame {
     std::unique_ptr<eng::Group> group;
+    eng::Rectangle* background = nullptr;  // the white page (a keyboard lift catches its touches)
     eng::Text* heading = nullptr;
     eng::Group* content = nullptr;
     eng::Group* bar = nullptr;

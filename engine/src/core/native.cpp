@@ -11,6 +11,7 @@ namespace {
 constexpr double kDialogWidth = 270;
 constexpr double kDialogTextWidth = 238;
 constexpr double kAlertButtonHeight = 44;
+constexpr double kAlertScreenMargin = 10;  // the least room above and below a dialog
 const Color kDialogFill = Color::gray(0.97);
 const Color kDialogLine = Color::gray(0.8);
 const Color kDialogBlue = Color::rgb255(0, 122, 255);
@@ -96,19 +97,41 @@ void Native::buildAlertView(Alert& alert) {
     background->setFill(kDialogFill);
     makeBlocking(*background);
 
-    double y = 20;
     auto addText = [&](const std::string& text, const std::string& font, double size) {
         auto* t = dialog->add<Text>(text, font, size);
         t->setBox(kDialogTextWidth, 0);
         t->setAlign(TextAlign::Center);
         t->setColor(colors::black);
         t->setAnchor(0.5, 0);
-        t->setPosition(0, y);
-        y += t->height() + 4;
         return t;
     };
-    if (!alert.info.title.empty()) addText(alert.info.title, fontBold_, 20)->setName("alertTitle");
-    if (!alert.info.message.empty()) addText(alert.info.message, fontRegular_, 17)->setName("alertMessage");
+    Text* title = alert.info.title.empty() ? nullptr : addText(alert.info.title, fontBold_, 20);
+    Text* message = alert.info.message.empty() ? nullptr : addText(alert.info.message, fontRegular_, 17);
+    if (title) title->setName("alertTitle");
+    if (message) message->setName("alertMessage");
+
+    // However long the texts (a title may carry a scanned code as read), the buttons stay
+    // on the screen: title and message share the room left, each cut to whole lines ending
+    // in "…", and a text needing less than half leaves the rest to the other.
+    const double buttonsHeight = static_cast<double>(alert.info.buttons.size()) * (kAlertButtonHeight + 0.5);
+    // (20 above the title, 4 under each text, 14 above the buttons: the spacing below)
+    const double room = ch - 2 * kAlertScreenMargin - 20 - 2 * 4 - 14 - buttonsHeight;
+    const double titleHeight = title ? title->height() : 0, messageHeight = message ? message->height() : 0;
+    if (titleHeight + messageHeight > room) {
+        auto cut = [](Text* text, double share) {
+            if (text && text->height() > share)
+                text->fitLines(kDialogTextWidth, static_cast<int>(share / text->lineHeight()));
+        };
+        const double half = room / 2;
+        cut(title, messageHeight <= half ? room - messageHeight : std::min(titleHeight, half));
+        cut(message, room - (title ? title->height() : 0));
+    }
+    double y = 20;
+    for (Text* text : {title, message}) {
+        if (!text) continue;
+        text->setPosition(0, y);
+        y += text->height() + 4;
+    }
     y += 14;
 
     const int id = alert.info.id;
@@ -134,7 +157,7 @@ void Native::buildAlertView(Alert& alert) {
         y += kAlertButtonHeight + 0.5;
     }
     background->setSize(kDialogWidth, y);
-    dialog->setPosition(cw / 2, std::max(10.0, (ch - y) / 2));
+    dialog->setPosition(cw / 2, std::max(kAlertScreenMargin, (ch - y) / 2));
 }
 
 void Native::restackAlerts() {

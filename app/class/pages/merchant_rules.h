@@ -1,0 +1,36 @@
+// What the merchant pages compute without drawing: reading the customer code a shop scans
+// from a customer's phone, either a bare member id or a stamp-deduction QR text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velora::merchant {
+
+// The fifth piece the customer's app writes into a stamp-deduction QR text; it is not
+// examined when the text is read.
+inline constexpr const char* kDeductionMark = "C2MCreate";
+
+struct CustomerCode {
+    enum class Kind {
+        NotACode,     // neither one piece nor five
+        MemberId,     // one piece: the customer's member QR code
+        DeductionQr,  // five pieces: a stamp-deduction QR text
+    };
+    Kind kind = Kind::NotACode;
+    std::vector<std::string> pieces;  // the text split at every "/", empty pieces included
+
+    // The paying customer: the only piece, or the third.
+    std::string customerId() const;
+    // The pieces of a stamp-deduction QR text (empty for any other kind).
+    std::string stampId() const;     // first: the stamp type to pay with
+    std::string receiverId() const;  // second: the shop to be paid
+    std::string amount() const;      // fourth: the number of stamps, as written
+};
+
+// Splits `text` at every "/" (a plain character; two in a row make an empty piece) and
+// tells what the pieces are.
+CustomerCode readCustomerCode(std::string_view text);
+
+}  // namespace velora::merchant
