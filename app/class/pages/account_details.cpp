@@ -1,0 +1,116 @@
+// The member details of the page "account" (view 1) and the name-and-id heading it shares
+// with the change of password (view 2).
+#include <algorithm>
+#include <string>
+
+#include "class/myapp.h"
+#include "class/pages/account_views.h"
+#include "class/pages/memory_card_frame.h"
+#include "class/pages/stamp_frame.h"
+#include "lib/isempty.h"
+#include "lib/jvar.h"
+#include "lib/lib_util.h"
+#include "member_app.h"
+
+namespace velora::pages::account {
+
+namespace {
+
+constexpr eng::Color kDarkGrey = eng::Color::rgb255(64, 64, 64);
+// The lines beside the avatar start here and keep this margin from the right edge.
+constexpr double kLinesLeft = 120;
+constexpr double kLinesWidth = conW - kLinesLeft - 8;
+// A long name or address is set smaller down to this share of its size, and only then cut.
+constexpr double kSmallestShare = 0.7;
+// The most lines an e-mail address takes; they end above the member code's label.
+constexpr int kEmailLines = 3;
+
+constexpr double kBarcodeSize = 60;
+constexpr double kBarcodeCentreY = 300;
+// Room for the bars with a quiet zone on both sides, which a scanner needs.
+constexpr double kBarcodeWidth = conW - 30;
+
+// A line of text that stays inside `width`: the whole of it when it fits, smaller when
+// that is enough, cut with "…" past that.
+void keepWithin(eng::Text& text, double width) {
+    const double natural = text.measured().width;
+    if (natural > width)
+        text.setFontSize(std::max(text.fontSize() * kSmallestShare, text.fontSize() * width / natural));
+    text.fitLines(width, 1);
+}
+
+eng::Text* addLine(eng::Group& page, const std::string& text, double size, double y, bool topAligned,
+                   const std::string& name) {
+    auto* line = stamps::addLabel(page, text, kLinesLeft, y, size, kDarkGrey, true);
+    line->setName(name);
+    if (topAligned) line->setAnchor(0, 0);
+    keepWithin(*line, kLinesWidth);
+    return line;
+}
+
+// The last line beside the avatar has room below it: "Email : " and an address too long
+// for one line go on over the next ones at their full size (an address is read whole, not
+// guessed from a smaller or a cut one), the first line where the single line would be.
+// The space after the label does not break, so the address starts beside it, and the
+// address breaks after its dots and its "@" (a break inside a name would add a hyphen that
+// the address does not have).
+std::string withBreaksAfterPunctuation(const std::string& address) {
+    static const std::string kZeroWidthSpace = "\u200b";
+    std::string out;
+    for (char c : address) {
+        out.push_back(c);
+        if (c == '.' || c == '@') out += kZeroWidthSpace;
+    }
+    return out;
+}
+
+eng::Text* addEmailLine(eng::Group& page, const std::string& email, double size, double centreY) {
+    auto* line = stamps::addLabel(page, "Email : " + email, kLinesLeft, centreY, size, kDarkGrey, true);
+    line->setName("memberEmail");
+    if (line->measured().width <= kLinesWidth) {
+        line->fitLines(kLinesWidth, 1);
+        return line;
+    }
+    line->setText("Email :\u00a0" + withBreaksAfterPunctuation(email));
+    line->setAnchor(0, 0);
+    line->setPosition(kLinesLeft, centreY - line->lineHeight() / 2);
+    line->fitLines(kLinesWidth, kEmailLines);
+    return line;
+}
+
+}  // namespace
+
+void addMemberHeading(eng::Group& page, MemberApp& app) {
+    auto avatar = createAvatar(app.runtime(), "", myapp.avatar, 60, 120);
+    avatar->setName("avatar");
+    avatar->setScale(0.7, 0.7);
+    page.insert(std::move(avatar));
+
+    const MemberProfile& member = jvar.member;
+    if (!isempty(member.Name)) addLine(page, *member.Name, 20, 90, true, "memberName");
+    if (!isempty(member.ID)) addLine(page, "ID : " + *member.ID, 16, 110, true, "memberId");
+}
+
+void addMemberDetails(eng::Group& page, MemberApp& app) {
+    addMemberHeading(page, app);
+    const MemberProfile& member = jvar.member;
+    if (!isempty(member.Phone)) addLine(page, "Phone : " + *member.Phone, 16, 140, false, "memberPhone");
+    if (!isempty(member.Email)) addEmailLine(page, *member.Email, 16, 160);
+
+    if (isempty(member.OldID)) {
+        auto* note = stamps::addLabel(page, "กรุณาติดต่อประชาสัมพันธ์เพื่อรับบาร์โคด", conW / 2.0, 250, 20, kDarkGrey,
+                                      true, eng::TextAlign::Center);
+        note->setName("noMemberCode");
+        note->setBox(conW - 20, 0);  // wraps rather than leave the screen in a wider face
+        return;
+    }
+    auto* label = stamps::addLabel(page, "Member Code", 50, 250, 25, eng::colors::black, true);
+    label->setName("memberCodeLabel");
+    // Code 39 needs "*" as its start and stop characters. A long code is drawn narrower
+    // rather than past the edges, where no scanner could read it.
+    auto* bars = cards::addNumberBars(page, "*" + *member.OldID + "*", conW / 2.0, kBarcodeCentreY,
+                                      kBarcodeWidth, kBarcodeSize * 0.8, kBarcodeSize);
+    bars->setName("memberCode");
+}
+
+}  // namespace velora::pages::account

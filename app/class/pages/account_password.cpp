@@ -1,0 +1,85 @@
+// The change of password of the page "account" (view 2). Nothing is checked on the phone:
+// what was typed goes to `change_pwd` as it is and the server decides. The passwords are
+// neither printed nor kept: the fields are emptied after every reply.
+#include "class/myapp.h"
+#include "class/pages/account_views.h"
+#include "class/pages/stamp_frame.h"
+#include "engine/native.h"
+#include "lib/json_read.h"
+#include "lib/lib_api.h"
+#include "lib/lib_language.h"
+#include "member_app.h"
+
+namespace velora::pages::account {
+
+namespace {
+
+constexpr double kFieldWidth = 250;
+constexpr double kFieldHeight = 35;
+constexpr double kFieldCentres[] = {220, 260, 300};
+constexpr double kButtonTop = 340;
+constexpr double kButtonHeight = 35;
+// Its right edge on the screen's centre, its left edge under the fields' left edge.
+constexpr double kButtonWidth = conW / 2.0 - (conW - kFieldWidth) / 2;
+constexpr eng::Color kButtonFill = eng::Color::rgb255(45, 45, 45);
+// Only the button's foot is under the keyboard (its top is at 364): lifted this far the
+// button and every field clear it, and the page's top edge stays below the navigation
+// bar's title and menu button.
+constexpr double kLift = 24;
+
+}  // namespace
+
+PasswordForm::PasswordForm(MemberApp& app) : app_(app), lift_(app.runtime(), {.distance = kLift}) {}
+
+void PasswordForm::build(eng::Group& page, eng::Node& background, eng::Guard owner) {
+    owner_ = std::move(owner);
+    lift_.setGroup(page);
+    lift_.catchTouches(background);
+    addMemberHeading(page, app_);
+
+    const char* placeholders[] = {"password", "newpassword", "re-newpassword"};
+    for (int i = 0; i < 3; ++i) {
+        auto* field = page.add<eng::TextField>(kFieldWidth, kFieldHeight);
+        field->setName(std::string("passwordField:") + placeholders[i]);
+        field->setPosition(conW / 2.0, kFieldCentres[i]);
+        field->setPlaceholder(dict(placeholders[i]));
+        field->setFont(myapp.mainFontBold, 18);
+        field->setSecure(true);
+        lift_.addField(*field);
+        fields_[static_cast<std::size_t>(i)] = field;
+    }
+
+    auto* button = stamps::addButton(
+        page, "เปลี่ยนรหัส", conW / 2.0 - kButtonWidth / 2, kButtonTop + kButtonHeight / 2, kButtonWidth,
+        kButtonHeight, kButtonFill, [this] { send(); }, 2, 20);
+    button->setName("changePassword");
+}
+
+void PasswordForm::send() {
+    if (*sending_) return;  // the change on its way answers first
+    *sending_ = true;
+    app_.clearKeyboardFocus();  // the form comes down for the verdict
+    Fields fields{{"memberid", myapp.MemberInfo.id},
+                  {"oldpwd", fields_[0]->text()},
+                  {"newpwd1", fields_[1]->text()},
+                  {"newpwd2", fields_[2]->text()}};
+    // The verdict is shown even when the member has left the page meanwhile: whether the
+    // password changed is worth knowing wherever they are. The fields go with the page.
+    MemberApp* app = &app_;
+    auto fieldsOf = fields_;
+    app_.api().change_pwd(std::move(fields),
+                          [app, fieldsOf, owner = owner_, sending = sending_](const ApiReply& reply) {
+                              *sending = false;
+                              if (reply) {
+                                  if (jr::statusIs(*reply, "success"))
+                                      app->alert("Complete", "อัพเดทข้อมูลเรียบร้อยแล้ว", {"ok"});
+                                  else
+                                      app->alert("error", "กรอกข้อมูลไม่ถูกต้อง", {"ok"});
+                              }
+                              // An undecodable reply has had its alert from the web-service client already.
+                              if (!owner.alive()) return;
+                              for (auto* field : fieldsOf) field->setText("");
+                          });
+}
+
+}  // namespace velora::pages::account

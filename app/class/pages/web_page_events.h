@@ -1,0 +1,16 @@
+// What the app's web-view pages do with their web view's events: an address and an event
+// type go to the console, a load error becomes the alert "Error!" with the platform's
+// message. The same on every page that shows a store web page.
+#pragma once
+
+#include "engine/webview.h"
+
+namespace velora {
+class MemberApp;
+}
+
+namespace velora::pages {
+
+eng::WebViewListener webPageEvents(MemberApp& app);
+
+}  // namespace velora::pages
