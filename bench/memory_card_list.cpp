@@ -7,14 +7,17 @@
 //                        built as they scroll in, recycled as they leave, and drawn
 // Per-frame medians and 95th percentiles are reported as counters (milliseconds).
 //
-// Measured 2026-12-23 on the shared build machine, RelWithDebInfo, medians of 5 repetitions
+// Measured 2026-12-23 on the shared build machine (under load from other builds),
+// RelWithDebInfo, with the colour emoji face installed, medians of 5 repetitions
 // (taskset -c 0 build/bench/bench_memory_card_list --benchmark_repetitions=5
 //  --benchmark_report_aggregates_only=true):
-//   BM_CardListOpen         median 18.3 ms, p95 24.4 ms (4 rows built of 500)
-//   BM_CardListScroll/4     median  5.2 ms, p95  9.9 ms a frame
-//   BM_CardListScroll/16    median  5.4 ms, p95 10.6 ms a frame
-//   BM_CardListScroll/40    median  5.8 ms, p95 10.1 ms a frame
-// Opening costs about one frame at 60 Hz and a scrolling frame stays within its 16.7 ms.
+//   BM_CardListOpen         median 24.9 ms, p95 26.9 ms (4 rows built of 500)
+//   BM_CardListScroll/4     median  1.7 ms, p95  2.7 ms a frame
+//   BM_CardListScroll/16    median  1.8 ms, p95  5.7 ms a frame
+//   BM_CardListScroll/40    median  2.5 ms, p95  7.1 ms a frame
+// Opening costs under two frames at 60 Hz, far below a pause a member sees, and a scrolling
+// frame stays well within its 16.7 ms. Opening measured the same with the emoji face absent
+// (median 25 to 27 ms either way over four runs).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

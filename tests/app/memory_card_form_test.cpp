@@ -201,17 +201,77 @@ TEST_F(CardAdd, ANumberScannedForOneCardNeverReachesAnother) {
     EXPECT_EQ(stored[1].barcode, "0000");
 }
 
-TEST_F(CardAdd, OnlyTheDescriptionBoxLiftsTheFormAndATapOnTheBackgroundLowersIt) {
+TEST_F(CardAdd, WithTheKeyboardUpOnEachFieldTheFieldAndBothButtonsStayInReach) {
+    addCard("Card");
+    const struct {
+        const char* form;
+        std::vector<std::string> fields;  // top to bottom
+    } forms[] = {
+        {"memory_card_add", {"ใส่ชื่อการ์ด", "ชื่อผู้ใช้การ์ด", " รายละเอียดของการ์ด"}},
+        {"memory_card_edit_edit", {"Card Name", "Name", "Description"}},
+    };
+    const double keyboardTop = fx.stage.canvasHeight() - fx.native.keyboardHeight();
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.form);
+        if (std::string(form.form) == "memory_card_add") {
+            ASSERT_NO_FATAL_FAILURE(openAdd());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(openEdit(0));
+        }
+        const double bar = arranger->topOffset();
+        const double rest = pageY();
+        const eng::Rect okAtRest = named("button:OK")->contentBounds();
+        // From field to field without putting the keyboard away, as a member fills the form.
+        for (const std::string& placeholder : form.fields) {
+            SCOPED_TRACE(placeholder);
+            ASSERT_TRUE(fx.typeInto(placeholder, "x"));
+            fx.advance(150);  // between two fields the row stays on the keys
+            if (placeholder != form.fields.front()) {
+                EXPECT_LE(named("button:OK")->contentBounds().bottom(), keyboardTop);
+            }
+            fx.advance(250);
+            ASSERT_TRUE(fx.native.keyboardVisible());
+            const eng::Rect field = fx.field(placeholder)->contentBounds();
+            EXPECT_GE(field.top(), bar) << "under the navigation bar";
+            EXPECT_LE(field.bottom(), keyboardTop) << "under the keyboard";
+            EXPECT_GE(named("cardDate")->contentBounds().top(), bar);
+            const double lowestField = fx.field(form.fields.back())->contentBounds().bottom();
+            for (const char* button : {"OK", "Preview"}) {
+                const eng::Rect box = named(std::string("button:") + button)->contentBounds();
+                EXPECT_LE(box.bottom(), keyboardTop) << button;
+                EXPECT_GE(box.top(), lowestField) << button << " over a field";
+            }
+        }
+        const std::string typed = fieldText(form.fields.back());
+        fx.tapAt(5, 300);  // the red margin beside the fields
+        fx.advance(400);
+        EXPECT_FALSE(fx.native.keyboardVisible());
+        EXPECT_EQ(pageY(), rest);
+        const eng::Rect ok = named("button:OK")->contentBounds();
+        EXPECT_EQ(ok.top(), okAtRest.top());
+        EXPECT_EQ(fieldText(form.fields.back()), typed);
+    }
+}
+
+TEST_F(CardAdd, TheButtonsOnTheKeyboardSaveAndPreviewWhatIsBeingTyped) {
     ASSERT_NO_FATAL_FAILURE(openAdd());
-    const double rest = pageY();
-    type("ใส่ชื่อการ์ด", "Top field");
-    EXPECT_EQ(pageY(), rest);
-    type(" รายละเอียดของการ์ด", "low box");
-    EXPECT_EQ(pageY(), rest - 150);
-    fx.tapAt(5, 300);  // the red margin beside the fields
-    fx.advance(400);
-    EXPECT_EQ(pageY(), rest);
-    EXPECT_EQ(fieldText(" รายละเอียดของการ์ด"), "low box");
+    type("ใส่ชื่อการ์ด", "Docked");
+    type(" รายละเอียดของการ์ด", "typed\nstill focused");
+    ASSERT_TRUE(fx.native.keyboardVisible());
+    ASSERT_NO_FATAL_FAILURE(saveAndClose());
+    auto stored = cards();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].card_name, "Docked");
+    EXPECT_EQ(stored[0].description, "typed\nstill focused");
+    EXPECT_FALSE(fx.native.keyboardVisible());
+
+    ASSERT_NO_FATAL_FAILURE(openEdit(0));
+    type("Description", " and edited");
+    ASSERT_TRUE(tapButton("Preview"));
+    fx.advance(300);
+    ASSERT_EQ(page(), "memory_card_detail");
+    backFromCardView();
+    EXPECT_EQ(fieldText("Description"), "typed\nstill focused and edited");
 }
 
 TEST_F(CardAdd, TheMenuOpensAnEmptyFormWithTodaysDate) {

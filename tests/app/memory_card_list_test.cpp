@@ -2,6 +2,8 @@
 // what each row shows, what a touched row hands over, and where the card view goes back to.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/native.h"
 #include "lib/jvar.h"
 #include "lib/lib_language.h"
@@ -141,13 +143,34 @@ TEST_F(CardView, TheTurnedCardCoversTheScreenAndItsNumberIsASymbol) {
 }
 
 TEST_F(CardView, ANumberTheBarsCannotCarryIsAlsoShownAsText) {
-    for (const std::string number : {"AB-12 สาขา", "12*34", "🎉 99"}) {
-        jvar.memory_card_number = number;
+    const struct {
+        std::string number;
+        bool plain;
+    } cases[] = {
+        {"AB-12 สาขา", true},
+        {"12*34", true},
+        {"🎉 99", true},
+        {"1234567890123456789012345", false},                 // long, but its bars still read
+        {"ABCDEFGHIJ-0123456789-KLMNOPQRST-99887766", true},  // bars too thin to read
+        {"gold member card 0042", true},                      // every small letter takes two symbols
+    };
+    for (const auto& c : cases) {
+        jvar.memory_card_number = c.number;
         go("memory_card_detail");
+        EXPECT_NE(named("cardNumberBars"), nullptr) << c.number;
         auto* plain = dynamic_cast<eng::Text*>(named("cardNumberText"));
-        ASSERT_NE(plain, nullptr) << number;
-        EXPECT_EQ(plain->text(), number);
+        ASSERT_EQ(plain != nullptr, c.plain) << c.number;
+        if (!plain) continue;
+        EXPECT_EQ(plain->text(), c.number);
         EXPECT_GE(plain->fontSize(), 16);
+        // The whole number in the lines it is given, on the band beside the bars.
+        const double lines = std::round(plain->boxHeight() / plain->lineHeight());
+        const eng::Text unbroken(c.number, plain->font(), plain->fontSize());
+        EXPECT_LE(unbroken.measured().width, lines * plain->boxWidth()) << c.number << " cut short";
+        const eng::Rect text = plain->contentBounds(), bars = named("numberBox")->contentBounds();
+        EXPECT_GE(text.left(), named("cardBand")->contentBounds().left() - 0.5) << c.number;
+        EXPECT_LE(text.right(), bars.left()) << c.number;
+        EXPECT_GE(bars.width, 30) << c.number;  // bars still tall enough to scan
     }
 }
 

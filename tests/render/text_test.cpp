@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fontconfig/fontconfig.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -86,6 +88,7 @@ TEST(Text, InkStaysInsideTheReportedBox) {
         {"ฎีกาฏฐฤๅ ปั้นป่วน", std::string(eng::kLightFont), 30},
         {"VELORA APPLICATION gjpqy", std::string(eng::kRegularFont), 25},
         {"*12345*", std::string(eng::kBarcodeFont), 60},
+        {"บัตร 🎉☕ ❤️", std::string(eng::kRegularFont), 30},  // a member's own card name
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -107,6 +110,27 @@ TEST(Text, InkStaysInsideTheReportedBox) {
         EXPECT_NEAR(ink.centerX(), 320, 0.1 * device.width + 4);
         EXPECT_GT(ink.width, device.width * 0.7);
     }
+}
+
+// Emoji typed into a member's own texts draw as the colour pictures, not as boxes: the
+// emoji face holds pictures of one size, scaled to the text's (the ink test above keeps
+// them inside the text's box).
+TEST(Fonts, EmojiDrawInColour) {
+    if (!std::filesystem::exists("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"))
+        GTEST_SKIP() << "no colour emoji face installed";
+    Scene scene(640, 1160);
+    whiteBackground(scene);
+    auto* text = scene.stage.root().add<eng::Text>("🎉", std::string(eng::kRegularFont), 40);
+    text->setPosition(160, 290);
+    text->setColor(eng::colors::black);
+    scene.renderer.renderAll();
+    int coloured = 0;
+    for (int y = 0; y < scene.renderer.pixelHeight(); ++y)
+        for (int x = 0; x < scene.renderer.pixelWidth(); ++x) {
+            const rendertest::Rgb p = scene.device(x, y);
+            coloured += std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 80;
+        }
+    EXPECT_GT(coloured, 100);
 }
 
 // A promotion name three lines long in boxes of one, two and three lines and in one that

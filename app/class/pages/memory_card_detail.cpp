@@ -28,7 +28,7 @@ constexpr double kBandAcross = 100;
 constexpr double kBandTop = kAcross - 5 - kBandAcross;
 constexpr double kBarsLong = 250;
 constexpr double kBarsAcross = 50;
-constexpr double kBarsTop = kAcross - 25 - kBarsAcross;
+constexpr double kBarsOuter = kAcross - 25;
 constexpr double kBarsSize = 80;
 constexpr double kPlainSize = 24;
 constexpr double kPlainMinSize = 16;
@@ -85,24 +85,34 @@ public:
             text->fitLines(textLong, 1);
         }
 
-        // Framed by start and stop marks: bars without them are no Code 39 symbol, and
-        // the point of this view is a number the shop's scanner reads.
-        if (!number.empty()) {
-            auto* bars = addNumberBars(*card, "*" + number + "*", barsStart + kBarsLong / 2,
-                                       kBarsTop + kBarsAcross / 2, kBarsLong, kBarsAcross, kBarsSize);
-            bars->setName("cardNumberBars");
-        }
-        // What the bars cannot carry (a Thai letter, an emoji) the cashier types from here.
-        if (!number.empty() && !barsCarryWholeNumber(number)) {
+        // What the bars cannot carry (a Thai letter, an emoji, a number too long for bars
+        // that read) the cashier types from the band's edge beside them.
+        double barsAcross = kBarsAcross;
+        if (!number.empty() && !barsCarryWholeNumber(number, kBarsLong)) {
             // The whole number must be readable: a long one is set smaller, down to a size
-            // still easy to read at arm's length, and only then cut.
+            // still easy to read at arm's length, then on a second line (the bars give up
+            // some height for it), and only then cut.
             auto* plain = stamps::addLabel(*card, number, barsStart, kBandTop + 14, kPlainSize,
                                            eng::colors::black, true);
             plain->setName("cardNumberText");
             const double natural = plain->measured().width;
             if (natural > kBarsLong)
                 plain->setFontSize(std::max(kPlainMinSize, kPlainSize * kBarsLong / natural));
-            plain->fitLines(kBarsLong, 1);
+            if (plain->measured().width <= kBarsLong) {
+                plain->fitLines(kBarsLong, 1);
+            } else {
+                plain->fitLines(kBarsLong, 2);
+                plain->setAnchor(0, 0);
+                plain->setY(kBandTop + 2);
+                barsAcross = std::min(kBarsAcross, kBarsOuter - (kBandTop + 2 + plain->boxHeight()) - 2);
+            }
+        }
+        // Framed by start and stop marks: bars without them are no Code 39 symbol, and
+        // the point of this view is a number the shop's scanner reads.
+        if (!number.empty()) {
+            auto* bars = addNumberBars(*card, "*" + number + "*", barsStart + kBarsLong / 2,
+                                       kBarsOuter - barsAcross / 2, kBarsLong, barsAcross, kBarsSize);
+            bars->setName("cardNumberBars");
         }
 
         auto* back = group->add<eng::Image>("assets/back.png", eng::BaseDir::Resource, 40, 40);

@@ -1,11 +1,14 @@
 #include "class/pages/memory_card_form.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
 #include "class/pages/page_frame.h"
 #include "class/pages/stamp_frame.h"
+#include "engine/native.h"
+#include "engine/runtime.h"
 #include "lib/jvar.h"
 #include "member_app.h"
 
@@ -13,8 +16,13 @@ namespace velora::cards {
 
 namespace {
 
-// How far the form slides up while a field is edited.
-constexpr double kLift = 150;
+// How the form meets the keyboard: "Preview" and "OK" ride on a strip of the form's red
+// right above the keys, and the form lifts only as far as keeps the description box clear
+// of that strip, so the date and the card-name field stay below the navigation bar.
+constexpr double kButtonHeight = 40;
+constexpr double kDockStrip = kButtonHeight + 6;
+constexpr double kDescriptionCentre = 205;  // below the page top
+constexpr double kDescriptionHeight = 105;
 constexpr eng::Color kFormRed = eng::Color::rgb255(158, 29, 34);
 constexpr eng::Color kPreviewBlue = eng::Color::rgb255(30, 110, 200);
 constexpr eng::Color kOkGreen = eng::Color::rgb255(40, 150, 70);
@@ -33,7 +41,7 @@ eng::TextField* addField(eng::Group& form, const std::optional<std::string>& pen
 }  // namespace
 
 CardForm::CardForm(PageContext& context, FormTexts texts)
-    : Page(context), texts_(std::move(texts)), lift_(runtime(), {.distance = kLift}) {}
+    : Page(context), texts_(std::move(texts)), lift_(runtime(), {}) {}
 
 std::unique_ptr<eng::Group> CardForm::create(double x, double top) {
     app().clearKeyboardFocus();
@@ -55,11 +63,13 @@ std::unique_ptr<eng::Group> CardForm::create(double x, double top) {
     cardName_ =
         addField(*group, jvar.card_add_card_name_text, texts_.cardNamePlaceholder, top + 80, 35, false);
     name_ = addField(*group, jvar.card_add_name_text, texts_.namePlaceholder, top + 125, 35, false);
-    description_ =
-        addField(*group, jvar.card_add_description_text, texts_.descriptionPlaceholder, top + 205, 105, true);
-    // Only the description box sits low enough to need the lift; the two fields above it
-    // stay clear of the keyboard, and lifting them would push them under the status bar.
-    lift_.addField(*description_);
+    description_ = addField(*group, jvar.card_add_description_text, texts_.descriptionPlaceholder,
+                            top + kDescriptionCentre, kDescriptionHeight, true);
+    const double dockTop = conH - eng::Native::kKeyboardHeight - kDockStrip;
+    const double lift = std::max(0.0, top + kDescriptionCentre + kDescriptionHeight / 2 - dockTop);
+    // One distance for the three fields: moving from one to the next keeps the form still.
+    lift_.setDistance(lift);
+    for (eng::TextField* field : {cardName_, name_, description_}) lift_.addField(*field);
 
     auto* picture =
         group->add<eng::Image>(cardPicture(jvar.memory_card_cards_img), eng::BaseDir::Resource, 150, 80);
@@ -81,15 +91,61 @@ std::unique_ptr<eng::Group> CardForm::create(double x, double top) {
 
     if (auto number = shownNumber()) showNumber(*number);
 
-    const double foot = conH - (texts_.backBar ? kBackBarHeight : 0) - 32;
-    addCardButton(*group, "Preview", 90, foot, 148, 40, kPreviewBlue, eng::colors::white,
+    // The row's strip hides what it passes over (the picture and its buttons) on its way
+    // up; in the form's own units, which are lifted by `lift` while it is docked.
+    actions_ = group->add<eng::Group>();
+    actions_->setName("formActions");
+    actionsRestY_ = conH - (texts_.backBar ? kBackBarHeight : 0) - 32;
+    actionsDockedY_ = dockTop + kDockStrip / 2 + lift;
+    actions_->setPosition(0, actionsRestY_);
+    auto* strip = actions_->add<eng::Rectangle>(conW, kDockStrip);
+    strip->setName("formActionsStrip");
+    strip->setFill(kFormRed);
+    strip->setPosition(conW / 2.0, 0);
+    lift_.catchTouches(*strip);
+    addCardButton(*actions_, "Preview", 90, 0, 148, kButtonHeight, kPreviewBlue, eng::colors::white,
                   [this] { preview(); });
-    addCardButton(*group, "OK", 240, foot, 110, 40, kOkGreen, eng::colors::white, [this] {
+    addCardButton(*actions_, "OK", 240, 0, 110, kButtonHeight, kOkGreen, eng::colors::white, [this] {
         storePending();
         save();
     });
+    if (runtime().native)
+        runtime().native->addFocusListener(
+            [this] {
+                // Moving between two fields is two changes: look once both have passed.
+                if (dockPending_ || !runtime().loop) return;
+                dockPending_ = true;
+                runtime().loop->post(
+                    [this] {
+                        dockPending_ = false;
+                        dockActions();
+                    },
+                    guard());
+            },
+            guard());
+
     if (texts_.backBar) addBackBar(*group, context());
     return group;
+}
+
+bool CardForm::formHasFocus() const {
+    const eng::TextField* focus = runtime().native ? runtime().native->keyboardFocus() : nullptr;
+    return focus && (focus == cardName_ || focus == name_ || focus == description_);
+}
+
+void CardForm::dockActions() {
+    const bool docked = formHasFocus();
+    if (docked == actionsDocked_) return;
+    actionsDocked_ = docked;
+    const double y = docked ? actionsDockedY_ : actionsRestY_;
+    if (!runtime().transitions) {
+        actions_->setY(y);
+        return;
+    }
+    // In step with the form's own lift, so the row meets the keyboard as the form rises.
+    if (actionsSlide_) runtime().transitions->cancel(actionsSlide_);
+    actionsSlide_ = runtime().transitions->to(
+        *actions_, eng::Tween().y(y).time(lift_.motion().time).delay(lift_.motion().delay).guard(guard()));
 }
 
 void CardForm::storePending() {

@@ -2,6 +2,8 @@
 // fields, the card picture with its picture and scan buttons, the scanned number, and the
 // "Preview" and "OK" buttons. What is typed lives in the pending card of `jvar` while the
 // member visits the template page or the card view, and the form is built again from it.
+// While the keyboard is up, "Preview" and "OK" ride on top of it: the form's foot lies
+// under the keys.
 #pragma once
 
 #include <memory>
@@ -14,6 +16,7 @@
 #include "engine/keyboard_lift.h"
 #include "engine/lifetime.h"
 #include "engine/scanner.h"
+#include "engine/transition.h"
 
 namespace velora::cards {
 
@@ -57,6 +60,10 @@ protected:
 private:
     void preview();
     void scan();
+    // Moves the "Preview" / "OK" row onto the keyboard while a field of the form has the
+    // focus, and back to the foot once none has.
+    void dockActions();
+    bool formHasFocus() const;
 
     FormTexts texts_;
     eng::KeyboardLift lift_;
@@ -66,6 +73,10 @@ private:
     eng::TextField* description_ = nullptr;
     eng::Group* form_ = nullptr;
     double top_ = 0;
+    eng::Group* actions_ = nullptr;
+    double actionsRestY_ = 0, actionsDockedY_ = 0;
+    bool actionsDocked_ = false, dockPending_ = false;
+    eng::TransitionId actionsSlide_;
     eng::Text* numberBars_ = nullptr;
     eng::Guard numberBarsGuard_;
 };

@@ -81,9 +81,14 @@ constexpr const char* kSystemFaces[] = {"Umpush",
                                         "TlwgMono-Oblique",
                                         "TlwgMono-BoldOblique"};
 
+// Emoji that members type into their own texts (card names, descriptions), drawn in colour.
+// Optional: without the file an emoji is drawn as the box of a missing glyph, nothing else
+// changes.
+constexpr const char* kEmojiFile = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+
 constexpr const char* kFallbackFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                           "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                          "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"};
+                                          "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", kEmojiFile};
 
 // The generic families web pages and the window's panels ask for, mapped onto those faces;
 // any other family falls back to them as well.
@@ -96,6 +101,22 @@ constexpr const char* kAliases = R"(<?xml version="1.0"?>
   <alias binding="same"><family>Serif</family><prefer><family>Loma</family></prefer></alias>
   <alias binding="same"><family>monospace</family><prefer><family>Tlwg Mono</family><family>DejaVu Sans Mono</family></prefer></alias>
   <alias binding="same"><family>Monospace</family><prefer><family>Tlwg Mono</family><family>DejaVu Sans Mono</family></prefer></alias>
+  <alias binding="same"><family>emoji</family><prefer><family>Noto Color Emoji</family></prefer></alias>
+  <!-- The emoji face holds pictures of one size only: scale them to the size asked for. -->
+  <match target="font">
+    <test name="outline" compare="eq"><bool>false</bool></test>
+    <edit name="pixelsizefixupfactor" mode="assign">
+      <divide><name target="pattern">pixelsize</name><name target="font">pixelsize</name></divide>
+    </edit>
+  </match>
+  <match target="font">
+    <test name="outline" compare="eq"><bool>false</bool></test>
+    <test name="pixelsizefixupfactor" compare="not_eq"><double>1.0</double></test>
+    <edit name="matrix" mode="assign">
+      <times><name>matrix</name><matrix><name>pixelsizefixupfactor</name><double>0</double><double>0</double><name>pixelsizefixupfactor</name></matrix></times>
+    </edit>
+    <edit name="size" mode="assign"><divide><name>size</name><name>pixelsizefixupfactor</name></divide></edit>
+  </match>
 </fontconfig>
 )";
 
@@ -117,7 +138,7 @@ FcConfig* makeAppFontConfig() {
         FcConfigDestroy(made);
         made = FcInitLoadConfigAndFonts();
     }
-    // Signs the Thai faces lack (arrows, some punctuation) still find a glyph here.
+    // Signs the Thai faces lack (arrows, some punctuation, emoji) still find a glyph here.
     for (const char* file : kFallbackFiles)
         FcConfigAppFontAddFile(made, reinterpret_cast<const FcChar8*>(file));
     // Made the process's current one: the font maps read it from there, and Pango's own
