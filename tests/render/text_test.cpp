@@ -303,3 +303,23 @@ TEST(Fonts, OnlyTheAppsFacesAreKnownAndGenericFamiliesMapOntoThem) {
 }
 
 }  // namespace
+
+TEST(Text, AWordBrokenAcrossLinesGetsNoHyphen) {
+    // An address too long for its box breaks inside itself; each line must be exactly its
+    // own piece of the text, as wide as that piece alone, with no hyphen added.
+    const std::string address = "somchai.jaidee.velora.member@example-department-store.co.th";
+    Scene scene(320, 580);
+    eng::TextEngine& text = scene.renderer.text();
+    auto layout = text.layout({address, std::string(eng::kRegularFont), 16, 120, eng::TextAlign::Left});
+    const int lines = pango_layout_get_line_count(layout.get());
+    ASSERT_GE(lines, 2);
+    for (int i = 0; i < lines; ++i) {
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), i);
+        const std::string piece = address.substr(line->start_index, line->length);
+        PangoRectangle logical;
+        pango_layout_line_get_extents(line, nullptr, &logical);
+        const double lineWidth = double(logical.width) / PANGO_SCALE;
+        const double pieceWidth = text.measure({piece, std::string(eng::kRegularFont), 16}).width;
+        EXPECT_NEAR(lineWidth, pieceWidth, 0.5) << "line " << i << ": " << piece;
+    }
+}

@@ -268,6 +268,12 @@ GPtr<PangoLayout> TextEngine::layout(const TextSpec& spec) {
     if (spec.boxWidth > 0) {
         pango_layout_set_width(layout.get(), static_cast<int>(spec.boxWidth * PANGO_SCALE));
         pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+        // A word broken across lines (an e-mail address, a code, a long number) is shown as
+        // it is written, without a hyphen that is not part of it.
+        PangoAttrList* attrs = pango_attr_list_new();
+        pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
+        pango_layout_set_attributes(layout.get(), attrs);
+        pango_attr_list_unref(attrs);
         pango_layout_set_alignment(layout.get(), spec.align == TextAlign::Center  ? PANGO_ALIGN_CENTER
                                                  : spec.align == TextAlign::Right ? PANGO_ALIGN_RIGHT
                                                                                   : PANGO_ALIGN_LEFT);
