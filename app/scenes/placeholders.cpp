@@ -31,9 +31,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<eng::Scene> makeRegisterScene(MemberApp& app) {
-    return std::make_unique<PlaceholderScene>(app, "สมัครสมาชิก");
-}
 std::unique_ptr<eng::Scene> makeForgotPasswordScene(MemberApp& app) {
     return std::make_unique<PlaceholderScene>(app, dict("forgot_password"));
 }
