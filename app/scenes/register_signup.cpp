@@ -22,12 +22,13 @@ constexpr double kLift = 150;
 constexpr double kPanelWidth = 350, kPanelHeight = 460;
 constexpr double kPanelTop = (conH - kPanelHeight) / 2;
 constexpr double kPicture = 124;
-constexpr double kPictureLeft = 10, kPictureTop = kPanelTop + 10;
+constexpr double kPictureLeft = 10, kPictureTop = kPanelTop + 6;
 constexpr eng::Color kHeadingBlue = eng::Color::rgb255(20, 90, 190);
 constexpr eng::Color kLabelGrey = eng::Color::rgb255(110, 110, 110);
-// The rows: a label on the left, a field on the right.
-constexpr double kFirstRowY = 212, kRowStep = 41;
+// The rows: a label on the left, a field on the right, from just under the picture; the
+// button that sends the form comes under them, still on the panel.
 constexpr double kFieldWidth = 190, kFieldHeight = 35;
+constexpr double kFirstRowY = kPictureTop + kPicture + 6 + kFieldHeight / 2, kRowStep = kFieldHeight + 4;
 constexpr double kFieldX = conW - 12 - kFieldWidth / 2;
 constexpr double kLabelX = 12;
 constexpr double kLabelWidth = conW - 12 - kFieldWidth - 6 - kLabelX;
@@ -83,7 +84,7 @@ protected:
         for (Row low : {Username, Password, Confirm}) lift_->addField(*fields_[low]);
 
         const double lastRowY = kFirstRowY + (kRows - 1) * kRowStep;
-        addSignupButton(view(), conW / 2.0, lastRowY + kFieldHeight / 2 + 20, [this] { signUp(); });
+        addSignupButton(view(), conW / 2.0, lastRowY + kFieldHeight + 8, [this] { signUp(); });
         addBackButton(view(), [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideLeft, 400); });
     }
 
