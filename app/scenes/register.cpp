@@ -82,6 +82,8 @@ private:
             case CheckOutcome::OldMember:
             case CheckOutcome::NewUser:
                 myapp.member_regis = memberRegisFrom(*reply, outcome, idcard, phone_->text());
+                // The answer to a second tap, still on its way, must not fill the record again.
+                content_ = std::make_unique<eng::Lifetime>();
                 app_.gotoScene(scene::register_signup, eng::SceneEffect::None, 0);
                 break;
             case CheckOutcome::UserPending:

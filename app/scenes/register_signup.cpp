@@ -126,7 +126,11 @@ private:
         auto shown = signupAlert(reply);
         if (!shown) return;
         app_.alert(shown->title, shown->message, {"OK"});
-        if (shown->registered) app_.gotoScene(scene::sclogin, eng::SceneEffect::Fade, 400);
+        if (!shown->registered) return;
+        // The account exists: the answer to a second tap, still on its way, would only say
+        // that its username is taken now.
+        content_ = std::make_unique<eng::Lifetime>();
+        app_.gotoScene(scene::sclogin, eng::SceneEffect::Fade, 400);
     }
 
     std::unique_ptr<eng::Lifetime> content_;

@@ -435,6 +435,21 @@ TEST(Registration, EachSignupAnswer) {
     EXPECT_FALSE(r.f.alert());
 }
 
+// A member who taps twice sends twice; once the first answer has made the account, the
+// second's "taken" answer is not shown over the success.
+TEST(Registration, SecondAnswerAfterTheAccountExistsShowsNothing) {
+    Registration r;
+    r.toSignup(kNewUser);
+    r.fillSignup("pw", "pw");
+    ASSERT_TRUE(r.f.tap("สมัครสมาชิก"));
+    ASSERT_TRUE(r.f.tap("สมัครสมาชิก"));
+    ASSERT_EQ(r.f.sent("regis_member"), 2u);
+    ASSERT_TRUE(r.f.reply("regis_member", {{"status", "success"}}));
+    ASSERT_TRUE(r.f.reply("regis_member", {{"status", "fail"}, {"Message", "user idcard/username exist"}}));
+    ASSERT_EQ(r.f.native.alerts().size(), 1u);
+    EXPECT_EQ(r.f.alert()->title, "บัญชีพร้อมใช้งาน");
+}
+
 TEST(Registration, BackReturnsToTheLoginSceneFromEitherStep) {
     for (bool fromSignup : {false, true}) {
         SCOPED_TRACE(fromSignup ? "sign-up form" : "first step");
