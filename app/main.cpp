@@ -29,8 +29,9 @@ MemberApp::~MemberApp() {
     // Scenes hold a reference to the app: they go first. Each name is passed as its own
     // string, never as a reference into the manager's table that the removal frees.
     if (runtime_.scenes) {
-        for (const char* name : {scene::title, scene::version, scene::offline, scene::logout, scene::sclogin,
-                                 scene::home, scene::register_, scene::forgot_password})
+        for (const char* name :
+             {scene::title, scene::version, scene::offline, scene::logout, scene::sclogin, scene::home,
+              scene::register_, scene::register_signup, scene::forgot_password})
             runtime_.scenes->removeScene(std::string(name));
     }
     runtime_.currentPage = nullptr;
@@ -59,6 +60,7 @@ void MemberApp::registerScenes() {
     add(scene::sclogin, makeLoginScene);
     add(scene::home, makeHomeScene);
     add(scene::register_, makeRegisterScene);
+    add(scene::register_signup, makeRegisterSignupScene);
     add(scene::forgot_password, makeForgotPasswordScene);
 }
 

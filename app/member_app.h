@@ -37,6 +37,7 @@ inline constexpr const char* logout = "logout";
 inline constexpr const char* sclogin = "sclogin";
 inline constexpr const char* home = "view.home";
 inline constexpr const char* register_ = "register";
+inline constexpr const char* register_signup = "register_signup";
 inline constexpr const char* forgot_password = "forgot_password";
 }  // namespace scene
 

@@ -44,17 +44,18 @@ void Api::apiCallEntries(std::string_view service, Fields fields, ApiEntryCallba
 void Api::send(std::string_view service, Fields fields, ApiEntryCallback entry, ApiCallback callback,
                eng::Guard guard) {
     std::string name(service);
+    SecretFields secrets = SecretFields::of(fields);
     // The request is bound to the client's own lifetime, not the caller's: the failure rows
     // must reach the screen even when the caller is gone; only the callback is skipped.
     http_.request(
         buildApiRequest(endpoint_, service, std::move(fields)),
-        [this, name, entry = std::move(entry), callback = std::move(callback),
-         guard](const eng::HttpResponse& r) { handle(name, r, entry, callback, guard); },
+        [this, name, secrets = std::move(secrets), entry = std::move(entry), callback = std::move(callback),
+         guard](const eng::HttpResponse& r) { handle(name, secrets, r, entry, callback, guard); },
         lifetime_.guard());
 }
 
-void Api::handle(const std::string& service, const eng::HttpResponse& response, const ApiEntryCallback& entry,
-                 const ApiCallback& callback, const eng::Guard& guard) {
+void Api::handle(const std::string& service, const SecretFields& secrets, const eng::HttpResponse& response,
+                 const ApiEntryCallback& entry, const ApiCallback& callback, const eng::Guard& guard) {
     // The reply is handed over where it was decoded, never copied on its way.
     auto deliver = [&](const ApiReply& reply) {
         if (callback && guard.alive()) callback(reply);
@@ -70,14 +71,15 @@ void Api::handle(const std::string& service, const eng::HttpResponse& response, 
         onEntry = [&](const nlohmann::json& e) {
             if (guard.alive()) entry(e);
         };
-    deliverDecoded(service, response, onEntry, deliver);
+    deliverDecoded(service, secrets, response, onEntry, deliver);
     // A long list leaves megabytes of freed records and dump lines behind: give them back
     // rather than keep them with the process while it shows the page.
     if (response.body.size() >= kLongReplyBytes) eng::giveBackFreedMemory();
 }
 
-void Api::deliverDecoded(const std::string& service, const eng::HttpResponse& response,
-                         const ApiEntryCallback& entry, const std::function<void(const ApiReply&)>& deliver) {
+void Api::deliverDecoded(const std::string& service, const SecretFields& secrets,
+                         const eng::HttpResponse& response, const ApiEntryCallback& entry,
+                         const std::function<void(const ApiReply&)>& deliver) {
     // A reply over the size limit did come: the server answered, only not usably.
     eng::DecodedJson decoded;
     // What the dump shows of a list read entry by entry: its first entries and their count.
@@ -95,8 +97,11 @@ void Api::deliverDecoded(const std::string& service, const eng::HttpResponse& re
         decoded = eng::decodeJson(response.body);
     }
     if (!decoded.value) {
-        eng::console::print("Reply of " + service + " not decoded: " + decoded.problem);
-        print_r(nlohmann::json(eng::console::printable(response.body, kShownBodyBytes, " ...")));
+        eng::console::print("Reply of " + service + " not decoded: " + secrets.masked(decoded.problem));
+        // Masked before it is cut short, so no part of a password is left at the cut.
+        const std::string body = secrets.empty() ? std::string() : secrets.masked(response.body);
+        print_r(nlohmann::json(
+            eng::console::printable(secrets.empty() ? response.body : body, kShownBodyBytes, " ...")));
         eng::console::print(apiEndLine(service));
         if (hooks_.alert) hooks_.alert("รับข้อมูลผิดพลาด", "เกิดปัญหาระหว่างการรับขอมูลของ " + service, "ok");
         if (hooks_.hideActivityIndicator) hooks_.hideActivityIndicator();
@@ -104,10 +109,13 @@ void Api::deliverDecoded(const std::string& service, const eng::HttpResponse& re
         return;
     }
     const ApiReply& reply = decoded.value;
+    // Only a request that carried a password pays for a masked copy of its reply.
     if (entry && reply->is_array())
-        print_r_list(shown, entries);
-    else
+        print_r_list(secrets.empty() ? shown : secrets.masked(shown), entries);
+    else if (secrets.empty())
         print_r(*reply);
+    else
+        print_r(secrets.masked(*reply));
     eng::console::print(apiEndLine(service));
     if (reply->is_object() && reply->contains("error") && hooks_.hideActivityIndicator)
         hooks_.hideActivityIndicator();

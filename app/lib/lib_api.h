@@ -13,6 +13,7 @@
 #include "engine/http.h"
 #include "engine/lifetime.h"
 #include "lib/form_body.h"
+#include "lib/secret_fields.h"
 
 namespace velora {
 
@@ -48,7 +49,8 @@ public:
     const std::string& endpoint() const { return endpoint_; }
 
     // Sends one operation. The callback runs exactly once, later, unless `guard`'s owner is
-    // gone by then; the failure rows (offline scene, alert) happen either way.
+    // gone by then; the failure rows (offline scene, alert) happen either way. The values of
+    // password fields never reach the console (lib/secret_fields.h).
     void apiCall(std::string_view service, Fields fields, ApiCallback callback, eng::Guard guard = {});
 
     // Sends one operation whose reply may be a long list: a list reply's entries go to
@@ -99,10 +101,11 @@ private:
 
     void send(std::string_view service, Fields fields, ApiEntryCallback entry, ApiCallback callback,
               eng::Guard guard);
-    void handle(const std::string& service, const eng::HttpResponse& response, const ApiEntryCallback& entry,
-                const ApiCallback& callback, const eng::Guard& guard);
-    void deliverDecoded(const std::string& service, const eng::HttpResponse& response,
-                        const ApiEntryCallback& entry, const std::function<void(const ApiReply&)>& deliver);
+    void handle(const std::string& service, const SecretFields& secrets, const eng::HttpResponse& response,
+                const ApiEntryCallback& entry, const ApiCallback& callback, const eng::Guard& guard);
+    void deliverDecoded(const std::string& service, const SecretFields& secrets,
+                        const eng::HttpResponse& response, const ApiEntryCallback& entry,
+                        const std::function<void(const ApiReply&)>& deliver);
 
     eng::HttpClient& http_;
     std::string endpoint_;

@@ -33,6 +33,23 @@ eng::Button* addButton(eng::Group& parent, eng::ButtonStyle style, double cx, do
 
 }  // namespace
 
+eng::RoundedRect* addPanel(eng::Group& parent, double width, double height, double radius, double cx,
+                           double cy) {
+    auto* panel = parent.add<eng::RoundedRect>(width, height, radius);
+    panel->setPosition(cx, cy);
+    panel->setFill(eng::colors::white);
+    return panel;
+}
+
+eng::TextField* addFormField(eng::Group& parent, double cx, double cy, double width, double height,
+                             const std::string& placeholder, const std::string& font, double fontSize) {
+    auto* field = parent.add<eng::TextField>(width, height);
+    field->setPosition(cx, cy);
+    field->setPlaceholder(placeholder);
+    field->setFont(font, fontSize);
+    return field;
+}
+
 eng::TextField* addPhoneField(eng::Group& parent, double cx, double cy) {
     addImage(parent, "assets/J_regis_mobile.png", cx - kFieldWidth / 2 - kIconGap - kIconSize / 2, cy,
              kIconSize, kIconSize);

@@ -1,6 +1,6 @@
 // What the account scenes beside the login (registration and password recovery) draw the
-// same way: the phone field with its icon, the dark form button and the "ย้อนกลับ" button
-// at the lower left.
+// same way: the white panel, the form fields, the phone field with its icon, the dark form
+// button and the "ย้อนกลับ" button at the lower left.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,14 @@ namespace velora {
 
 // The fill of the account scenes' buttons.
 inline constexpr eng::Color kAccountButtonFill = eng::Color::rgb255(45, 45, 48);
+
+// A white panel with rounded corners, centred on (cx, cy).
+eng::RoundedRect* addPanel(eng::Group& parent, double width, double height, double radius, double cx,
+                           double cy);
+
+// A one-line field of the given size and face, placed by its centre.
+eng::TextField* addFormField(eng::Group& parent, double cx, double cy, double width, double height,
+                             const std::string& placeholder, const std::string& font, double fontSize);
 
 // The phone field (190 x 35, number keyboard, placeholder `dict("telephone")`) centred at
 // (cx, cy), with the mobile icon to its left.

@@ -48,6 +48,7 @@ std::unique_ptr<eng::Scene> makeOfflineScene(MemberApp& app);
 std::unique_ptr<eng::Scene> makeLogoutScene(MemberApp& app);
 std::unique_ptr<eng::Scene> makeLoginScene(MemberApp& app);
 std::unique_ptr<eng::Scene> makeRegisterScene(MemberApp& app);
+std::unique_ptr<eng::Scene> makeRegisterSignupScene(MemberApp& app);
 std::unique_ptr<eng::Scene> makeForgotPasswordScene(MemberApp& app);
 
 }  // namespace velora

@@ -7,9 +7,11 @@
 #include "engine/console.h"
 #include "engine/fake_http.h"
 #include "engine/loop.h"
+#include "engine/percent_codec.h"
 #include "lib/form_body.h"
 #include "lib/lib_api.h"
 #include "lib/print_r.h"
+#include "lib/secret_fields.h"
 
 namespace velora {
 namespace {
@@ -212,6 +214,62 @@ TEST_F(ApiCallTest, CallerGoneSkipsTheCallbackButNotTheOfflineScene) {
     http.fail(last().id);
     EXPECT_EQ(callbacks, 0);
     EXPECT_EQ(events, (std::vector<std::string>{"hide indicator", "offline"}));
+}
+
+// The values of password fields never reach the console, however a reply repeats them;
+// the caller still receives the reply as it came.
+TEST_F(ApiCallTest, PasswordValuesNeverReachTheConsole) {
+    const std::string secret = "s3cr&t=ไทย+%";
+    const std::string encoded = "s3cr%26t%3D%E0%B9%84%E0%B8%97%E0%B8%A2%2B%25";
+    const json echo = {{"status", "fail"},
+                       {"password", "the server's own text"},
+                       {"Message", "wrong password " + secret},
+                       {"request", {{"echo", json::array({secret, 42})}, {secret, 1}}}};
+    struct Case {
+        const char* service;
+        Fields fields;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"login", {{"username", "somchai"}, {"password", secret}}, echo.dump()},
+        {"regis_member",
+         {{"username", "new"}, {"password", secret}},
+         "<b>Warning</b> body: password=" + encoded},
+        {"change_pwd",
+         {{"memberid", "1"}, {"oldpwd", secret}, {"newpwd1", secret + "2"}, {"newpwd2", secret + "2"}},
+         echo.dump()},
+        {"change_pwd",
+         {{"oldpwd", "1234"}, {"newpwd1", "5678"}},
+         R"({"status":"fail","pin":5678,"id":91234})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        eng::console::Capture capture;
+        call(c.service, c.fields);
+        ASSERT_TRUE(http.answer(last().id, c.body));
+        EXPECT_TRUE(capture.contains(kSecretMask));
+        EXPECT_TRUE(capture.contains(apiEndLine(c.service)));
+        for (const auto& line : capture.lines()) {
+            for (const auto& [name, value] : c.fields.items()) {
+                if (!SecretFields::isSecretName(name)) continue;
+                EXPECT_EQ(line.find(*value.wireText()), std::string::npos) << line;
+                EXPECT_EQ(line.find(eng::formEncode(*value.wireText())), std::string::npos) << line;
+            }
+            EXPECT_EQ(line.find("the server's own text"), std::string::npos) << line;
+        }
+        if (received) {
+            EXPECT_EQ(*received, json::parse(c.body));
+        }
+    }
+    // Other fields, and empty passwords, leave the dump as it was.
+    eng::console::Capture capture;
+    call("login", {{"username", "somchai"}, {"password", ""}});
+    ASSERT_TRUE(http.answer(last().id, R"({"status":"fail","username":"somchai"})"));
+    EXPECT_EQ(capture.lines(), [] {
+        auto lines = print_r_lines(json{{"status", "fail"}, {"username", "somchai"}});
+        lines.push_back(apiEndLine("login"));
+        return lines;
+    }());
 }
 
 // A reply read entry by entry leaves the same console lines and the same alert as a whole

@@ -255,14 +255,26 @@ json expectedDecoding(const std::string& body) {
     return json::parse(body, nullptr, false);
 }
 
-const std::set<std::string> kAppScenes = {"title", "version", "offline", "logout", "sclogin", "view.home"};
+const std::set<std::string> kAppScenes = {"title",   "version",   "offline",  "logout",
+                                          "sclogin", "view.home", "register", "register_signup"};
 
 // ---- the web-service call itself ----
 
 TEST(ReplyFuzz, WebServiceCallAnswersEveryReplyExactlyOnce) {
-    const char* const services[] = {
-        "login",         "member_info", "GetStampSum", "GetStamp",     "UsesStamp",   "list_promotion_uses",
-        "StampTransfer", "GiftVoucher", "GetImageUrl", "CheckVersion", "List_Coupon", "HistoryCouponUsed"};
+    const char* const services[] = {"login",
+                                    "member_info",
+                                    "GetStampSum",
+                                    "GetStamp",
+                                    "UsesStamp",
+                                    "list_promotion_uses",
+                                    "StampTransfer",
+                                    "GiftVoucher",
+                                    "GetImageUrl",
+                                    "CheckVersion",
+                                    "List_Coupon",
+                                    "HistoryCouponUsed",
+                                    "check_old_member",
+                                    "regis_member"};
     eng::console::Capture console;  // the replies' dumps
     eng::ManualClock clock;
     eng::Loop loop(clock);
@@ -459,6 +471,38 @@ TEST(ReplyFuzz, PasswordRecovery) {
         dismissAlerts(*fx);
         fx->advance(1000);
         EXPECT_TRUE(fx->scene() == "forgot_password" || fx->scene() == "offline")
+            << "scene \"" << fx->scene() << "\" round " << source.round();
+    }
+}
+
+// Registration: the old-member check, then, when it leads to the form, the sign-up.
+TEST(ReplyFuzz, Registration) {
+    ReplySource source("registration");
+    const Budget budget;
+    std::unique_ptr<AppFixture> fx;
+    while (source.nextRound(budget, kSuiteRounds)) {
+        if (!fx || fx->scene() != "register") {
+            fx.reset();  // one fixture at a time: each takes over the console
+            fx = std::make_unique<AppFixture>();
+            fx->launchToLogin();
+            fx->tap("สมัครสมาชิก");
+            fx->advance(1);
+            ASSERT_EQ(fx->scene(), "register");
+        }
+        fx->console.clear();
+        fx->tap("สมัครสมาชิก");
+        answerEverything(*fx, source);
+        dismissAlerts(*fx);
+        if (fx->scene() == "register_signup") {
+            for (const char* f : {"ชื่อผู้ใช้", "รหัสผ่าน", "ยืนยันรหัสผ่าน"}) ASSERT_TRUE(fx->typeInto(f, "pw"));
+            fx->native.setKeyboardFocus(nullptr);
+            fx->advance(300);
+            fx->tap("สมัครสมาชิก");
+            answerEverything(*fx, source);
+            dismissAlerts(*fx);
+            fx->advance(500);
+        }
+        EXPECT_TRUE(kAppScenes.count(fx->scene()))
             << "scene \"" << fx->scene() << "\" round " << source.round();
     }
 }

@@ -226,4 +226,28 @@ TEST(Scene, TextFieldShowsPlaceholderSecureDotsAndCaret) {
         "•••");
 }
 
+// A one-line text longer than its field scrolls inside it: while it is edited the field
+// shows its end, where the caret is; otherwise its start. The text begins with spaces wider
+// than the field, so ink shows only when the end is in view.
+TEST(Scene, LongLineInAFieldShowsItsEndWhileEdited) {
+    for (bool focused : {false, true}) {
+        SCOPED_TRACE(focused ? "edited" : "not edited");
+        Scene scene(640, 1160);
+        box(scene.stage.root(), 0, 0, 320, 580, eng::colors::white);
+        auto* field = scene.stage.root().add<eng::TextField>(150, 35);
+        field->setPosition(160, 290);
+        field->setFont(std::string(eng::kRegularFont), 16);
+        field->setText(std::string(80, ' ') + "ประภาพรรณ์ prapaphan@example.co.th");
+        field->setColor(red());
+        field->setFocusedState(focused);
+        scene.renderer.renderFrame();
+        const eng::Rect inside = field->contentBounds().inflated(-3);
+        EXPECT_EQ(scene.count(inside, kRed, 30) > 20, focused);
+        EXPECT_EQ(scene.count(inside, {0, 122, 255}, 30) > 10, focused) << "the caret";
+        // Nothing is drawn outside the field.
+        EXPECT_EQ(scene.count({0, 0, 320, 270}, kRed, 30), 0);
+        EXPECT_EQ(scene.count({0, 0, 80, 580}, kRed, 30), 0);
+    }
+}
+
 }  // namespace

@@ -243,6 +243,28 @@ TEST_F(StoreTest, NewUserRegistersWithTheGeneratedIdcardAndNoCustomerId) {
     json info = store.call("member_info", {{"memberid", reg["memberid"]}});
     EXPECT_FALSE(info["memberinfo"].contains("OldID"));
     EXPECT_EQ(store.call("GetStampSum", {{"memberid", reg["memberid"]}})["status"], "fail");
+
+    // The new member logs in with the password, which is kept only as a salted hash made
+    // as the demo members' are.
+    json login = store.call("login", {{"username", "newbie"}, {"password", "pw"}});
+    ASSERT_EQ(login.value("status", ""), "success") << login.dump();
+    EXPECT_EQ(login["memberinfo"]["id"], reg["memberid"]);
+    EXPECT_EQ(store.call("login", {{"username", "newbie"}, {"password", "pw "}})["status"], "fail");
+    store::Connection conn(store.dbPath().string());
+    auto& st = conn.prepare(
+        "SELECT n.pwd_salt, n.pwd_hash, n.pwd_iterations, d.pwd_salt, d.pwd_iterations FROM members n, "
+        "members d "
+        "WHERE n.username = 'newbie' AND d.username = 'somchai'");
+    ASSERT_TRUE(st.step());
+    EXPECT_NE(st.text(1), "pw");
+    EXPECT_EQ(st.text(1).find("pw"), std::string::npos);
+    EXPECT_NE(st.text(0), st.text(3));
+    EXPECT_EQ(st.integer(2), st.integer(4));
+    st.reset();
+    // Registering the same username again is refused as taken.
+    json again =
+        store.call("regis_member", {{"idcard", "2212191030778"}, {"username", "newbie"}, {"password", "x"}});
+    EXPECT_EQ(again.value("Message", ""), "user exist");
 }
 
 TEST_F(StoreTest, SendSmsFilesATemporaryPasswordThatLogsIn) {

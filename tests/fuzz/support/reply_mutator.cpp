@@ -69,6 +69,18 @@ json seedReply(const std::string& service) {
                   {"Address4", ""},
                   {"Address5", "10110"},
                   {"Phone", "0812345678"}}}};
+    if (service == "check_old_member")
+        return {{"status", "success"},
+                {"Message", "old user"},
+                {"memberinfo",
+                 {{"hname", "นาย"},
+                  {"name", "ประเสริฐ มั่นคง"},
+                  {"customerid", "C0000011"},
+                  {"idcard", "1100100100011"},
+                  {"email", ""},
+                  {"mobile", "0861112222"},
+                  {"telnumber", ""}}}};
+    if (service == "regis_member") return {{"status", "fail"}, {"Message", "user exist"}};
     if (service == "GetImageUrl")
         return json::array(
             {{{"id", "1"}, {"url", "http://store.test/velora/img/1.png"}, {"name", "โปร"}, {"detail", "d"}},
