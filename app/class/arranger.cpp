@@ -8,6 +8,7 @@
 #include "class/pages/motion.h"
 #include "class/pages/page_table.h"
 #include "class/pages/pages.h"
+#include "class/pages/shop_pages.h"
 #include "class/pages/stamp_pages.h"
 #include "engine/console.h"
 #include "engine/heap.h"
@@ -42,6 +43,7 @@ PageFactory Arranger::factoryFor(std::string_view pageId) {
     if (auto stampPage = pages::stampPageFactory(pageId)) return stampPage;
     if (auto couponPage = pages::couponPageFactory(pageId)) return couponPage;
     if (auto cardPage = pages::memoryCardPageFactory(pageId)) return cardPage;
+    if (auto shopPage = pages::shopPageFactory(pageId)) return shopPage;
     std::string id(pageId);
     return
         [id](PageContext& context) { return pages::newPlaceholder(context, context.arranger.titleOf(id)); };
