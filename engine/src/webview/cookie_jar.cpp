@@ -126,7 +126,7 @@ void CookieJar::takeLine(const std::string& scheme, const std::string& host, con
             // A site may share its cookie with its own sub-sites, never with another site.
             if (domain.empty() || !domainMatches(host, domain)) return;
             cookie.domain = domain;
-            cookie.hostOnly = domain == host;
+            cookie.hostOnly = false;
         } else if (key == "path" && !value.empty() && value[0] == '/') {
             cookie.path = value;
         } else if (key == "secure") {
@@ -149,13 +149,18 @@ void CookieJar::takeLine(const std::string& scheme, const std::string& host, con
     }
     if (cookie.secure && scheme != "https") return;
 
-    cookies_.erase(std::remove_if(cookies_.begin(), cookies_.end(),
-                                  [&](const Cookie& c) {
-                                      return c.name == cookie.name && c.domain == cookie.domain &&
-                                             c.path == cookie.path;
-                                  }),
-                   cookies_.end());
-    if (gone) return;  // the site took it back
+    const auto same = std::find_if(cookies_.begin(), cookies_.end(), [&](const Cookie& c) {
+        return c.name == cookie.name && c.domain == cookie.domain && c.path == cookie.path;
+    });
+    if (same != cookies_.end()) {
+        // A new value keeps the cookie's place: cookies go out oldest first.
+        if (gone)
+            cookies_.erase(same);  // the site took it back
+        else
+            *same = std::move(cookie);
+        return;
+    }
+    if (gone) return;
     if (cookies_.size() >= kMaxCookies) cookies_.erase(cookies_.begin());
     cookies_.push_back(std::move(cookie));
 }
