@@ -30,6 +30,17 @@ std::string cacheNameFor(const std::string& url) {
     return name;
 }
 
+// Where an element lies on the page. An inline element (a link within a line) has no
+// box of its own: it covers the pieces of text and pictures inside it.
+Rect placementOf(const litehtml::element::ptr& el) {
+    const litehtml::position p = el->get_placement();
+    Rect box{double(p.x), double(p.y), double(p.width), double(p.height)};
+    if (!box.empty()) return box;
+    for (std::size_t i = 0; i < el->get_children_count(); ++i)
+        box = box.united(placementOf(el->get_child(static_cast<int>(i))));
+    return box;
+}
+
 }  // namespace
 
 struct WebView::Impl {
@@ -231,8 +242,8 @@ std::vector<WebViewLink> WebView::links() const {
         WebViewLink link;
         link.href = impl_->container.resolve(href, nullptr);
         el->get_text(link.text);
-        const litehtml::position p = el->get_placement();
-        link.box = Rect{double(p.x), p.y - scrollY_, double(p.width), double(p.height)};
+        const Rect p = placementOf(el);
+        link.box = Rect{p.x, p.y - scrollY_, p.width, p.height};
         out.push_back(std::move(link));
     }
     return out;
