@@ -59,8 +59,9 @@ const char* const kStyle =
     "td{width:50%;vertical-align:top;padding:4px}"
     ".card{background:#fff;border-radius:10px;padding:6px 6px 8px 6px}"
     ".card img{display:block;border-radius:8px}"
-    ".name{font-weight:bold;font-size:14px;margin-top:4px}.blurb{font-size:12px;color:#777}"
+    ".name{font-weight:bold;font-size:14px;margin-top:4px}.blurb{font-size:12px;color:#777;margin-top:2px}"
     ".price{color:#9e1d22;font-weight:bold}.big{font-size:20px}"
+    ".badge{margin-top:4px;white-space:nowrap}"
     ".tag{background:#f0c14b;color:#5a3b00;font-size:11px;padding:1px 6px;border-radius:8px}"
     "a.btn{display:block;background:#9e1d22;color:#fff;text-align:center;text-decoration:none;"
     "border-radius:14px;padding:5px 0;margin-top:6px;font-size:14px}"
@@ -94,11 +95,11 @@ std::string memberName(Connection& conn, const std::string& id) {
 }
 
 std::string productCard(const Product& p) {
-    return "<div class=\"card\"><img src=\"" + pictureUrl(p) +
-           "\" width=\"136\" height=\"102\" alt=\"\"><div class=\"name\">" + htmlEscape(p.name) +
-           "</div><div class=\"blurb\">" + htmlEscape(p.blurb) + "</div><span class=\"price\">" +
-           baht(p.price) + " บาท</span>" + (p.preorder ? " <span class=\"tag\">สินค้าจอง</span>" : "") +
-           "<a class=\"btn\" href=\"" + orderLink(std::string("pg=cart&amp;add=") + p.code) + "\">" +
+    return "<div class=\"card\"><img src=\"" + pictureUrl(p) + "\" width=\"136\" height=\"102\" alt=\"\">" +
+           (p.preorder ? "<div class=\"badge\"><span class=\"tag\">สินค้าจอง</span></div>" : "") +
+           "<div class=\"name\">" + htmlEscape(p.name) + "</div><div class=\"blurb\">" + htmlEscape(p.blurb) +
+           "</div><span class=\"price\">" + baht(p.price) + " บาท</span><a class=\"btn\" href=\"" +
+           orderLink(std::string("pg=cart&amp;add=") + p.code) + "\">" +
            (p.preorder ? "จองสินค้า" : "หยิบใส่ตะกร้า") + "</a></div>";
 }
 
