@@ -75,7 +75,7 @@ const char* const kStyle =
     ".ticket td{vertical-align:middle}"
     ".stub{background:#9e1d22;color:#fff;text-align:center;width:84px;padding:10px 4px;"
     "border-radius:10px 0 0 10px}"
-    ".stub .big{color:#fff}.ticket .info{padding:8px 10px}.ticket .blurb{display:block;margin-top:2px}";
+    ".stub .big{color:#fff}.ticket .info{padding:8px 10px}.ticket .blurb{display:block;margin-top:6px}";
 
 std::string page(const std::string& title, const std::string& hello, const std::string& body) {
     return "<!DOCTYPE html>\n<html lang=\"th\"><head><meta charset=\"utf-8\">"
