@@ -1,5 +1,6 @@
-// The store web server's HTML pages: the online shop with a cart per member, the coupon
-// page and the referrer QR page, small real pages in Thai. Every echoed value is escaped.
+// The store web server's HTML pages: the online shop with a cart per member and its
+// product pictures, the coupon page and the referrer QR page, small real pages in Thai
+// styled for a phone. Every echoed value is escaped.
 #pragma once
 
 #include <map>
@@ -19,8 +20,9 @@ struct PageRequest {
 };
 
 struct PageReply {
-    std::string html;
+    std::string body;
     std::string shopUid;  // when set, remembered in the browser as a cookie
+    std::string contentType = "text/html; charset=utf-8";
 };
 
 class StorePages {
@@ -30,11 +32,14 @@ public:
 
 private:
     // The app's shop buttons ask for order pages without the member id, so the shop
-    // remembers who opened it: by cookie, else by the address that opened it last.
-    std::string shopper(const PageRequest& req);
+    // remembers who opened it by cookie. Never by the visitor's address: members behind
+    // one address would see and order each other's carts.
+    static std::string shopper(const PageRequest& req);
+    // The PNG of a product picture path ("/velora/shop/img/P001.png"), drawn once.
+    const std::string* productPicture(const std::string& path);
 
     std::mutex mutex_;
-    std::map<std::string, std::string> shopperByClient_;
+    std::map<std::string, std::string> pictures_;
 };
 
 // HTML text escaping for element content and quoted attribute values.

@@ -13,7 +13,6 @@ namespace store {
 
 namespace {
 constexpr const char* kJson = "application/json; charset=utf-8";
-constexpr const char* kHtml = "text/html; charset=utf-8";
 
 // Host header values we echo into addresses: host name or address, optional port.
 bool plausibleHost(const std::string& host) {
@@ -152,7 +151,7 @@ void StoreServer::installRoutes() {
         }
         if (!reply->shopUid.empty())
             res.set_header("Set-Cookie", "velora_uid=" + reply->shopUid + "; Path=/velora/shop");
-        res.set_content(reply->html, kHtml);
+        res.set_content(reply->body, reply->contentType);
     });
 
     http_.set_error_handler([](const httplib::Request& req, httplib::Response& res) {

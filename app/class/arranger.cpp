@@ -10,6 +10,7 @@
 #include "class/pages/page_table.h"
 #include "class/pages/pages.h"
 #include "class/pages/profile_pages.h"
+#include "class/pages/shop_pages.h"
 #include "class/pages/stamp_pages.h"
 #include "engine/console.h"
 #include "engine/heap.h"
@@ -46,6 +47,7 @@ PageFactory Arranger::factoryFor(std::string_view pageId) {
     if (auto cardPage = pages::memoryCardPageFactory(pageId)) return cardPage;
     if (auto merchantPage = pages::merchantPageFactory(pageId)) return merchantPage;
     if (auto profilePage = pages::profilePageFactory(pageId)) return profilePage;
+    if (auto shopPage = pages::shopPageFactory(pageId)) return shopPage;
     std::string id(pageId);
     return
         [id](PageContext& context) { return pages::newPlaceholder(context, context.arranger.titleOf(id)); };

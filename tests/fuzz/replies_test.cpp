@@ -562,7 +562,8 @@ TEST_P(PageReplyFuzz, PageTakesAnyReply) {
 INSTANTIATE_TEST_SUITE_P(Pages, PageReplyFuzz,
                          ::testing::Values("stampbook", "stampbook_detail", "stampchange",
                                            "stampchange_transfer", "create_qr_cut_stamp", "promotion_diary",
-                                           "stampchange_confirm_barcode", "dashboard", "market_transfer"),
+                                           "stampchange_confirm_barcode", "dashboard", "market_transfer",
+                                           "shop", "market"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });

@@ -114,8 +114,24 @@ TEST_F(StoreTest, QrImagesDecodeBackToTheirText) {
               400);
 }
 
+// A visitor of the shop pages that keeps the shop's cookie, as the app's web view does.
+struct Shopper {
+    httplib::Client client;
+    std::string cookie;
+    httplib::Result get(const std::string& path) {
+        httplib::Headers headers;
+        if (!cookie.empty()) headers.emplace("Cookie", cookie);
+        auto res = client.Get(path, headers);
+        if (res && res->has_header("Set-Cookie")) {
+            const std::string set = res->get_header_value("Set-Cookie");
+            cookie = set.substr(0, set.find(';'));
+        }
+        return res;
+    }
+};
+
 TEST_F(StoreTest, PagesAreThaiHtmlAndEscapeWhatTheyEcho) {
-    auto client = store.client();
+    Shopper shopper{store.client(), {}};
     const char* pages[] = {"/velora/shop/index.php?uid=6100001&act=eco",
                            "/velora/shop/order/index.php?pg=home",
                            "/velora/shop/order/index.php?pg=preorder",
@@ -125,32 +141,64 @@ TEST_F(StoreTest, PagesAreThaiHtmlAndEscapeWhatTheyEcho) {
                            "/velora/coupon",
                            "/velora/qrcode/index.php?idmember=6100001"};
     for (const char* path : pages) {
-        auto res = client.Get(path);
+        auto res = shopper.get(path);
         ASSERT_TRUE(res) << path;
         EXPECT_EQ(res->status, 200) << path;
         EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8") << path;
         EXPECT_NE(res->body.find("<html lang=\"th\">"), std::string::npos) << path;
     }
-    // The shop pages the app opens without uid still belong to the member who opened the shop.
-    EXPECT_NE(client.Get("/velora/shop/order/index.php?pg=cart")->body.find("สมชาย"), std::string::npos);
-    auto hostile = client.Get("/velora/qrcode/index.php?idmember=%3Cscript%3Ealert(1)%3C/script%3E");
+    EXPECT_EQ(shopper.cookie, "velora_uid=6100001");
+    // The order pages the app opens without uid belong to the member whose cookie comes
+    // with them, and to nobody else from the same address.
+    EXPECT_NE(shopper.get("/velora/shop/order/index.php?pg=cart")->body.find("สมชาย"), std::string::npos);
+    const std::string anonymous = store.client().Get("/velora/shop/order/index.php?pg=cart")->body;
+    EXPECT_EQ(anonymous.find("สมชาย"), std::string::npos);
+    EXPECT_NE(anonymous.find("กรุณาเข้าสู่ระบบสมาชิกก่อนซื้อสินค้า"), std::string::npos);
+
+    auto hostile = shopper.get("/velora/qrcode/index.php?idmember=%3Cscript%3Ealert(1)%3C/script%3E");
     EXPECT_EQ(hostile->body.find("<script>"), std::string::npos);
-    EXPECT_EQ(client.Get("/velora/shop/order/index.php?pg=nothing")->status, 404);
+    EXPECT_EQ(shopper.get("/velora/shop/order/index.php?pg=nothing")->status, 404);
+}
+
+TEST_F(StoreTest, EveryProductShownHasItsPicture) {
+    auto client = store.client();
+    for (const char* pg : {"home", "preorder"}) {
+        const std::string page =
+            client.Get(std::string("/velora/shop/order/index.php?uid=6100001&pg=") + pg)->body;
+        int pictures = 0;
+        for (auto at = page.find("src=\"/velora/shop/img/"); at != std::string::npos;
+             at = page.find("src=\"/velora/shop/img/", at + 1), ++pictures) {
+            const auto start = at + 5;
+            const std::string path = page.substr(start, page.find('"', start) - start);
+            auto res = client.Get(path);
+            ASSERT_TRUE(res) << path;
+            EXPECT_EQ(res->get_header_value("Content-Type"), "image/png") << path;
+            auto png = readPng(res->body, false);
+            ASSERT_TRUE(png) << path;
+            EXPECT_GT(png->width, 0);
+        }
+        EXPECT_GE(pictures, 2) << pg;
+    }
+    EXPECT_EQ(client.Get("/velora/shop/img/P999.png")->status, 404);
 }
 
 TEST_F(StoreTest, ShopCartBelongsToTheMemberAndChecksOut) {
-    auto client = store.client();
-    client.Get("/velora/shop/index.php?uid=6100002&act=eco");
-    client.Get("/velora/shop/order/index.php?pg=cart&add=P002");
-    auto cart = client.Get("/velora/shop/order/index.php?pg=cart&add=P002");
-    EXPECT_NE(cart->body.find("900.00"), std::string::npos);
-    client.Get("/velora/shop/order/index.php?pg=cart&checkout=1");
-    EXPECT_NE(client.Get("/velora/shop/order/index.php?pg=history")->body.find("900.00"), std::string::npos);
-    EXPECT_NE(client.Get("/velora/shop/order/index.php?pg=cart")->body.find("ตะกร้าสินค้าว่างเปล่า"),
+    Shopper suda{store.client(), {}};
+    suda.get("/velora/shop/index.php?uid=6100002&act=eco");
+    EXPECT_NE(suda.get("/velora/shop/order/index.php?pg=cart&add=P002")->body.find("ลงในตะกร้าแล้ว"),
               std::string::npos);
-    // Another member's shop shows none of it.
-    client.Get("/velora/shop/index.php?uid=6100001&act=eco");
-    EXPECT_EQ(client.Get("/velora/shop/order/index.php?pg=history")->body.find("900.00"), std::string::npos);
+    auto cart = suda.get("/velora/shop/order/index.php?pg=cart&add=P002");
+    EXPECT_NE(cart->body.find("900.00"), std::string::npos);
+    suda.get("/velora/shop/order/index.php?pg=cart&checkout=1");
+    EXPECT_NE(suda.get("/velora/shop/order/index.php?pg=history")->body.find("900.00"), std::string::npos);
+    EXPECT_NE(suda.get("/velora/shop/order/index.php?pg=cart")->body.find("ตะกร้าสินค้าว่างเปล่า"),
+              std::string::npos);
+    // Another member's shop shows none of it, nor does a later visit by that member
+    // change whose cart Suda's cookie opens.
+    Shopper somchai{store.client(), {}};
+    somchai.get("/velora/shop/index.php?uid=6100001&act=eco");
+    EXPECT_EQ(somchai.get("/velora/shop/order/index.php?pg=history")->body.find("900.00"), std::string::npos);
+    EXPECT_NE(suda.get("/velora/shop/order/index.php?pg=history")->body.find("900.00"), std::string::npos);
 }
 
 TEST_F(StoreTest, CheckoutsRacingWithAddsLoseNoItem) {

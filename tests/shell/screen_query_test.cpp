@@ -3,6 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/fake_http.h"
+#include "engine/files.h"
+#include "engine/loop.h"
+#include "engine/webview.h"
+
 namespace {
 
 class ScreenQueryTest : public ::testing::Test {
@@ -105,3 +114,39 @@ TEST_F(ScreenQueryTest, DumpListsVisibleObjectsWithBoxesAndHidesSecrets) {
 }
 
 }  // namespace
+
+TEST(ScreenQueryWebView, AWebViewsTextAndLinksOnScreenAreFoundAndDumped) {
+    eng::ManualClock clock;
+    eng::Loop loop(clock);
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("velora-query-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        eng::Files files(folder);
+        eng::FakeHttpClient http(loop, &files);
+        eng::Stage stage;
+        auto* view = stage.root().add<eng::WebView>(loop, http, files, 320, 200);
+        view->setPosition(160, 200);  // 100 to 300
+        std::string page = "<body style=\"margin:0\"><p style=\"margin:0\"><a href=\"/cart\">ตะกร้า</a></p>";
+        for (int i = 0; i < 40; ++i) page += "<p>แถว</p>";
+        page += "<a href=\"/far\">ท้ายหน้า</a></body>";
+        view->request("http://store/shop");
+        loop.advance(0);
+        http.answer(http.findByUrl("/shop", true)->id, page);
+
+        const auto link = shell::findText(stage, "ตะกร้า");
+        ASSERT_TRUE(link);
+        EXPECT_EQ(link->node, view);
+        EXPECT_NEAR(link->bounds.y, 100, 1);
+        EXPECT_LT(link->bounds.height, 40);
+        EXPECT_FALSE(shell::findText(stage, "ท้ายหน้า")) << "a link scrolled out of sight cannot be tapped";
+        EXPECT_TRUE(shell::showsText(stage, "ท้ายหน้า")) << "but the page holds its text";
+
+        const auto dump = shell::dumpScreen(stage);
+        ASSERT_EQ(dump["texts"].size(), 2u);
+        EXPECT_NE(dump["texts"][0]["text"].get<std::string>().find("แถว"), std::string::npos);
+        EXPECT_EQ(dump["texts"][0]["h"], 200);
+        EXPECT_EQ(dump["texts"][1]["text"], "ตะกร้า");
+    }
+    std::filesystem::remove_all(folder);
+}

@@ -298,3 +298,83 @@ TEST_F(FakeWebTest, APageNestedPastAnyRealOneIsRefusedAndTheShownPageStays) {
     EXPECT_EQ(events.back().type, "loaded");
     EXPECT_NE(view->text().find("ท้ายหน้า"), std::string::npos);
 }
+
+namespace {
+// What the view sends as its Cookie header when it next loads `url` ("" for none).
+std::string cookieSentFor(FakeWebTest& t, WebView& view, const std::string& url) {
+    view.request(url);
+    t.loop.advance(0);
+    const FakeRequest* req = t.http.findByUrl(url, true);
+    if (!req) return "(not requested)";
+    const std::string sent = findHeader(req->request.headers, "Cookie").value_or("");
+    t.http.answer(req->id, "<p>ok</p>");
+    return sent;
+}
+}  // namespace
+
+TEST_F(FakeWebTest, AViewSendsBackTheCookiesItsPagesSetWhereTheyApply) {
+    auto* view = root.add<WebView>(loop, http, files, 320, 200);
+    view->request("http://store.example:8642/velora/shop/index.php?uid=6100001");
+    loop.advance(0);
+    http.answer(http.findByUrl("uid=6100001", true)->id, "<p>ร้าน</p>", 200,
+                {{"Set-Cookie", "velora_uid=6100001; Path=/velora/shop"},
+                 {"set-cookie", "folder=1"},  // no path: the folder of the page, /velora/shop
+                 {"Set-Cookie", "away=1; Domain=other.example"},
+                 {"Set-Cookie", "tls=1; Secure"},
+                 {"Set-Cookie", "old=1; Expires=Thu, 01 Jan 1970 00:00:01 GMT"},
+                 {"Set-Cookie", "=nameless"},
+                 {"Set-Cookie", "site=1; Domain=.STORE.example; Path=/"}});
+
+    const struct {
+        const char* url;
+        const char* sent;
+    } cases[] = {
+        {"http://store.example:8642/velora/shop/order/index.php?pg=cart",
+         "velora_uid=6100001; folder=1; site=1"},
+        {"http://store.example/velora/shop", "velora_uid=6100001; folder=1; site=1"},  // any port
+        {"http://store.example:8642/velora/shopping/", "site=1"},  // not under /velora/shop
+        {"http://store.example:8642/velora/coupon", "site=1"},
+        {"http://img.store.example/x.png", "site=1"},  // the domain cookie reaches sub-sites
+        {"http://other.example/velora/shop/order/index.php", ""},
+        {"https://store.example/velora/shop/", "velora_uid=6100001; folder=1; site=1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cookieSentFor(*this, *view, c.url), c.sent) << c.url;
+
+    // A site changes and takes back its cookies; another view never sees them.
+    view->request("http://store.example/velora/shop/index.php?uid=6100002");
+    loop.advance(0);
+    http.answer(http.findByUrl("uid=6100002", true)->id, "<p>ร้าน</p>", 200,
+                {{"Set-Cookie", "velora_uid=6100002; Path=/velora/shop"},
+                 {"Set-Cookie", "site=; Max-Age=0; Domain=store.example; Path=/"}});
+    EXPECT_EQ(cookieSentFor(*this, *view, "http://store.example/velora/shop/order/index.php"),
+              "velora_uid=6100002; folder=1");
+    auto* other = root.add<WebView>(loop, http, files, 320, 200);
+    EXPECT_EQ(cookieSentFor(*this, *other, "http://store.example/velora/shop/order/index.php"), "");
+}
+
+TEST_F(FakeWebTest, ACookieFloodKeepsTheNewestWithinBounds) {
+    auto* view = root.add<WebView>(loop, http, files, 320, 200);
+    HttpHeaders flood;
+    for (int i = 0; i < 500; ++i)
+        flood.emplace_back("Set-Cookie", "c" + std::to_string(i) + "=" + std::to_string(i));
+    flood.emplace_back("Set-Cookie", "huge=" + std::string(10'000, 'x'));
+    view->request("http://store/a.html");
+    loop.advance(0);
+    http.answer(http.findByUrl("a.html", true)->id, "<p>a</p>", 200, flood);
+    const std::string sent = cookieSentFor(*this, *view, "http://store/b.html");
+    EXPECT_NE(sent.find("c499=499"), std::string::npos);
+    EXPECT_EQ(sent.find("c0=0;"), std::string::npos);
+    EXPECT_EQ(sent.find("huge"), std::string::npos);
+    EXPECT_LT(sent.size(), 1000u);
+}
+
+TEST_F(FakeWebTest, BelowAShortPageTheViewShowsThePagesBackgroundAndItsTextIsTheBodys) {
+    auto* view = root.add<WebView>(loop, http, files, 100, 400);
+    load(*view, "http://store/short.html",
+         "<html><head><title>ชื่อหน้า</title></head><body style=\"background:#ff0000;margin:0\">"
+         "<p style=\"margin:0\">สั้น</p></body></html>");
+    ASSERT_LT(view->contentHeight(), 100);
+    EXPECT_GT(paint(*view).red, 100 * 400 * 9 / 10);
+    EXPECT_NE(view->text().find("สั้น"), std::string::npos);
+    EXPECT_EQ(view->text().find("ชื่อหน้า"), std::string::npos);
+}

@@ -5,15 +5,19 @@
 
 namespace velora::pages {
 
-eng::WebViewListener webPageEvents(MemberApp& app) {
+namespace {
+// A page's links are the page's own text: one console line each, whatever they hold.
+constexpr std::size_t kMaxShownUrl = 2000;
+}  // namespace
+
+eng::WebViewListener webPageEvents(MemberApp& app, eng::Guard owner) {
     MemberApp* shown = &app;
-    return [shown](const eng::WebViewEvent& e) {
-        if (e.errorCode) {
-            shown->alert("Error!", e.errorMessage, {"OK"});
-            return;
-        }
-        if (!e.url.empty()) eng::console::print("You are visiting: " + e.url);
+    return [shown, owner](const eng::WebViewEvent& e) {
+        if (!owner.alive()) return;
+        if (!e.url.empty())
+            eng::console::print("You are visiting: " + eng::console::printable(e.url, kMaxShownUrl, "…"));
         if (!e.type.empty()) eng::console::print("The event.type is " + e.type);
+        if (e.errorCode) shown->alert("Error!", e.errorMessage, {"OK"});
     };
 }
 

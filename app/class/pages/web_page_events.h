@@ -1,8 +1,9 @@
 // What the app's web-view pages do with their web view's events: an address and an event
 // type go to the console, a load error becomes the alert "Error!" with the platform's
-// message. The same on every page that shows a store web page.
+// message (the page shown stays). The same on every page that shows a store web page.
 #pragma once
 
+#include "engine/lifetime.h"
 #include "engine/webview.h"
 
 namespace velora {
@@ -11,6 +12,7 @@ class MemberApp;
 
 namespace velora::pages {
 
-eng::WebViewListener webPageEvents(MemberApp& app);
+// Events that arrive once `owner` is gone (the page left) do nothing.
+eng::WebViewListener webPageEvents(MemberApp& app, eng::Guard owner = {});
 
 }  // namespace velora::pages

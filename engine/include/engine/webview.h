@@ -1,7 +1,7 @@
 // The web view: a display node that fetches pages with the HTTP client, lays them out with
 // litehtml and draws them with Cairo/Pango inside its box. Dragging scrolls it; a tapped
 // link loads in the same view. A failed load raises an error event and keeps the page that
-// was shown.
+// was shown. Each view keeps the cookies its pages set, for as long as it lives.
 #pragma once
 
 #include <functional>

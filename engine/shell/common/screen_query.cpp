@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/webview.h"
+
 namespace shell {
 
 namespace {
@@ -33,6 +35,39 @@ std::optional<Found> topmost(const eng::Stage& stage, Match match) {
     return found;
 }
 
+// The links a web view shows, each with its canvas box cut to the view's visible box.
+std::vector<std::pair<std::string, eng::Rect>> shownLinks(const eng::WebView& view,
+                                                          const eng::Rect& viewBox) {
+    std::vector<std::pair<std::string, eng::Rect>> shown;
+    for (const auto& link : view.links()) {
+        const eng::Point a = view.localToCanvas(
+            {link.box.x - view.anchorX() * view.width(), link.box.y - view.anchorY() * view.height()});
+        const eng::Point b = view.localToCanvas({link.box.right() - view.anchorX() * view.width(),
+                                                 link.box.bottom() - view.anchorY() * view.height()});
+        const eng::Rect box =
+            eng::Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)}
+                .intersected(viewBox);
+        if (!box.empty()) shown.emplace_back(link.text, box);
+    }
+    return shown;
+}
+
+const eng::WebView* asWebView(const eng::Node& node) {
+    return node.kind() == eng::NodeKind::Custom ? dynamic_cast<const eng::WebView*>(&node) : nullptr;
+}
+
+// The topmost web-view link showing `text` (exactly, or as part of it when not `exact`).
+std::optional<Found> findLink(const eng::Stage& stage, std::string_view text, bool exact) {
+    std::optional<Found> found;
+    stage.forEachVisible([&](const eng::VisibleNode& v) {
+        const eng::WebView* view = asWebView(*v.node);
+        if (!view || !(v.alpha > 0)) return;
+        for (const auto& [shown, box] : shownLinks(*view, v.bounds))
+            if (exact ? shown == text : shown.find(text) != std::string::npos) found = Found{v.node, box};
+    });
+    return found;
+}
+
 std::optional<Found> findShowing(const eng::Stage& stage, std::string_view text, bool fieldsOnly) {
     auto candidate = [&](const eng::Node& node) {
         return !fieldsOnly || node.kind() == eng::NodeKind::TextField;
@@ -43,13 +78,16 @@ std::optional<Found> findShowing(const eng::Stage& stage, std::string_view text,
             if (shown == text) return true;
         return false;
     });
+    if (!exact && !fieldsOnly && !text.empty()) exact = findLink(stage, text, true);
     if (exact || text.empty()) return exact;
-    return topmost(stage, [&](const eng::Node& node) {
+    auto containing = topmost(stage, [&](const eng::Node& node) {
         if (!candidate(node)) return false;
         for (auto shown : shownTexts(node))
             if (shown.find(text) != std::string_view::npos) return true;
         return false;
     });
+    if (!containing && !fieldsOnly) containing = findLink(stage, text, false);
+    return containing;
 }
 
 double round2(double v) { return std::round(v * 100) / 100; }
@@ -67,7 +105,15 @@ std::optional<Found> findText(const eng::Stage& stage, std::string_view text) {
     return findShowing(stage, text, false);
 }
 
-bool showsText(const eng::Stage& stage, std::string_view text) { return findText(stage, text).has_value(); }
+bool showsText(const eng::Stage& stage, std::string_view text) {
+    if (findText(stage, text)) return true;
+    bool shown = false;
+    stage.forEachVisible([&](const eng::VisibleNode& v) {
+        const eng::WebView* view = asWebView(*v.node);
+        if (view && v.alpha > 0 && view->text().find(text) != std::string::npos) shown = true;
+    });
+    return shown;
+}
 
 std::optional<Found> findImage(const eng::Stage& stage, std::string_view name) {
     return topmost(stage, [&](const eng::Node& node) {
@@ -101,6 +147,14 @@ nlohmann::ordered_json dumpScreen(const eng::Stage& stage) {
                                        v.bounds));
                 break;
             }
+            case eng::NodeKind::Custom:
+                if (const eng::WebView* view = asWebView(*v.node)) {
+                    // The page's text as one entry over the view, then each link it shows.
+                    texts.push_back(boxed({{"text", view->text()}}, v.bounds));
+                    for (const auto& [text, box] : shownLinks(*view, v.bounds))
+                        texts.push_back(boxed({{"text", text}}, box));
+                }
+                break;
             default:
                 break;
         }

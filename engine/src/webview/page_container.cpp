@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/fonts.h"
+
 namespace eng::web {
 
 namespace {
@@ -128,7 +130,8 @@ struct PageContainer::Font {
     bool overline = false;
 };
 
-PageContainer::PageContainer(ContainerHost host) : host_(std::move(host)) {
+PageContainer::PageContainer(ContainerHost host)
+    : host_(std::move(host)), defaultFont_(TextEngine::faceFor(kRegularFont).family) {
     fontOptions_ = cairo_font_options_create();
     // Unhinted metrics: widths measured here are the widths drawn at any device scale.
     cairo_font_options_set_hint_metrics(fontOptions_, CAIRO_HINT_METRICS_OFF);
@@ -197,11 +200,11 @@ int PageContainer::text_width(const char* text, litehtml::uint_ptr handle) {
     return static_cast<int>(std::ceil(logical.width / double(PANGO_SCALE)));
 }
 
-PangoLayout* PageContainer::layoutFor(cairo_t* cr, const Font& font, const char* text) const {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    pango_cairo_context_set_font_options(pango_layout_get_context(layout), fontOptions_);
-    pango_cairo_context_set_resolution(pango_layout_get_context(layout), 96);
-    pango_layout_context_changed(layout);
+PangoLayout* PageContainer::layoutFor(const Font& font, const char* text) const {
+    // Laid out in page pixels as text_width measured it, whatever the scale it is drawn at:
+    // a layout of the device's context would place its glyphs on device pixels and come
+    // out narrower or wider than measured, leaving gaps between the pieces of a Thai line.
+    PangoLayout* layout = pango_layout_new(measure_);
     pango_layout_set_font_description(layout, font.desc);
     pango_layout_set_text(layout, text, -1);
     if (font.underline || font.strike || font.overline) {
@@ -229,7 +232,7 @@ void PageContainer::draw_text(litehtml::uint_ptr hdc, const char* text, litehtml
     if (!cr || !font || !text) return;
     cairo_save(cr);
     applyClips(cr);
-    PangoLayout* layout = layoutFor(cr, *font, text);
+    PangoLayout* layout = layoutFor(*font, text);
     // Place the layout's baseline on the line's baseline.
     const int baseline = pango_layout_get_baseline(layout) / PANGO_SCALE;
     setColor(cr, color);
@@ -272,7 +275,7 @@ void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
         case litehtml::list_style_type_decimal_leading_zero:
             if (auto* font = reinterpret_cast<Font*>(marker.font)) {
                 const std::string number = std::to_string(marker.index) + ".";
-                PangoLayout* layout = layoutFor(cr, *font, number.c_str());
+                PangoLayout* layout = layoutFor(*font, number.c_str());
                 int w = 0, h = 0;
                 pango_layout_get_pixel_size(layout, &w, &h);
                 cairo_move_to(cr, p.x + p.width - w, p.y + p.height - h);

@@ -58,7 +58,8 @@ public:
                    litehtml::web_color color, const litehtml::position& pos) override;
     int pt_to_px(int pt) const override { return pt * 96 / 72; }
     int get_default_font_size() const override { return 16; }
-    const char* get_default_font_name() const override { return "sans-serif"; }
+    // The app's own Thai face: a page that names no font reads as the app's screens do.
+    const char* get_default_font_name() const override { return defaultFont_.c_str(); }
     void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override;
     void load_image(const char* src, const char* baseurl, bool redraw_on_ready) override;
     void get_image_size(const char* src, const char* baseurl, litehtml::size& sz) override;
@@ -88,7 +89,7 @@ public:
 
 private:
     struct Font;
-    PangoLayout* layoutFor(cairo_t* cr, const Font& font, const char* text) const;
+    PangoLayout* layoutFor(const Font& font, const char* text) const;
     void applyClips(cairo_t* cr) const;
 
     ContainerHost host_;
@@ -97,6 +98,7 @@ private:
     cairo_font_options_t* fontOptions_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    std::string defaultFont_;
     std::string pageUrl_;
     std::string baseUrl_;
     std::map<std::string, SurfacePtr> images_;

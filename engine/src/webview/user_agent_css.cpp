@@ -9,8 +9,8 @@ html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, framese
 h1, h2, h3, h4, h5, h6, noframes, ol, p, ul, center, dir, hr, menu, pre,
 header, footer, nav, section, article, aside, main, figure, figcaption { display: block; }
 head, script, style, title, link, meta, noscript, template, base { display: none; }
-html { background-color: white; color: black; }
-body { margin: 8px; font-family: sans-serif; font-size: 16px; line-height: 1.25; }
+html { color: black; }
+body { margin: 8px; font-size: 16px; line-height: 1.25; }
 p, blockquote, ul, ol, dl, pre, figure { margin-top: 1em; margin-bottom: 1em; }
 blockquote, figure { margin-left: 40px; margin-right: 40px; }
 h1 { font-size: 2em; margin: 0.67em 0; font-weight: bold; }

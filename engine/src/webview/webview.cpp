@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "cookie_jar.h"
 #include "engine/console.h"
 #include "engine/files.h"
 #include "engine/loop.h"
@@ -29,6 +30,17 @@ std::string cacheNameFor(const std::string& url) {
     return name;
 }
 
+// Where an element lies on the page. An inline element (a link within a line) has no
+// box of its own: it covers the pieces of text and pictures inside it.
+Rect placementOf(const litehtml::element::ptr& el) {
+    const litehtml::position p = el->get_placement();
+    Rect box{double(p.x), double(p.y), double(p.width), double(p.height)};
+    if (!box.empty()) return box;
+    for (std::size_t i = 0; i < el->get_children_count(); ++i)
+        box = box.united(placementOf(el->get_child(static_cast<int>(i))));
+    return box;
+}
+
 }  // namespace
 
 struct WebView::Impl {
@@ -38,6 +50,14 @@ struct WebView::Impl {
     std::map<std::string, std::string> stylesheets;  // address -> text ("" when it failed)
     std::set<std::string> stylesheetsAsked;
     std::vector<RequestId> resources;  // pictures and style sheets still coming
+    web::CookieJar cookies;            // this view's own, gone with it
+
+    // A GET of `url` with the view's cookies for it.
+    HttpRequest get(const std::string& url, HttpHeaders headers) const {
+        if (std::string cookie = cookies.headerFor(url); !cookie.empty())
+            headers.emplace_back("Cookie", std::move(cookie));
+        return HttpRequest{"GET", url, std::move(headers), {}};
+    }
 
     explicit Impl(web::ContainerHost host) : container(std::move(host)) {
         context.load_master_stylesheet(web::kUserAgentCss);
@@ -82,11 +102,13 @@ void WebView::navigate(const std::string& url, const std::string& type) {
     }
     if (pending_) http_.cancel(pending_);
     emit({url, type, std::nullopt, {}});
-    HttpRequest req{"GET", url, {{"Accept", "text/html,*/*;q=0.8"}, {"Accept-Language", "th,en;q=0.8"}}, {}};
+    HttpRequest req =
+        impl_->get(url, {{"Accept", "text/html,*/*;q=0.8"}, {"Accept-Language", "th,en;q=0.8"}});
     pending_ = http_.request(
         std::move(req),
         [this, url](const HttpResponse& response) {
             pending_ = {};
+            if (!response.networkError) impl_->cookies.take(url, response.headers);
             if (response.networkError || response.overLimit) {
                 emit({url, "", -1, response.errorMessage});
             } else if (!response.ok()) {
@@ -140,7 +162,20 @@ void WebView::paint(cairo_t* cr, double w, double h) {
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_clip(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
+    // Below a short page the view shows the page's own background, as a browser's canvas
+    // takes that of the root element or, when it has none, of the body.
+    litehtml::web_color canvas(255, 255, 255);
+    if (impl_->document && impl_->document->root()) {
+        const litehtml::element::ptr root = impl_->document->root();
+        for (const auto& el : {root, root->select_one("body")}) {
+            const litehtml::background* bg = el ? el->get_background(true) : nullptr;
+            if (bg && bg->m_color.alpha > 0) {
+                canvas = bg->m_color;
+                break;
+            }
+        }
+    }
+    cairo_set_source_rgb(cr, canvas.red / 255.0, canvas.green / 255.0, canvas.blue / 255.0);
     cairo_paint(cr);
     if (impl_->document) {
         const int top = static_cast<int>(std::lround(scrollY_));
@@ -190,7 +225,11 @@ void WebView::tapAt(double x, double y) {
 
 std::string WebView::text() const {
     std::string out;
-    if (impl_->document && impl_->document->root()) impl_->document->root()->get_text(out);
+    if (!impl_->document || !impl_->document->root()) return out;
+    // What the page shows: its body, not the title or scripts of its head.
+    const litehtml::element::ptr root = impl_->document->root();
+    const litehtml::element::ptr body = root->select_one("body");
+    (body ? body : root)->get_text(out);
     return out;
 }
 
@@ -203,8 +242,8 @@ std::vector<WebViewLink> WebView::links() const {
         WebViewLink link;
         link.href = impl_->container.resolve(href, nullptr);
         el->get_text(link.text);
-        const litehtml::position p = el->get_placement();
-        link.box = Rect{double(p.x), p.y - scrollY_, double(p.width), double(p.height)};
+        const Rect p = placementOf(el);
+        link.box = Rect{p.x, p.y - scrollY_, p.width, p.height};
         out.push_back(std::move(link));
     }
     return out;
@@ -213,7 +252,7 @@ std::vector<WebViewLink> WebView::links() const {
 void WebView::fetchImage(const std::string& url) {
     if (!isWebAddress(url)) return;  // stays empty
     const RequestId id = http_.download(
-        HttpRequest{"GET", url, {}, {}}, cacheNameFor(url), BaseDir::Caches,
+        impl_->get(url, {}), cacheNameFor(url), BaseDir::Caches,
         [this, url](const DownloadEvent& event) {
             if (event.phase != DownloadEvent::Phase::Ended) return;
             if (event.isError) return;  // the picture stays empty
@@ -230,8 +269,9 @@ std::optional<std::string> WebView::stylesheet(const std::string& url) {
     if (auto found = impl_->stylesheets.find(url); found != impl_->stylesheets.end()) return found->second;
     if (!isWebAddress(url) || !impl_->stylesheetsAsked.insert(url).second) return std::nullopt;
     const RequestId id = http_.request(
-        HttpRequest{"GET", url, {{"Accept", "text/css,*/*;q=0.1"}}, {}},
+        impl_->get(url, {{"Accept", "text/css,*/*;q=0.1"}}),
         [this, url](const HttpResponse& response) {
+            if (!response.networkError) impl_->cookies.take(url, response.headers);
             const bool usable = response.ok();
             impl_->stylesheets[url] = usable ? response.body : std::string();
             if (usable && !html_.empty()) {

@@ -1,6 +1,6 @@
-// Finding things on the stage the way a tester names them: by the text they show, by
-// the picture file they draw, by a field's placeholder; and the "@dump" picture of the
-// whole visible screen.
+// Finding things on the stage the way a tester names them: by the text they show (a web
+// view's links among them), by the picture file they draw, by a field's placeholder; and
+// the "@dump" picture of the whole visible screen.
 #pragma once
 
 #include <optional>
@@ -19,9 +19,11 @@ struct Found {
 };
 
 // The topmost visible text, button label or field (placeholder or text) that shows
-// exactly `text`; failing that, the topmost one that contains it.
+// exactly `text`, else a web-view link that does; failing that, the same search for one
+// that contains it.
 std::optional<Found> findText(const eng::Stage& stage, std::string_view text);
-// Whether any visible text or field shows `text` (exactly or within a longer text).
+// Whether any visible text or field shows `text` (exactly or within a longer text), or
+// the page of a visible web view holds it.
 bool showsText(const eng::Stage& stage, std::string_view text);
 // The topmost visible image whose file path ends with `name`.
 std::optional<Found> findImage(const eng::Stage& stage, std::string_view name);
@@ -29,7 +31,8 @@ std::optional<Found> findImage(const eng::Stage& stage, std::string_view name);
 std::optional<Found> findField(const eng::Stage& stage, std::string_view text);
 
 // {"texts": [...], "images": [...], "fields": [...]} for every visible object; a secure
-// field's text is given as drawn (bullets), never in the clear.
+// field's text is given as drawn (bullets), never in the clear. A web view gives its
+// page's whole text over its box, then each link on screen with the link's box.
 nlohmann::ordered_json dumpScreen(const eng::Stage& stage);
 
 }  // namespace shell

@@ -1,0 +1,81 @@
+// class.shop, the page "shop": the store's online shop in a web view, opened at the
+// member's own first page, with the basket in the navigation bar and a row of shop buttons
+// along the bottom that open the shop's order pages in the same view. The member leaves
+// through the side menu: no back button, no bottom menu.
+#include "class/myapp.h"
+#include "class/pages/page_frame.h"
+#include "class/pages/shop_pages.h"
+#include "engine/percent_codec.h"
+
+namespace velora::pages {
+
+namespace {
+
+// The order pages carry no member id: the shop knows the member from its first page.
+std::string orderPage(const std::string& pg) { return "/velora/shop/order/index.php?pg=" + pg; }
+
+class ShopPage final : public Page {
+public:
+    using Page::Page;
+
+    std::unique_ptr<eng::Group> create(double x, double top) override {
+        auto group = newPageGroup(x);
+        addPageBackground(*group, top - 2, eng::Color::gray(0.9));
+
+        // The footer lies under the web view, as under a phone's own web view, which is
+        // always drawn over the app's pictures.
+        auto* footer = group->add<eng::Image>("assets/footer-bg.png", eng::BaseDir::Resource, conW, 100);
+        footer->setPosition(conW / 2.0, conH - 100);
+
+        view_ = addStoreWebView(*group, context(), guard(), conW / 2.0, conH / 2.0 + 10, conW, conH - 110);
+        const std::string uid = eng::urlEncode(myapp.MemberInfo.id.value_or(""));
+        view_->request(storePage(context(), "/velora/shop/index.php?uid=" + uid + "&act=eco"));
+
+        addButton(*group, "assets/basket.png", 30, conW - 10 - 15, 39, "cart", "shop:basket");
+
+        struct ShopButton {
+            double slot;  // the centre in eighths of the screen width
+            const char* picture;
+            const char* caption;
+            const char* pg;
+        };
+        static constexpr ShopButton buttons[] = {
+            {1, "assets/xhome.png", "ร้านค้า", "home"},
+            {2.5, "assets/xpreorder.png", "จองสินค้า", "preorder"},
+            {4, "assets/basket.png", "ตะกร้า", "cart"},
+            {5.5, "assets/tag.png", "ติดตามสินค้า", "tag"},
+            {7, "assets/history.png", "ประวัติ", "history"},
+        };
+        for (const auto& b : buttons) {
+            const double cx = conW / 8.0 * b.slot;
+            addButton(*group, b.picture, 26, cx, conH - 29, b.pg, std::string("shop:") + b.pg);
+            auto* caption = group->add<eng::Text>(b.caption, myapp.mainFont, 14);
+            caption->setColor(eng::colors::black);
+            caption->setAlign(eng::TextAlign::Center);
+            caption->setPosition(cx, conH - 10);
+        }
+        return group;
+    }
+
+private:
+    // A picture that makes the web view open the order page `pg` when a touch on it begins.
+    void addButton(eng::Group& group, const char* picture, double size, double cx, double cy,
+                   const std::string& pg, const std::string& name) {
+        auto* button = group.add<eng::Image>(picture, eng::BaseDir::Resource, size, size);
+        button->setName(name);
+        button->setPosition(cx, cy);
+        button->addTouchListener([this, guard = guard(), pg](const eng::TouchEvent& e) {
+            if (e.phase == eng::TouchPhase::Began && guard.alive())
+                view_->request(storePage(context(), orderPage(pg)));
+            return true;
+        });
+    }
+
+    eng::WebView* view_ = nullptr;  // owned by the page's group
+};
+
+}  // namespace
+
+std::unique_ptr<Page> newShop(PageContext& context) { return std::make_unique<ShopPage>(context); }
+
+}  // namespace velora::pages
