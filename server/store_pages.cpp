@@ -5,6 +5,7 @@
 
 #include "engine/percent_codec.h"
 #include "operation.h"
+#include "password_hash.h"
 #include "shop_pictures.h"
 #include "stamp_ledger.h"
 
@@ -296,9 +297,22 @@ std::string htmlEscape(std::string_view text) {
     return out;
 }
 
-std::string StorePages::shopper(const PageRequest& req) {
-    if (auto it = req.params.find("uid"); it != req.params.end() && !it->second.empty()) return it->second;
-    return req.cookieUid;
+StorePages::Shopper StorePages::shopper(const PageRequest& req) {
+    constexpr std::size_t kMostShoppers = 50000;
+    std::lock_guard lock(mutex_);
+    if (auto it = req.params.find("uid"); it != req.params.end() && !it->second.empty()) {
+        std::string token = randomHex(16);
+        shoppers_[token] = it->second;
+        shopperOrder_.push_back(token);
+        while (shopperOrder_.size() > kMostShoppers) {
+            shoppers_.erase(shopperOrder_.front());
+            shopperOrder_.pop_front();
+        }
+        return {it->second, std::move(token)};
+    }
+    if (auto it = shoppers_.find(req.shopCookie); !req.shopCookie.empty() && it != shoppers_.end())
+        return {it->second, {}};
+    return {};
 }
 
 const std::string* StorePages::productPicture(const std::string& path) {
@@ -324,7 +338,8 @@ std::optional<PageReply> StorePages::render(Pool& pool, Connection& conn, const 
     bool shopHome = req.path == "/velora/shop/index.php";
     bool shopOrder = req.path == "/velora/shop/order/index.php";
     if (!shopHome && !shopOrder) return std::nullopt;
-    std::string uid = shopper(req);
+    const Shopper visitor = shopper(req);
+    const std::string& uid = visitor.uid;
     std::string name = uid.empty() ? std::string() : memberName(conn, uid);
     if (name.empty())
         return PageReply{
@@ -351,7 +366,7 @@ std::optional<PageReply> StorePages::render(Pool& pool, Connection& conn, const 
     } else {
         return std::nullopt;
     }
-    return PageReply{page(title, hello, body), uid};
+    return PageReply{page(title, hello, body), visitor.newCookie};
 }
 
 }  // namespace store

@@ -35,8 +35,9 @@ std::string cookieValue(const std::string& header, const std::string& name) {
         if (first != std::string::npos) pair = pair.substr(first);
         if (pair.rfind(name + "=", 0) == 0) {
             std::string value = pair.substr(name.size() + 1);
-            bool plain = !value.empty() && value.size() <= 20;
-            for (char c : value) plain = plain && c >= '0' && c <= '9';
+            // The shop's cookie is a token of hex digits; anything else is no cookie of ours.
+            bool plain = !value.empty() && value.size() <= 64;
+            for (char c : value) plain = plain && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
             return plain ? value : std::string();
         }
         pos = end + 1;
@@ -133,7 +134,7 @@ void StoreServer::installRoutes() {
 
     http_.Get(R"(/velora/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         PageRequest page{
-            req.path, {}, req.remote_addr, cookieValue(req.get_header_value("Cookie"), "velora_uid")};
+            req.path, {}, req.remote_addr, cookieValue(req.get_header_value("Cookie"), "velora_shop")};
         for (const auto& [k, v] : req.params) page.params[k] = v;
         std::optional<PageReply> reply;
         try {
@@ -149,8 +150,9 @@ void StoreServer::installRoutes() {
             res.set_content("no such page", "text/plain; charset=utf-8");
             return;
         }
-        if (!reply->shopUid.empty())
-            res.set_header("Set-Cookie", "velora_uid=" + reply->shopUid + "; Path=/velora/shop");
+        if (!reply->shopCookie.empty())
+            res.set_header("Set-Cookie",
+                           "velora_shop=" + reply->shopCookie + "; Path=/velora/shop; HttpOnly");
         res.set_content(reply->body, reply->contentType);
     });
 

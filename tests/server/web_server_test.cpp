@@ -147,7 +147,15 @@ TEST_F(StoreTest, PagesAreThaiHtmlAndEscapeWhatTheyEcho) {
         EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8") << path;
         EXPECT_NE(res->body.find("<html lang=\"th\">"), std::string::npos) << path;
     }
-    EXPECT_EQ(shopper.cookie, "velora_uid=6100001");
+    // The cookie is a random token, not the member id: a cookie written by hand opens
+    // nobody's cart.
+    EXPECT_EQ(shopper.cookie.rfind("velora_shop=", 0), 0u) << shopper.cookie;
+    EXPECT_EQ(shopper.cookie.find("6100001"), std::string::npos) << shopper.cookie;
+    for (const char* forged : {"velora_shop=6100001", "velora_uid=6100001", "velora_shop="}) {
+        const std::string body =
+            store.client().Get("/velora/shop/order/index.php?pg=cart", {{"Cookie", forged}})->body;
+        EXPECT_EQ(body.find("สมชาย"), std::string::npos) << forged;
+    }
     // The order pages the app opens without uid belong to the member whose cookie comes
     // with them, and to nobody else from the same address.
     EXPECT_NE(shopper.get("/velora/shop/order/index.php?pg=cart")->body.find("สมชาย"), std::string::npos);
