@@ -80,7 +80,7 @@ TEST_F(MemoryCardsEndToEnd, AddEditDeleteRestartAndTheNumberOnTheCardViewDecodes
                               "tap \"เพิ่มการ์ด\"\n"
                               "wait 500\n"
                               "focus \"ใส่ชื่อการ์ด\"\n"
-                              "type \"Lotus's Club\"\n"
+                              "type \"Malee's Club\"\n"
                               "focus \"ชื่อผู้ใช้การ์ด\"\n"
                               "type \"สมชาย ใจดี\"\n"
                               "back\n"
@@ -112,7 +112,7 @@ TEST_F(MemoryCardsEndToEnd, AddEditDeleteRestartAndTheNumberOnTheCardViewDecodes
                               // The first card gets another holder's name.
                               "tap \"แก้ไขการ์ด\"\n"
                               "wait 500\n"
-                              "tap \"ชื่อบัตร : Lotus's Club\"\n"
+                              "tap \"ชื่อบัตร : Malee's Club\"\n"
                               "wait 500\n"
                               "focus \"สมชาย ใจดี\"\n"
                               "type \"สมหญิง ใจดี\"\n"
@@ -150,7 +150,7 @@ TEST_F(MemoryCardsEndToEnd, AddEditDeleteRestartAndTheNumberOnTheCardViewDecodes
         "tap \"การ์ดทั้งหมด\"\n"
         "wait 500\n"
         "dump\n"
-        "tap \"ชื่อบัตร : Lotus's Club\"\n"
+        "tap \"ชื่อบัตร : Malee's Club\"\n"
         "wait 500\n"
         "state\n"
         "screenshot \"" +
@@ -163,7 +163,7 @@ TEST_F(MemoryCardsEndToEnd, AddEditDeleteRestartAndTheNumberOnTheCardViewDecodes
 
     const auto listed = textsOf(secondRun.record("@dump "));
     EXPECT_EQ(countStarting(listed, "ชื่อบัตร : "), 1u) << secondRun.record("@dump ").dump();
-    EXPECT_TRUE(has(listed, "ชื่อบัตร : Lotus's Club"));
+    EXPECT_TRUE(has(listed, "ชื่อบัตร : Malee's Club"));
     EXPECT_TRUE(has(listed, "ชื่อ : สมหญิง ใจดี"));
     EXPECT_TRUE(has(listed, std::string("หมายเลขบัตร : ") + kNumber));
     EXPECT_EQ(secondRun.record("@state ")["page"], "memory_card_detail");
