@@ -6,6 +6,7 @@
 #   a carousel fade (five taps on the middle banner): frame median and p95
 #   side-menu open and close (three times): frame p95
 #   scene slides, login -> forgot password -> login and login -> home: frame p95
+#   memory-card list of 500 cards (bench/seed_cards.sh): open, scroll p95
 #   stamp history of 10,000 rows (when bench/seed_history.sh exists): open, scroll p95
 # in three modes: headless (1080x1920), a 1:1 window (Xvfb 1200x2000) and a window scaled
 # to fit a 1280x1024 screen (Xvfb). Each figure is the median over RUNS runs of the app.
@@ -22,6 +23,7 @@ modes=${MODES:-headless window scaled}
 velora="$build/app/velora"
 store="$build/server/velora-store"
 seed="$root/bench/seed_history.sh"
+seed_cards="$root/bench/seed_cards.sh"
 # The store answers a member's newest 200 movements; this answers GetStamp with all of them.
 history_service="$build/bench/bench_history_service"
 work=$(mktemp -d)
@@ -71,6 +73,7 @@ app() {
   mode=$1; script=$2; out=$3
   if [ "$mode" = headless ]; then set -- --headless; else set -- ; fi
   rm -rf "$work/data"
+  if [ -n "${cards:-}" ]; then "$seed_cards" "$work/data" "$cards" >/dev/null; fi
   env VELORA_SERVICE_URL="${web_service:-$service}" VELORA_STORE_URL="$service" VELORA_QR_URL="$service" \
       VELORA_FRAMES=1 DISPLAY=":$display_no" \
       taskset -c "$cpus" "$velora" "$@" --data-dir "$work/data" --script "$script" >"$out" 2>&1 || true
@@ -81,9 +84,9 @@ waitfor "เข้าสู่ระบบ" 15000
 wait 2000
 frames begin
 tap "ลืมรหัสผ่าน?"
-waitfor "< เข้าสู่ระบบ" 5000
+waitfor "ขอรหัสผ่านใหม่" 5000
 wait 600
-tap "< เข้าสู่ระบบ"
+tap "ย้อนกลับ"
 waitfor "ชื่อผู้ใช้" 5000
 wait 1000
 frames end slide-forgot
@@ -181,6 +184,44 @@ frames end history-scroll
 quit
 EOF
 
+# The memory-card list: 500 cards on the phone, opened from the side menu's card menu,
+# scrolled by five flicks.
+cat >"$work/cards.velora" <<'EOF'
+waitfor "เข้าสู่ระบบ" 15000
+wait 2000
+focus "ชื่อผู้ใช้"
+type somchai
+focus "รหัสผ่าน"
+type velora123
+wait 600
+tap "เข้าสู่ระบบ"
+waitgone "ชื่อผู้ใช้" 10000
+wait 1500
+tapimage assets/menu.png
+wait 600
+tap "เมมโมรี่การ์ด"
+waitfor "การ์ดทั้งหมด" 5000
+wait 500
+frames begin
+tap "การ์ดทั้งหมด"
+waitfor "บัตรสมาชิกร้านค้า 1" 5000
+wait 1500
+frames end cards-open
+frames begin
+swipe 160 450 160 150 200
+wait 300
+swipe 160 450 160 150 200
+wait 300
+swipe 160 450 160 150 200
+wait 300
+swipe 160 150 160 450 200
+wait 300
+swipe 160 150 160 450 200
+wait 300
+frames end cards-scroll
+quit
+EOF
+
 median() { sort -n | awk '{a[NR]=$1} END {if (NR == 0) print "-"; else print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 # field LABEL KEY FILES... -> the values of KEY on the "@frames LABEL" lines, one a line
 field() {
@@ -223,6 +264,20 @@ for mode in $modes; do
     row "$label: slides login <-> forgot password" "p95 $p ms (median $m)" "p95 <= 6 ms" "$p" 6
     p=$(med slide-home p95-ms $files); m=$(med slide-home median-ms $files)
     row "$label: slide login -> home" "p95 $p ms (median $m)" "p95 <= 6 ms" "$p" 6
+  }
+  cfiles=""
+  for r in $(seq "$runs"); do
+    cards=500
+    app "$mode" "$work/cards.velora" "$work/cards-$mode-$r.out"
+    cards=""
+    cfiles="$cfiles $work/cards-$mode-$r.out"
+  done
+  # shellcheck disable=SC2086
+  {
+    o=$(med cards-open max-ms $cfiles)
+    row "$label: memory-card list of 500 opens" "$o ms (the longest frame)" "<= 50 ms" "$o" 50
+    p=$(med cards-scroll p95-ms $cfiles)
+    row "$label: memory-card list scroll" "p95 $p ms" "p95 <= 16.7 ms" "$p" 16.7
   }
   if [ ! -x "$seed" ] || [ ! -x "$history_service" ]; then
     row "$label: stamp history of 10,000 rows" "not measured: no seed script or history service" "" "-" 0
