@@ -5,6 +5,7 @@
 #include "engine/files.h"
 #include "engine/stage.h"
 #include "lib/json_read.h"
+#include "lib/lib_language.h"
 #include "lib/server_numbers.h"
 #include "member_app.h"
 
@@ -184,6 +185,10 @@ void openScanner(eng::Runtime& runtime, std::function<void(const std::string& te
             }
         },
         guard);
+}
+
+void alertWrongConfirmation(MemberApp& app) {
+    app.alert("หมายเลขยืนยันไม่ถูกต้อง", "กรุณากรอกเลขยืนยันให้ถูกต้อง ", {dict("ok")});
 }
 
 eng::TextField* addNumberField(eng::Group& parent, const std::string& placeholder, double cx, double cy,

@@ -142,6 +142,10 @@ void addBalanceChoice(eng::Group& page, eng::Runtime& runtime, const std::option
 void openScanner(eng::Runtime& runtime, std::function<void(const std::string& text)> onText,
                  std::function<void(const eng::ScanError& error)> onError, eng::Guard guard);
 
+// The alert of a confirmation number typed back wrong, the same on every page that asks
+// for one; nothing is sent after it.
+void alertWrongConfirmation(MemberApp& app);
+
 // A centred number field with a placeholder.
 eng::TextField* addNumberField(eng::Group& parent, const std::string& placeholder, double cx, double cy,
                                double width, double height);
