@@ -69,7 +69,7 @@ eng::Button* addButton(eng::Group& parent, const std::string& label, double cx, 
 }
 
 eng::Group* addBottomBar(eng::Group& page, PageContext& context, const std::string& backPage, double height,
-                         double buttonWidth, double buttonHeight) {
+                         double buttonWidth, double buttonHeight, std::optional<double> labelSize) {
     auto* bar = page.add<eng::Group>();
     bar->setName("bottomBar");
     auto* fill = bar->add<eng::Rectangle>(conW, height);
@@ -85,7 +85,7 @@ eng::Group* addBottomBar(eng::Group& page, PageContext& context, const std::stri
         [arranger, guard, backPage] {
             if (guard.alive()) arranger->gotoPage(backPage);
         },
-        4, buttonHeight >= 35 ? 20 : 16);
+        4, labelSize.value_or(buttonHeight >= 35 ? 20 : 16));
     return bar;
 }
 
