@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "class/pages/merchant_rules.h"
+#include "class/pages/stamp_rules.h"
 #include "engine/widget.h"
 #include "lib/lib_language.h"
 #include "stamp_page_rig.h"
@@ -55,6 +56,19 @@ TEST(CustomerCode, SplitsAtEverySlashAndCountsEmptyPieces) {
         EXPECT_EQ(code.receiverId(), c.receiver);
         EXPECT_EQ(code.amount(), c.amount);
     }
+}
+
+// The customer's app writes the code and the shop's app reads it: each piece must come
+// back as what it was made from, or the stamps would go from or to the wrong account.
+TEST(CustomerCode, ReadsBackTheStampDeductionQrTextTheCustomersAppMakes) {
+    const CustomerCode code =
+        merchant::readCustomerCode(stamps::stampDeductionQrText("12", "6100003", "6100001", 7));
+    ASSERT_EQ(code.kind, CustomerCode::Kind::DeductionQr);
+    EXPECT_EQ(code.stampId(), "12");
+    EXPECT_EQ(code.receiverId(), "6100003");
+    EXPECT_EQ(code.customerId(), "6100001");
+    EXPECT_EQ(code.amount(), "7");
+    EXPECT_EQ(code.pieces.back(), stamps::kDeductionMark);
 }
 
 class Merchant : public StampPageTest {

@@ -98,16 +98,12 @@ TEST_F(ShopPages, EventsGoToTheConsoleAndAFailedLoadAlertsButKeepsThePageAndItsB
     EXPECT_FALSE(fx.alert());
 }
 
-TEST_F(ShopPages, TheCouponPageOpensFromTheHubAndItsBackBarAlwaysLeadsToTheHub) {
-    // From the vouchers hub's tile, and from any other page that opens it (the merchant
-    // menu's tile does the same).
-    for (const std::string from : {"a_vouchers", "A_Stamp"}) {
+TEST_F(ShopPages, TheCouponPageOpensFromBothMenusAndItsBackBarAlwaysLeadsToTheHub) {
+    // By the "ร้านค้า" tile of the vouchers hub and of the merchant menu alike.
+    for (const std::string from : {"a_vouchers", "a_market"}) {
         SCOPED_TRACE(from);
         go(from);
-        if (from == "a_vouchers")
-            ASSERT_TRUE(touchDownOn("tile:market"));
-        else
-            arranger->gotoPage("market");
+        ASSERT_TRUE(touchDownOn("tile:market"));
         fx.advance(300);
         ASSERT_EQ(page(), "market");
         EXPECT_EQ(answerLatestPage("<p>คูปองร้านค้า</p>"), store("/velora/coupon"));

@@ -112,7 +112,7 @@ private:
                 app().alert("จำนวนไม่ถูกต้อง", "คุณใส่จำนวนแสตมป์ไม่ถูกต้อง ", {dict("ok")});
                 return;
             case QrAmount::Result::WrongConfirmation:
-                app().alert("หมายเลขยืนยันไม่ถูกต้อง", "กรุณากรอกเลขยืนยันให้ถูกต้อง ", {dict("ok")});
+                alertWrongConfirmation(app());
                 return;
             case QrAmount::Result::Ok:
                 break;

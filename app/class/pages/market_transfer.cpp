@@ -88,7 +88,7 @@ private:
     void collect() {
         if (collection_.onItsWay()) return;
         if (!number_.matches(confirm_->text())) {
-            merchant::alertWrongConfirmation(app());
+            stamps::alertWrongConfirmation(app());
             return;
         }
         // The stamps go to the shop the QR text names, which the customer's app took from

@@ -40,7 +40,7 @@ private:
     void collect() {
         if (collection_.onItsWay()) return;
         if (!number_.matches(confirm_->text())) {
-            merchant::alertWrongConfirmation(app());
+            stamps::alertWrongConfirmation(app());
             return;
         }
         // The amount goes as typed, neither checked against the balance nor for being a

@@ -35,10 +35,6 @@ void addOkAndCancel(eng::Group& parent, PageContext& context, double y, std::fun
         6, 20);
 }
 
-void alertWrongConfirmation(MemberApp& app) {
-    app.alert("หมายเลขยืนยันไม่ถูกต้อง", "กรุณากรอกเลขยืนยันให้ถูกต้อง ", {dict("ok")});
-}
-
 bool Collection::send(PageContext& context, Fields fields, std::function<void()> remember) {
     if (*onItsWay_) return false;
     *onItsWay_ = true;

@@ -32,9 +32,6 @@ eng::TextField* addConfirmation(eng::Group& parent, const ConfirmationNumber& nu
 // "ตกลง" at `y` running `onOk`, and under it "ยกเลิก", which goes to the merchant menu.
 void addOkAndCancel(eng::Group& parent, PageContext& context, double y, std::function<void()> onOk);
 
-// The alert of a confirmation number typed wrong.
-void alertWrongConfirmation(MemberApp& app);
-
 // One collection of a page: StampTransfer with `fields`, never a second one while the
 // first is on its way. On "success" the success alert shows, `remember` stores what the
 // receipt shows and the receipt page opens (also when the member has left the page in the

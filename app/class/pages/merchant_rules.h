@@ -8,10 +8,6 @@
 
 namespace velora::merchant {
 
-// The fifth piece the customer's app writes into a stamp-deduction QR text; it is not
-// examined when the text is read.
-inline constexpr const char* kDeductionMark = "C2MCreate";
-
 struct CustomerCode {
     enum class Kind {
         NotACode,     // neither one piece nor five
@@ -30,7 +26,8 @@ struct CustomerCode {
 };
 
 // Splits `text` at every "/" (a plain character; two in a row make an empty piece) and
-// tells what the pieces are.
+// tells what the pieces are. The fifth piece of a stamp-deduction QR text (the mark
+// stamps::stampDeductionQrText writes) is not examined.
 CustomerCode readCustomerCode(std::string_view text);
 
 }  // namespace velora::merchant

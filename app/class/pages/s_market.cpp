@@ -20,7 +20,7 @@ public:
         const double height = conH - stamps::kBottomBarHeight - top;
         auto* view = addStoreWebView(*group, context(), guard(), conW / 2.0, top + height / 2, conW, height);
         view->request(storePage(context(), "/velora/coupon"));
-        stamps::addBottomBar(*group, context(), "a_vouchers", stamps::kBottomBarHeight, 80, 25);
+        stamps::addBottomBar(*group, context(), "a_vouchers", stamps::kBottomBarHeight, 80, 25, 17);
         return group;
     }
 };

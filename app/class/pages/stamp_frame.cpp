@@ -5,6 +5,7 @@
 #include "engine/files.h"
 #include "engine/stage.h"
 #include "lib/json_read.h"
+#include "lib/lib_language.h"
 #include "lib/server_numbers.h"
 #include "member_app.h"
 
@@ -68,7 +69,7 @@ eng::Button* addButton(eng::Group& parent, const std::string& label, double cx, 
 }
 
 eng::Group* addBottomBar(eng::Group& page, PageContext& context, const std::string& backPage, double height,
-                         double buttonWidth, double buttonHeight) {
+                         double buttonWidth, double buttonHeight, std::optional<double> labelSize) {
     auto* bar = page.add<eng::Group>();
     bar->setName("bottomBar");
     auto* fill = bar->add<eng::Rectangle>(conW, height);
@@ -84,7 +85,7 @@ eng::Group* addBottomBar(eng::Group& page, PageContext& context, const std::stri
         [arranger, guard, backPage] {
             if (guard.alive()) arranger->gotoPage(backPage);
         },
-        4, buttonHeight >= 35 ? 20 : 16);
+        4, labelSize.value_or(buttonHeight >= 35 ? 20 : 16));
     return bar;
 }
 
@@ -184,6 +185,10 @@ void openScanner(eng::Runtime& runtime, std::function<void(const std::string& te
             }
         },
         guard);
+}
+
+void alertWrongConfirmation(MemberApp& app) {
+    app.alert("หมายเลขยืนยันไม่ถูกต้อง", "กรุณากรอกเลขยืนยันให้ถูกต้อง ", {dict("ok")});
 }
 
 eng::TextField* addNumberField(eng::Group& parent, const std::string& placeholder, double cx, double cy,

@@ -58,9 +58,11 @@ eng::Button* addButton(eng::Group& parent, const std::string& label, double cx, 
                        double cornerRadius = 4, double fontSize = 18);
 
 // The dark red bar along the bottom edge (`height` high) with a back button at its left
-// end that goes to `backPage` on release. Returns the bar's group.
+// end that goes to `backPage` on release. The label is 20 on a large button and 16 on a
+// small one unless `labelSize` is given. Returns the bar's group.
 eng::Group* addBottomBar(eng::Group& page, PageContext& context, const std::string& backPage,
-                         double height = kBottomBarHeight, double buttonWidth = 90, double buttonHeight = 25);
+                         double height = kBottomBarHeight, double buttonWidth = 90, double buttonHeight = 25,
+                         std::optional<double> labelSize = std::nullopt);
 
 // The picture `file` of the picture cache at `scale`, or "assets/noStamp.jpg" at
 // `fallbackScale` when it is not there (or `file` is not a plain file name).
@@ -141,6 +143,10 @@ void addBalanceChoice(eng::Group& page, eng::Runtime& runtime, const std::option
 // included) to `onError`. Nothing runs once `guard`'s owner is gone.
 void openScanner(eng::Runtime& runtime, std::function<void(const std::string& text)> onText,
                  std::function<void(const eng::ScanError& error)> onError, eng::Guard guard);
+
+// The alert of a confirmation number typed back wrong, the same on every page that asks
+// for one; nothing is sent after it.
+void alertWrongConfirmation(MemberApp& app);
 
 // A centred number field with a placeholder.
 eng::TextField* addNumberField(eng::Group& parent, const std::string& placeholder, double cx, double cy,

@@ -392,7 +392,7 @@ std::string stampDeductionQrText(std::string_view stampId, std::string_view mark
                                  std::string_view memberId, double amount) {
     std::string text;
     text.append(stampId).append("/").append(marketId).append("/").append(memberId);
-    text.append("/").append(showNumber(amount)).append("/C2MCreate");
+    text.append("/").append(showNumber(amount)).append("/").append(kDeductionMark);
     return text;
 }
 

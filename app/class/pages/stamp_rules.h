@@ -202,7 +202,11 @@ struct QrAmount {
 QrAmount checkQrAmount(std::string_view amountField, const OptText& balance,
                        std::string_view confirmationField, const ConfirmationNumber& number);
 
-// stamp type / merchant / member / amount (shown number) / "C2MCreate".
+// The fifth piece of every stamp-deduction QR text.
+inline constexpr std::string_view kDeductionMark = "C2MCreate";
+
+// stamp type / merchant / member / amount (shown number) / kDeductionMark; the merchant
+// pages read it back with merchant::readCustomerCode.
 std::string stampDeductionQrText(std::string_view stampId, std::string_view marketId,
                                  std::string_view memberId, double amount);
 

@@ -55,7 +55,7 @@ public:
 private:
     void send() {
         if (!number_.matches(confirm_->text())) {
-            app().alert("หมายเลขยืนยันไม่ถูกต้อง", "กรุณากรอกเลขยืนยันให้ถูกต้อง ", {dict("ok")});
+            alertWrongConfirmation(app());
             return;
         }
         if (*sending_) return;  // one transfer at a time

@@ -6,18 +6,18 @@
 namespace velora::pages {
 
 namespace {
-// A page's links are the page's own text: one console line each, whatever they hold.
+// The addresses come from the store's pages, whose links may hold anything: each is cut to
+// one printable console line of at most this many characters.
 constexpr std::size_t kMaxShownUrl = 2000;
 }  // namespace
 
 eng::WebViewListener webPageEvents(MemberApp& app, eng::Guard owner) {
-    MemberApp* shown = &app;
-    return [shown, owner](const eng::WebViewEvent& e) {
+    return [app = &app, owner](const eng::WebViewEvent& e) {
         if (!owner.alive()) return;
         if (!e.url.empty())
             eng::console::print("You are visiting: " + eng::console::printable(e.url, kMaxShownUrl, "…"));
         if (!e.type.empty()) eng::console::print("The event.type is " + e.type);
-        if (e.errorCode) shown->alert("Error!", e.errorMessage, {"OK"});
+        if (e.errorCode) app->alert("Error!", e.errorMessage, {"OK"});
     };
 }
 
