@@ -157,18 +157,20 @@ TEST_F(Profile, ALongThaiNameAndALongAddressStayOnTheScreen) {
 }
 
 TEST_F(Profile, ThePasswordFieldsAreEmptiedAfterEveryReply) {
+    enum class Answer { Reply, Unreadable, NetworkFailure };
     struct Case {
         const char* what;
-        bool network;
+        Answer answer;
         json reply;
         const char* title;
         const char* message;
     };
     const Case cases[] = {
-        {"success", false, {{"status", "success"}}, "Complete", "อัพเดทข้อมูลเรียบร้อยแล้ว"},
-        {"refusal", false, {{"status", "fail"}}, "error", "กรอกข้อมูลไม่ถูกต้อง"},
-        {"a reply with no status", false, json::array(), "error", "กรอกข้อมูลไม่ถูกต้อง"},
-        {"network failure", true, {}, "error", "กรอกข้อมูลไม่ถูกต้อง"},
+        {"success", Answer::Reply, {{"status", "success"}}, "Complete", "อัพเดทข้อมูลเรียบร้อยแล้ว"},
+        {"refusal", Answer::Reply, {{"status", "fail"}}, "error", "กรอกข้อมูลไม่ถูกต้อง"},
+        {"a reply with no status", Answer::Reply, json::array(), "error", "กรอกข้อมูลไม่ถูกต้อง"},
+        {"a reply that cannot be read", Answer::Unreadable, {}, "error", "กรอกข้อมูลไม่ถูกต้อง"},
+        {"network failure", Answer::NetworkFailure, {}, "error", "กรอกข้อมูลไม่ถูกต้อง"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,8 +183,10 @@ TEST_F(Profile, ThePasswordFieldsAreEmptiedAfterEveryReply) {
         EXPECT_EQ(sentField("change_pwd", "oldpwd"), "velora123");
         EXPECT_EQ(sentField("change_pwd", "newpwd1"), "n3w-Secret");
         EXPECT_EQ(sentField("change_pwd", "newpwd2"), "n3w-Secret");
-        if (c.network)
+        if (c.answer == Answer::NetworkFailure)
             ASSERT_TRUE(fx.failNetwork("change_pwd"));
+        else if (c.answer == Answer::Unreadable)
+            ASSERT_TRUE(fx.replyText("change_pwd", "<html>n3w-Secret</html>", 500));
         else
             ASSERT_TRUE(fx.reply("change_pwd", c.reply));
         fx.advance(1);

@@ -70,13 +70,12 @@ void PasswordForm::send() {
     app_.api().change_pwd(std::move(fields),
                           [app, fieldsOf, owner = owner_, sending = sending_](const ApiReply& reply) {
                               *sending = false;
-                              if (reply) {
-                                  if (jr::statusIs(*reply, "success"))
-                                      app->alert("Complete", "อัพเดทข้อมูลเรียบร้อยแล้ว", {"ok"});
-                                  else
-                                      app->alert("error", "กรอกข้อมูลไม่ถูกต้อง", {"ok"});
-                              }
-                              // An undecodable reply has had its alert from the web-service client already.
+                              // Only "success" says the password changed: a reply that could not
+                              // be read (its own alert is beneath) leaves the member told it did not.
+                              if (reply && jr::statusIs(*reply, "success"))
+                                  app->alert("Complete", "อัพเดทข้อมูลเรียบร้อยแล้ว", {"ok"});
+                              else
+                                  app->alert("error", "กรอกข้อมูลไม่ถูกต้อง", {"ok"});
                               if (!owner.alive()) return;
                               for (auto* field : fieldsOf) field->setText("");
                           });
