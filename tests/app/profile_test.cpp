@@ -208,6 +208,8 @@ TEST_F(Profile, ThePasswordFieldsAreEmptiedAfterEveryReply) {
     }
     for (const auto& line : fx.console.lines())
         EXPECT_EQ(line.find("n3w-Secret"), std::string::npos) << "a password reached the console: " << line;
+    EXPECT_FALSE(fx.keepsOnThePhone("n3w-Secret"));
+    EXPECT_FALSE(fx.keepsOnThePhone("velora123"));
 }
 
 TEST_F(Profile, EmptyFieldsAreSentAsTheyAreAndASecondTapWaitsForTheReply) {

@@ -320,6 +320,11 @@ TEST(Registration, SignupFormAsTheCheckLeftIt) {
         EXPECT_EQ(sent->field("email"), "somying@example.com");
         EXPECT_EQ(sent->field("lineid"), "somying.line");
         EXPECT_FALSE(r.f.native.keyboardVisible());
+        // The account made, nothing of its password is kept on the phone.
+        ASSERT_TRUE(r.f.reply("regis_member", {{"status", "success"}}));
+        r.f.advance(500);
+        ASSERT_EQ(r.f.scene(), "sclogin");
+        EXPECT_FALSE(r.f.keepsOnThePhone("pw&=+%1"));
     }
     {
         SCOPED_TRACE("old member: the heading, the name from the reply, the phone as typed");
@@ -355,8 +360,6 @@ TEST(Registration, PasswordsMustMatchButMayBothBeEmpty) {
     ASSERT_TRUE(r.f.tap("สมัครสมาชิก"));
     ASSERT_EQ(r.f.sent("regis_member"), 1u);
     EXPECT_EQ(r.f.pending("regis_member")->field("password"), "");
-    // Nothing of the passwords is kept on the phone.
-    EXPECT_FALSE(r.f.app->db().GET_DATA("password"));
 }
 
 TEST(Registration, EachSignupAnswer) {
