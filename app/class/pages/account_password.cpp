@@ -66,9 +66,9 @@ void PasswordForm::send() {
     // The verdict is shown even when the member has left the page meanwhile: whether the
     // password changed is worth knowing wherever they are. The fields go with the page.
     MemberApp* app = &app_;
-    auto fieldsOf = fields_;
+    auto toEmpty = fields_;
     app_.api().change_pwd(std::move(fields),
-                          [app, fieldsOf, owner = owner_, sending = sending_](const ApiReply& reply) {
+                          [app, toEmpty, owner = owner_, sending = sending_](const ApiReply& reply) {
                               *sending = false;
                               // Only "success" says the password changed: a reply that could not
                               // be read (its own alert is beneath) leaves the member told it did not.
@@ -77,7 +77,7 @@ void PasswordForm::send() {
                               else
                                   app->alert("error", "กรอกข้อมูลไม่ถูกต้อง", {"ok"});
                               if (!owner.alive()) return;
-                              for (auto* field : fieldsOf) field->setText("");
+                              for (auto* field : toEmpty) field->setText("");
                           });
 }
 

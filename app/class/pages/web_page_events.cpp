@@ -11,13 +11,12 @@ constexpr std::size_t kMaxShownUrl = 2000;
 }  // namespace
 
 eng::WebViewListener webPageEvents(MemberApp& app, eng::Guard owner) {
-    MemberApp* shown = &app;
-    return [shown, owner](const eng::WebViewEvent& e) {
+    return [app = &app, owner](const eng::WebViewEvent& e) {
         if (!owner.alive()) return;
         if (!e.url.empty())
             eng::console::print("You are visiting: " + eng::console::printable(e.url, kMaxShownUrl, "…"));
         if (!e.type.empty()) eng::console::print("The event.type is " + e.type);
-        if (e.errorCode) shown->alert("Error!", e.errorMessage, {"OK"});
+        if (e.errorCode) app->alert("Error!", e.errorMessage, {"OK"});
     };
 }
 
