@@ -507,5 +507,33 @@ TEST(Registration, KeyboardLeavesEveryFieldInView) {
     EXPECT_EQ(r.f.sent("regis_member"), 1u);
 }
 
+// The keyboard goes at once and the lifted form slides down after it: on the way down the
+// screen's foot shows the scene's own ground, never black.
+TEST(Registration, ALiftedFormSlidesDownWithoutBlackUnderIt) {
+    auto footCovered = [](const AppFixture& f) {
+        bool covered = false;
+        f.stage.forEachVisible([&](const eng::VisibleNode& v) {
+            if (v.node->kind() != eng::NodeKind::Group && v.alpha > 0 && v.bounds.contains(160, 575))
+                covered = true;
+        });
+        return covered;
+    };
+    auto slideDown = [&](Registration& r, const char* scene, const char* field) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(r.f.typeInto(field, "1"));
+        r.f.advance(400);
+        r.f.tapAt(160, 40);
+        ASSERT_FALSE(r.f.native.keyboardVisible());
+        r.f.advance(200);
+        ASSERT_LT(r.f.sceneView(scene)->y(), 0) << "not on its way down";
+        EXPECT_TRUE(footCovered(r.f));
+    };
+    Registration r;
+    slideDown(r, "register", "หมายเลขโทรศัพท์");
+    r.f.advance(400);
+    r.toSignup(kNewUser);
+    slideDown(r, "register_signup", kUsername);
+}
+
 }  // namespace
 }  // namespace velora
