@@ -63,6 +63,7 @@ TEST_F(RegistrationEndToEnd, NewMemberSignsUpLogsInAndChangesItsPassword) {
         "tapimage assets/menu.png\n"
         "wait 500\n"
         "tap ข้อมูลส่วนตัว\n"
+        "waitfor บัญชีของฉัน 3000\n"  // the profile menu's first tile
         "wait 500\n"
         "state\n"
         "tapimage assets/J_user_password.png\n"
