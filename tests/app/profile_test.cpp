@@ -240,10 +240,21 @@ TEST_F(Profile, TheFieldBeingTypedInAndTheButtonStayAboveTheKeyboard) {
         EXPECT_LE(button->contentBounds().bottom(), kKeyboardTop) << "while field " << i << " is edited";
         EXPECT_GE(named("memberName")->contentBounds().top(), 0) << "the heading left the screen";
     }
-    // The lifted button takes the tap; the verdict comes with the form back down.
+    // The lifted button takes the tap; the verdict comes with the form back down, and on
+    // its way down the screen's foot shows the page's own ground.
     ASSERT_TRUE(fx.tap("เปลี่ยนรหัส"));
     EXPECT_EQ(fx.sent("change_pwd"), 1u);
-    fx.advance(400);
+    fx.advance(200);
+    ASSERT_LT(pageY(), 0);
+    const eng::Node* atFoot = nullptr;
+    fx.stage.forEachVisible([&](const eng::VisibleNode& v) {
+        if (v.node->kind() != eng::NodeKind::Group && v.alpha > 0 && v.bounds.contains(160, 578))
+            atFoot = v.node;
+    });
+    const eng::Node* owner = atFoot;
+    while (owner && owner != arranger->currentPageGroup()) owner = owner->parent();
+    EXPECT_TRUE(owner) << "what shows at the foot is not the page's";
+    fx.advance(200);
     EXPECT_EQ(pageY(), 0);
 }
 

@@ -9,6 +9,7 @@
 #include "lib/lib_api.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
+#include "scenes/scene_parts.h"
 
 namespace velora::pages::account {
 
@@ -35,6 +36,7 @@ void PasswordForm::build(eng::Group& page, eng::Node& background, eng::Guard own
     owner_ = std::move(owner);
     lift_.setGroup(page);
     lift_.catchTouches(background);
+    lift_.catchTouches(*addGroundBelowFoot(page));
     addMemberHeading(page, app_);
 
     const char* placeholders[] = {"password", "newpassword", "re-newpassword"};
