@@ -12,10 +12,15 @@
 
 namespace {
 
+// The lines that type `text` (a script argument, quoted where it needs it) into the field
+// with the placeholder `placeholder`.
+std::string typeLines(const std::string& placeholder, const std::string& text) {
+    return "focus \"" + placeholder + "\"\ntype " + text + "\n";
+}
+
 // A login attempt on the login scene already shown: the texts typed, the form sent.
 std::string loginAttemptLines(const std::string& user, const std::string& password) {
-    return "focus \"ชื่อผู้ใช้\"\ntype " + user + "\nfocus \"รหัสผ่าน\"\ntype " + password +
-           "\nsubmit\nwait 400\ntap \"เข้าสู่ระบบ\"\n";
+    return typeLines("ชื่อผู้ใช้", user) + typeLines("รหัสผ่าน", password) + "submit\nwait 400\ntap \"เข้าสู่ระบบ\"\n";
 }
 
 using RegistrationEndToEnd = e2e::EndToEndTest;
@@ -44,9 +49,8 @@ TEST_F(RegistrationEndToEnd, NewMemberSignsUpLogsInAndChangesItsPassword) {
         "type \"สมหญิง สมัครใหม่\"\n"
         "focus \"อีเมล\"\n"
         "type somying@example.com\n";
-    script += "focus \"ชื่อผู้ใช้\"\ntype " + username + "\n";
-    script += "focus \"รหัสผ่าน\"\ntype " + quotedPassword + "\n";
-    script += "focus \"ยืนยันรหัสผ่าน\"\ntype " + quotedPassword + "\n";
+    script += typeLines("ชื่อผู้ใช้", username) + typeLines("รหัสผ่าน", quotedPassword) +
+              typeLines("ยืนยันรหัสผ่าน", quotedPassword);
     script +=
         "wait 400\n"
         "tap \"สมัครสมาชิก\"\n"
@@ -70,9 +74,8 @@ TEST_F(RegistrationEndToEnd, NewMemberSignsUpLogsInAndChangesItsPassword) {
         "waitfor เปลี่ยนรหัส 3000\n"
         "wait 300\n"
         "state\n";
-    script += "focus \"รหัสผ่าน\"\ntype " + quotedPassword + "\n";
-    script += "focus \"รหัสผ่านใหม่\"\ntype " + newPassword + "\n";
-    script += "focus \"ยืนยันรหัสผ่านใหม่\"\ntype " + newPassword + "\n";
+    script += typeLines("รหัสผ่าน", quotedPassword) + typeLines("รหัสผ่านใหม่", newPassword) +
+              typeLines("ยืนยันรหัสผ่านใหม่", newPassword);
     script +=
         "wait 400\n"
         "tap เปลี่ยนรหัส\n"
