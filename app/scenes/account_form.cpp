@@ -53,11 +53,9 @@ eng::TextField* addFormField(eng::Group& parent, double cx, double cy, double wi
 eng::TextField* addPhoneField(eng::Group& parent, double cx, double cy) {
     addImage(parent, "assets/J_regis_mobile.png", cx - kFieldWidth / 2 - kIconGap - kIconSize / 2, cy,
              kIconSize, kIconSize);
-    auto* field = parent.add<eng::TextField>(kFieldWidth, kFieldHeight);
-    field->setPosition(cx, cy);
-    field->setFont(myapp.mainFontBold, 18);
+    auto* field =
+        addFormField(parent, cx, cy, kFieldWidth, kFieldHeight, dict("telephone"), myapp.mainFontBold, 18);
     field->setKeyboard(eng::KeyboardType::Number);
-    field->setPlaceholder(dict("telephone"));
     return field;
 }
 

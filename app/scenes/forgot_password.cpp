@@ -54,10 +54,7 @@ protected:
         lift_->catchTouches(*addFullScreenImage(view(), "assets/bglogin.png"));
         lift_->catchTouches(*addImage(view(), "assets/J_forgot_password.png", conW / 2.0 + 45,
                                       kPanelY - kPanelHeight / 2 - 80, 160, 160));
-        auto* panel = view().add<eng::RoundedRect>(kPanelWidth, kPanelHeight, 20);
-        panel->setPosition(conW / 2.0, kPanelY);
-        panel->setFill(eng::colors::white);
-        lift_->catchTouches(*panel);
+        lift_->catchTouches(*addPanel(view(), kPanelWidth, kPanelHeight, 20, conW / 2.0, kPanelY));
 
         phone_ = addPhoneField(view(), conW / 2.0 + 20, kFieldY);
         lift_->addField(*phone_);

@@ -42,6 +42,7 @@ protected:
         lift_ = std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = kLift});
         lift_->setGroup(view());
 
+        lift_->catchTouches(*addGroundBelowFoot(view()));
         lift_->catchTouches(*addFullScreenImage(view(), "assets/bglogin.png"));
         const double bannerW = kBannerWidth * kPictureScale, bannerH = kBannerHeight * kPictureScale;
         const double badge = kBadgeSize * kPictureScale;

@@ -50,6 +50,7 @@ protected:
         const bool oldMember = regis.status == "success";
         const bool newUser = regis.status == "new user";
 
+        lift_->catchTouches(*addGroundBelowFoot(view()));
         lift_->catchTouches(*addFullScreenImage(view(), "assets/bglogin.png"));
         lift_->catchTouches(*addPanel(view(), kPanelWidth, kPanelHeight, 20, conW / 2.0, conH / 2.0));
         lift_->catchTouches(*addImage(view(), "assets/regis.png", kPictureLeft + kPicture / 2,

@@ -1,6 +1,7 @@
 #include "scenes/scene_parts.h"
 
 #include "class/myapp.h"
+#include "engine/native.h"
 
 namespace velora {
 
@@ -20,6 +21,14 @@ eng::Rectangle* addBackground(eng::Group& parent, eng::Color color) {
     rect->setPosition(conW / 2.0, conH / 2.0);
     rect->setFill(color);
     return rect;
+}
+
+eng::Rectangle* addGroundBelowFoot(eng::Group& parent) {
+    auto* ground = parent.add<eng::Rectangle>(conW, conH);
+    ground->setAnchor(0, 0);
+    ground->setPosition(0, conH);
+    ground->setFill(eng::Native::kKeyboardColor);
+    return ground;
 }
 
 eng::Text* addText(eng::Group& parent, const std::string& text, const std::string& font, double size,

@@ -20,6 +20,9 @@ eng::Image* addImage(eng::Group& parent, const std::string& file, double cx, dou
 eng::Image* addFullScreenImage(eng::Group& parent, const std::string& file,
                                eng::BaseDir dir = eng::BaseDir::Resource);
 eng::Rectangle* addBackground(eng::Group& parent, eng::Color color);
+// A whole screen of the keyboard's grey below the screen's foot: a form lifted over the
+// keyboard rests on it, so no black shows under the form while it slides back down.
+eng::Rectangle* addGroundBelowFoot(eng::Group& parent);
 eng::Text* addText(eng::Group& parent, const std::string& text, const std::string& font, double size,
                    double cx, double cy, eng::Color color);
 

@@ -26,9 +26,6 @@ constexpr double kLift = 240;
 constexpr eng::Millis kSlideInterval = 9000;
 constexpr eng::Millis kSlideFade = 200;
 constexpr double kSwipeBack = 50;
-// How far the scene's ground reaches below the screen's foot: a whole screen, so however
-// far the form is lifted no black shows between it and the keyboard.
-constexpr double kBelowFoot = conH;
 
 class LoginScene final : public AppScene {
 public:
@@ -51,7 +48,7 @@ private:
     // ---- background ----
 
     void buildContent(const ApiReply& reply) {
-        groundBelowFoot();
+        takesFocusAway(addGroundBelowFoot(view()));
         if (!reply || jr::hasStatus(*reply)) {
             staticBackground(false);
         } else if (reply->is_array() && !reply->empty() && pictureCached((*reply)[0])) {
@@ -70,15 +67,6 @@ private:
     bool pictureCached(const nlohmann::json& record) const {
         auto name = pictureName(record);
         return name && app_.files().exists(*name, eng::BaseDir::Temporary);
-    }
-
-    // In the keyboard's own grey: lifted, the form rests on the keyboard.
-    void groundBelowFoot() {
-        auto* ground = view().add<eng::Rectangle>(conW, kBelowFoot);
-        ground->setAnchor(0, 0);
-        ground->setPosition(0, conH);
-        ground->setFill(eng::Native::kKeyboardColor);
-        takesFocusAway(ground);
     }
 
     void staticBackground(bool logoOnTop) {

@@ -157,18 +157,20 @@ TEST_F(Profile, ALongThaiNameAndALongAddressStayOnTheScreen) {
 }
 
 TEST_F(Profile, ThePasswordFieldsAreEmptiedAfterEveryReply) {
+    enum class Answer { Reply, Unreadable, NetworkFailure };
     struct Case {
         const char* what;
-        bool network;
+        Answer answer;
         json reply;
         const char* title;
         const char* message;
     };
     const Case cases[] = {
-        {"success", false, {{"status", "success"}}, "Complete", "อัพเดทข้อมูลเรียบร้อยแล้ว"},
-        {"refusal", false, {{"status", "fail"}}, "error", "กรอกข้อมูลไม่ถูกต้อง"},
-        {"a reply with no status", false, json::array(), "error", "กรอกข้อมูลไม่ถูกต้อง"},
-        {"network failure", true, {}, "error", "กรอกข้อมูลไม่ถูกต้อง"},
+        {"success", Answer::Reply, {{"status", "success"}}, "Complete", "อัพเดทข้อมูลเรียบร้อยแล้ว"},
+        {"refusal", Answer::Reply, {{"status", "fail"}}, "error", "กรอกข้อมูลไม่ถูกต้อง"},
+        {"a reply with no status", Answer::Reply, json::array(), "error", "กรอกข้อมูลไม่ถูกต้อง"},
+        {"a reply that cannot be read", Answer::Unreadable, {}, "error", "กรอกข้อมูลไม่ถูกต้อง"},
+        {"network failure", Answer::NetworkFailure, {}, "error", "กรอกข้อมูลไม่ถูกต้อง"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,8 +183,10 @@ TEST_F(Profile, ThePasswordFieldsAreEmptiedAfterEveryReply) {
         EXPECT_EQ(sentField("change_pwd", "oldpwd"), "velora123");
         EXPECT_EQ(sentField("change_pwd", "newpwd1"), "n3w-Secret");
         EXPECT_EQ(sentField("change_pwd", "newpwd2"), "n3w-Secret");
-        if (c.network)
+        if (c.answer == Answer::NetworkFailure)
             ASSERT_TRUE(fx.failNetwork("change_pwd"));
+        else if (c.answer == Answer::Unreadable)
+            ASSERT_TRUE(fx.replyText("change_pwd", "<html>n3w-Secret</html>", 500));
         else
             ASSERT_TRUE(fx.reply("change_pwd", c.reply));
         fx.advance(1);
@@ -204,6 +208,8 @@ TEST_F(Profile, ThePasswordFieldsAreEmptiedAfterEveryReply) {
     }
     for (const auto& line : fx.console.lines())
         EXPECT_EQ(line.find("n3w-Secret"), std::string::npos) << "a password reached the console: " << line;
+    EXPECT_FALSE(fx.keepsOnThePhone("n3w-Secret"));
+    EXPECT_FALSE(fx.keepsOnThePhone("velora123"));
 }
 
 TEST_F(Profile, EmptyFieldsAreSentAsTheyAreAndASecondTapWaitsForTheReply) {
@@ -234,10 +240,21 @@ TEST_F(Profile, TheFieldBeingTypedInAndTheButtonStayAboveTheKeyboard) {
         EXPECT_LE(button->contentBounds().bottom(), kKeyboardTop) << "while field " << i << " is edited";
         EXPECT_GE(named("memberName")->contentBounds().top(), 0) << "the heading left the screen";
     }
-    // The lifted button takes the tap; the verdict comes with the form back down.
+    // The lifted button takes the tap; the verdict comes with the form back down, and on
+    // its way down the screen's foot shows the page's own ground.
     ASSERT_TRUE(fx.tap("เปลี่ยนรหัส"));
     EXPECT_EQ(fx.sent("change_pwd"), 1u);
-    fx.advance(400);
+    fx.advance(200);
+    ASSERT_LT(pageY(), 0);
+    const eng::Node* atFoot = nullptr;
+    fx.stage.forEachVisible([&](const eng::VisibleNode& v) {
+        if (v.node->kind() != eng::NodeKind::Group && v.alpha > 0 && v.bounds.contains(160, 578))
+            atFoot = v.node;
+    });
+    const eng::Node* owner = atFoot;
+    while (owner && owner != arranger->currentPageGroup()) owner = owner->parent();
+    EXPECT_TRUE(owner) << "what shows at the foot is not the page's";
+    fx.advance(200);
     EXPECT_EQ(pageY(), 0);
 }
 

@@ -320,6 +320,11 @@ TEST(Registration, SignupFormAsTheCheckLeftIt) {
         EXPECT_EQ(sent->field("email"), "somying@example.com");
         EXPECT_EQ(sent->field("lineid"), "somying.line");
         EXPECT_FALSE(r.f.native.keyboardVisible());
+        // The account made, nothing of its password is kept on the phone.
+        ASSERT_TRUE(r.f.reply("regis_member", {{"status", "success"}}));
+        r.f.advance(500);
+        ASSERT_EQ(r.f.scene(), "sclogin");
+        EXPECT_FALSE(r.f.keepsOnThePhone("pw&=+%1"));
     }
     {
         SCOPED_TRACE("old member: the heading, the name from the reply, the phone as typed");
@@ -355,8 +360,6 @@ TEST(Registration, PasswordsMustMatchButMayBothBeEmpty) {
     ASSERT_TRUE(r.f.tap("สมัครสมาชิก"));
     ASSERT_EQ(r.f.sent("regis_member"), 1u);
     EXPECT_EQ(r.f.pending("regis_member")->field("password"), "");
-    // Nothing of the passwords is kept on the phone.
-    EXPECT_FALSE(r.f.app->db().GET_DATA("password"));
 }
 
 TEST(Registration, EachSignupAnswer) {
@@ -502,6 +505,34 @@ TEST(Registration, KeyboardLeavesEveryFieldInView) {
     r.f.advance(400);
     ASSERT_TRUE(r.f.tap("สมัครสมาชิก"));
     EXPECT_EQ(r.f.sent("regis_member"), 1u);
+}
+
+// The keyboard goes at once and the lifted form slides down after it: on the way down the
+// screen's foot shows the scene's own ground, never black.
+TEST(Registration, ALiftedFormSlidesDownWithoutBlackUnderIt) {
+    auto footCovered = [](const AppFixture& f) {
+        bool covered = false;
+        f.stage.forEachVisible([&](const eng::VisibleNode& v) {
+            if (v.node->kind() != eng::NodeKind::Group && v.alpha > 0 && v.bounds.contains(160, 575))
+                covered = true;
+        });
+        return covered;
+    };
+    auto slideDown = [&](Registration& r, const char* scene, const char* field) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(r.f.typeInto(field, "1"));
+        r.f.advance(400);
+        r.f.tapAt(160, 40);
+        ASSERT_FALSE(r.f.native.keyboardVisible());
+        r.f.advance(200);
+        ASSERT_LT(r.f.sceneView(scene)->y(), 0) << "not on its way down";
+        EXPECT_TRUE(footCovered(r.f));
+    };
+    Registration r;
+    slideDown(r, "register", "หมายเลขโทรศัพท์");
+    r.f.advance(400);
+    r.toSignup(kNewUser);
+    slideDown(r, "register_signup", kUsername);
 }
 
 }  // namespace

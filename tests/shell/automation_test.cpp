@@ -229,8 +229,7 @@ TEST_F(AutomationTest, TypesIntoTheFocusedFieldAndPressesAlertButtons) {
                             [](const std::string& e) { return e.rfind("user editing", 0) == 0; }),
               9);
     ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[0],
-              "@fail line 1 (type nobody-focused): no field has the keyboard focus (use focus TEXT first)");
+    EXPECT_EQ(lines[0], "@fail line 1 (type ******): no field has the keyboard focus (use focus TEXT first)");
     EXPECT_EQ(
         lines[1],
         "@state {\"scene\":\"demo\",\"page\":null,\"alert\":false,\"scanner\":false,\"keyboard\":true}");
@@ -242,6 +241,26 @@ TEST_F(AutomationTest, TypesIntoTheFocusedFieldAndPressesAlertButtons) {
               "[\"Retry\",\"OK\"]");
     EXPECT_EQ(lines[4], "@alert null");
     EXPECT_EQ(lines[5], "@fail line 10 (alertpress OK): no alert is shown");
+}
+
+// A failure line repeats the text of `type` only when it went to a plain field: with no
+// field focused, into a password field or in a string that does not parse, it may be a password.
+TEST_F(AutomationTest, AFailureLineRepeatsTheTextRefusedByAPlainField) {
+    user->setKeyboard(eng::KeyboardType::Number);  // takes no letters
+    auto lines = run("focus Username\ntype abc\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "@fail line 2 (type abc): the field took none of \"abc\"");
+}
+
+TEST_F(AutomationTest, AFailureLineNeverRepeatsTextThatMayBeAPassword) {
+    user->setKeyboard(eng::KeyboardType::Number);
+    user->setSecure(true);
+    auto lines = run("type hush-a\nfocus Username\ntype hush-b\ntype \"hush-\\q\"\n");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "@fail line 1 (type ******): no field has the keyboard focus (use focus TEXT first)");
+    EXPECT_EQ(lines[1], "@fail line 3 (type ******): the field took none of the text");
+    EXPECT_EQ(lines[2], "@fail line 4: bad JSON string at column 6");
+    for (const auto& line : lines) EXPECT_EQ(line.find("hush"), std::string::npos) << line;
 }
 
 TEST_F(AutomationTest, ReportsSceneAndPageAndWhatIsOnScreen) {

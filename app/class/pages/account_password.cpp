@@ -9,6 +9,7 @@
 #include "lib/lib_api.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
+#include "scenes/scene_parts.h"
 
 namespace velora::pages::account {
 
@@ -35,6 +36,7 @@ void PasswordForm::build(eng::Group& page, eng::Node& background, eng::Guard own
     owner_ = std::move(owner);
     lift_.setGroup(page);
     lift_.catchTouches(background);
+    lift_.catchTouches(*addGroundBelowFoot(page));
     addMemberHeading(page, app_);
 
     const char* placeholders[] = {"password", "newpassword", "re-newpassword"};
@@ -66,19 +68,18 @@ void PasswordForm::send() {
     // The verdict is shown even when the member has left the page meanwhile: whether the
     // password changed is worth knowing wherever they are. The fields go with the page.
     MemberApp* app = &app_;
-    auto fieldsOf = fields_;
+    auto toEmpty = fields_;
     app_.api().change_pwd(std::move(fields),
-                          [app, fieldsOf, owner = owner_, sending = sending_](const ApiReply& reply) {
+                          [app, toEmpty, owner = owner_, sending = sending_](const ApiReply& reply) {
                               *sending = false;
-                              if (reply) {
-                                  if (jr::statusIs(*reply, "success"))
-                                      app->alert("Complete", "อัพเดทข้อมูลเรียบร้อยแล้ว", {"ok"});
-                                  else
-                                      app->alert("error", "กรอกข้อมูลไม่ถูกต้อง", {"ok"});
-                              }
-                              // An undecodable reply has had its alert from the web-service client already.
+                              // Only "success" says the password changed: a reply that could not
+                              // be read (its own alert is beneath) leaves the member told it did not.
+                              if (reply && jr::statusIs(*reply, "success"))
+                                  app->alert("Complete", "อัพเดทข้อมูลเรียบร้อยแล้ว", {"ok"});
+                              else
+                                  app->alert("error", "กรอกข้อมูลไม่ถูกต้อง", {"ok"});
                               if (!owner.alive()) return;
-                              for (auto* field : fieldsOf) field->setText("");
+                              for (auto* field : toEmpty) field->setText("");
                           });
 }
 

@@ -261,12 +261,18 @@ void Automation::defineKeyboard() {
     runner_.define("type", 1, 1, "type TEXT", [this](const Command& c) {
         auto& native = *runtime_.native;
         eng::TextField* field = native.keyboardFocus();
-        if (!field) return Outcome::fail("no field has the keyboard focus (use focus TEXT first)");
+        // Text meant for a password field stays off the console: with no field focused
+        // (a focus that failed just before, say) it may well have been meant for one.
+        if (!field)
+            return Outcome::failHidingArguments("no field has the keyboard focus (use focus TEXT first)");
         // Replaces the text as a member would: erase what is there, then type.
         for (std::size_t guard = field->text().size() + 1; !field->text().empty() && guard > 0; --guard)
             if (!native.deleteBackward()) break;
         if (c.args[0].empty()) return Outcome::done();
-        if (!native.typeText(c.args[0])) return Outcome::fail("the field took none of " + quoted(c.args[0]));
+        if (!native.typeText(c.args[0])) {
+            if (field->secure()) return Outcome::failHidingArguments("the field took none of the text");
+            return Outcome::fail("the field took none of " + quoted(c.args[0]));
+        }
         return Outcome::done();
     });
     runner_.define("submit", 0, 0, "submit", [this](const Command&) {

@@ -71,7 +71,8 @@ ParsedLine parseLine(std::string_view text, int lineNumber) {
             if (c == '"') {
                 auto decoded = nlohmann::json::parse(raw, nullptr, false);
                 if (decoded.is_discarded() || !decoded.is_string()) {
-                    result.error = "bad JSON string " + std::string(raw);
+                    // Not repeated: the string may be a password.
+                    result.error = "bad JSON string at column " + std::to_string(i + 1);
                     return result;
                 }
                 tokens.push_back(decoded.get<std::string>());

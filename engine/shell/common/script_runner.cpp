@@ -103,7 +103,13 @@ void ScriptRunner::runCommand(const Command& command) {
         case Outcome::Kind::Done:
             break;
         case Outcome::Kind::Fail:
-            reportFailure(command, outcome.reason);
+            if (outcome.hidesArguments) {
+                Command named = command;
+                named.source = command.name + " ******";
+                reportFailure(named, outcome.reason);
+            } else {
+                reportFailure(command, outcome.reason);
+            }
             break;
         case Outcome::Kind::Wait:
             if (outcome.until && outcome.until()) break;

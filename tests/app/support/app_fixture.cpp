@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 
 namespace velora::testing {
 
@@ -192,6 +194,17 @@ bool AppFixture::typeInto(const std::string& placeholder, const std::string& tex
 
 void AppFixture::putPicture(const std::string& name) {
     files.write(name, eng::BaseDir::Temporary, "\x89PNG picture bytes");
+}
+
+bool AppFixture::keepsOnThePhone(const std::string& text) const {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dataFolder, ec)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (bytes.find(text) != std::string::npos) return true;
+    }
+    return false;
 }
 
 }  // namespace velora::testing

@@ -91,6 +91,9 @@ public:
 
     // Puts a picture file into the picture cache (the temporary directory).
     void putPicture(const std::string& name);
+    // True when some file of the data folder (the database and its journal included)
+    // holds `text`: what the app keeps on the phone.
+    bool keepsOnThePhone(const std::string& text) const;
 
     std::filesystem::path dataFolder;
     bool ownsFolder = true;

@@ -24,12 +24,19 @@ struct Outcome {
     eng::Millis deadline = 0;
     std::function<bool()> until;
     std::string timeoutReason;
+    // Fail: the arguments may be a password, so the "@fail" line names the command only.
+    bool hidesArguments = false;
 
     static Outcome done() { return {}; }
     static Outcome fail(std::string why) {
         Outcome o;
         o.kind = Kind::Fail;
         o.reason = std::move(why);
+        return o;
+    }
+    static Outcome failHidingArguments(std::string why) {
+        Outcome o = fail(std::move(why));
+        o.hidesArguments = true;
         return o;
     }
     static Outcome waitUntil(eng::Millis deadline, std::function<bool()> until, std::string timeoutReason) {
