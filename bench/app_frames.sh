@@ -133,9 +133,8 @@ frames end menu
 quit
 EOF
 
-# The stamp history: the member's history seeded with 10,000 rows, opened from the stamp
-# book, scrolled by ten flicks.
-cat >"$work/history.velora" <<'EOF'
+# The demo member's login, the start of the scripts below.
+cat >"$work/login.velora" <<'EOF'
 waitfor "เข้าสู่ระบบ" 15000
 wait 2000
 focus "ชื่อผู้ใช้"
@@ -146,6 +145,11 @@ wait 600
 tap "เข้าสู่ระบบ"
 waitgone "ชื่อผู้ใช้" 10000
 wait 1500
+EOF
+
+# The stamp history: the member's history seeded with 10,000 rows, opened from the stamp
+# book, scrolled by ten flicks.
+{ cat "$work/login.velora"; cat <<'EOF'
 tapimage assets/bb2.png
 waitfor "คูปอง" 5000
 wait 500
@@ -183,20 +187,11 @@ wait 300
 frames end history-scroll
 quit
 EOF
+} >"$work/history.velora"
 
 # The memory-card list: 500 cards on the phone, opened from the side menu's card menu,
 # scrolled by five flicks.
-cat >"$work/cards.velora" <<'EOF'
-waitfor "เข้าสู่ระบบ" 15000
-wait 2000
-focus "ชื่อผู้ใช้"
-type somchai
-focus "รหัสผ่าน"
-type velora123
-wait 600
-tap "เข้าสู่ระบบ"
-waitgone "ชื่อผู้ใช้" 10000
-wait 1500
+{ cat "$work/login.velora"; cat <<'EOF'
 tapimage assets/menu.png
 wait 600
 tap "เมมโมรี่การ์ด"
@@ -221,6 +216,7 @@ wait 300
 frames end cards-scroll
 quit
 EOF
+} >"$work/cards.velora"
 
 median() { sort -n | awk '{a[NR]=$1} END {if (NR == 0) print "-"; else print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 # field LABEL KEY FILES... -> the values of KEY on the "@frames LABEL" lines, one a line

@@ -2,18 +2,11 @@
 
 #include <cmath>
 
+#include "engine/rounded_rect_path.h"
+
 namespace store {
 
 namespace {
-
-void roundedBox(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
 
 void fillWith(cairo_t* cr, Rgb c, double alpha = 1) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
@@ -67,12 +60,12 @@ std::string drawProductPicture(std::string_view kind, Rgb colour) {
         cairo_line_to(cr, cx - 26, h * 0.84);
         cairo_close_path(cr);
         fillWith(cr, colour);
-        roundedBox(cr, cx - 40, h * 0.14, 80, 22, 6);
+        eng::roundedRectPath(cr, cx - 40, h * 0.14, 80, 22, 6);
         fillWith(cr, {0.25, 0.25, 0.28});
         cairo_rectangle(cr, cx - 30, h * 0.45, 60, 10);
         fillWith(cr, white, 0.7);
     } else if (kind == "tea") {
-        roundedBox(cr, cx - 70, h * 0.3, 80, 104, 8);
+        eng::roundedRectPath(cr, cx - 70, h * 0.3, 80, 104, 8);
         fillWith(cr, colour);
         canvas.centredText("ชาไทย", cx - 30, h * 0.55, 18, white, 76);
         // A cup of tea: the text above leaves a current point that the arc must not join.
@@ -86,7 +79,7 @@ std::string drawProductPicture(std::string_view kind, Rgb colour) {
         strokeWith(cr, {0.45, 0.3, 0.2}, 4);
     } else if (kind == "towel") {
         for (int i = 0; i < 3; ++i) {
-            roundedBox(cr, cx - 70 + i * 6, h * 0.62 - i * 28, 140, 30, 10);
+            eng::roundedRectPath(cr, cx - 70 + i * 6, h * 0.62 - i * 28, 140, 30, 10);
             fillWith(cr, i == 1 ? white : colour);
         }
         cairo_arc(cr, cx, h * 0.34, 10, 0, 2 * M_PI);
@@ -95,11 +88,11 @@ std::string drawProductPicture(std::string_view kind, Rgb colour) {
         cairo_arc(cr, cx, h * 0.55, 52, M_PI, 2 * M_PI);
         strokeWith(cr, {0.2, 0.2, 0.24}, 12);
         for (double side : {-1.0, 1.0}) {
-            roundedBox(cr, cx + side * 52 - 18, h * 0.5, 36, 56, 14);
+            eng::roundedRectPath(cr, cx + side * 52 - 18, h * 0.5, 36, 56, 14);
             fillWith(cr, colour);
         }
     } else if (kind == "watch") {
-        roundedBox(cr, cx - 18, h * 0.1, 36, h * 0.8, 8);
+        eng::roundedRectPath(cr, cx - 18, h * 0.1, 36, h * 0.8, 8);
         fillWith(cr, {0.3, 0.22, 0.18});
         cairo_arc(cr, cx, cy, 42, 0, 2 * M_PI);
         fillWith(cr, colour);
@@ -111,7 +104,7 @@ std::string drawProductPicture(std::string_view kind, Rgb colour) {
         cairo_line_to(cr, cx + 17, cy + 6);
         strokeWith(cr, {0.2, 0.2, 0.2}, 4);
     } else {
-        roundedBox(cr, cx - 50, h * 0.4, 100, 76, 6);
+        eng::roundedRectPath(cr, cx - 50, h * 0.4, 100, 76, 6);
         fillWith(cr, colour);
         cairo_rectangle(cr, cx - 8, h * 0.4, 16, 76);
         fillWith(cr, white);

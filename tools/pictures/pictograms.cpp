@@ -5,16 +5,12 @@
 #include <functional>
 #include <map>
 
+#include "engine/rounded_rect_path.h"
+
 namespace pictures {
 
 void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    r = std::min({r, w / 2, h / 2});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
+    eng::roundedRectPath(cr, x, y, w, h, r);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "engine/code39.h"
 #include "engine/console.h"
 #include "engine/display.h"
+#include "engine/rounded_rect_path.h"
 #include "engine/stage.h"
 #include "pixel_ledger.h"
 
@@ -34,17 +35,7 @@ void setColor(cairo_t* cr, const Color& c, double alpha) {
 }
 
 void roundedRectPath(cairo_t* cr, const Rect& r, double radius) {
-    radius = std::clamp(radius, 0.0, std::min(r.width, r.height) / 2);
-    if (radius <= 0) {
-        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-        return;
-    }
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, r.right() - radius, r.y + radius, radius, -M_PI / 2, 0);
-    cairo_arc(cr, r.right() - radius, r.bottom() - radius, radius, 0, M_PI / 2);
-    cairo_arc(cr, r.x + radius, r.bottom() - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cr, r.x + radius, r.y + radius, radius, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
+    eng::roundedRectPath(cr, r.x, r.y, r.width, r.height, radius);
 }
 
 // The per-node cache of one kind, made on first use. Only the renderer writes the slot
