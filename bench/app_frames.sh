@@ -133,6 +133,16 @@ frames end menu
 quit
 EOF
 
+# flicks N FROM_Y TO_Y -> N script lines of a flick down the middle of the screen, each
+# followed by a short rest
+flicks() {
+  i=0
+  while [ "$i" -lt "$1" ]; do
+    printf 'swipe 160 %s 160 %s 200\nwait 300\n' "$2" "$3"
+    i=$((i + 1))
+  done
+}
+
 # The demo member's login, the start of the scripts below.
 cat >"$work/login.velora" <<'EOF'
 waitfor "เข้าสู่ระบบ" 15000
@@ -164,29 +174,10 @@ tap "แสตมป์เวโลรา"
 wait 1500
 frames end history-open
 frames begin
-swipe 160 450 160 150 200
-wait 300
-swipe 160 450 160 150 200
-wait 300
-swipe 160 450 160 150 200
-wait 300
-swipe 160 450 160 150 200
-wait 300
-swipe 160 450 160 150 200
-wait 300
-swipe 160 150 160 450 200
-wait 300
-swipe 160 150 160 450 200
-wait 300
-swipe 160 150 160 450 200
-wait 300
-swipe 160 150 160 450 200
-wait 300
-swipe 160 150 160 450 200
-wait 300
-frames end history-scroll
-quit
 EOF
+  flicks 5 450 150
+  flicks 5 150 450
+  printf 'frames end history-scroll\nquit\n'
 } >"$work/history.velora"
 
 # The memory-card list: 500 cards on the phone, opened from the side menu's card menu,
@@ -203,19 +194,10 @@ waitfor "บัตรสมาชิกร้านค้า 1" 5000
 wait 1500
 frames end cards-open
 frames begin
-swipe 160 450 160 150 200
-wait 300
-swipe 160 450 160 150 200
-wait 300
-swipe 160 450 160 150 200
-wait 300
-swipe 160 150 160 450 200
-wait 300
-swipe 160 150 160 450 200
-wait 300
-frames end cards-scroll
-quit
 EOF
+  flicks 3 450 150
+  flicks 2 150 450
+  printf 'frames end cards-scroll\nquit\n'
 } >"$work/cards.velora"
 
 median() { sort -n | awk '{a[NR]=$1} END {if (NR == 0) print "-"; else print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
