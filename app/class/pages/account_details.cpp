@@ -52,8 +52,8 @@ eng::Text* addLine(eng::Group& page, const std::string& text, double size, doubl
 // for one line go on over the next ones at their full size (an address is read whole, not
 // guessed from a smaller or a cut one), the first line where the single line would be.
 // The space after the label does not break, so the address starts beside it, and the
-// address breaks after its dots and its "@" (a break inside a name would add a hyphen that
-// the address does not have).
+// address breaks after its dots and its "@" where it can, so that its lines end on whole
+// names rather than anywhere inside one.
 std::string withBreaksAfterPunctuation(const std::string& address) {
     static const std::string kZeroWidthSpace = "\u200b";
     std::string out;
