@@ -1,6 +1,9 @@
 // The real HTTP client: libcurl's multi interface driven by the loop as an event source.
 // Nothing blocks the loop; several requests run at once, up to the connection limits, and
 // the rest wait in a queue of their own (a waiting request's time-out has not begun).
+// Every request goes out at most once: a connection lost after it was sent is a network
+// failure, never a second copy. GET and HEAD may ride a kept connection; any other
+// method (a web-service POST) goes on a connection of its own that is closed after.
 #pragma once
 
 #include <cstdint>
