@@ -173,6 +173,8 @@ CurlHttpClient::CurlHttpClient(Loop& loop, Files& files, HttpLimits limits)
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = curl_multi_init();
+    share_ = curl_share_init();
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlHttpClient::onSocket);
     curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
     curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlHttpClient::onTimer);
@@ -187,6 +189,7 @@ CurlHttpClient::~CurlHttpClient() {
         if (transfer->easy) curl_multi_remove_handle(multi_, transfer->easy);
     transfers_.clear();
     curl_multi_cleanup(multi_);
+    curl_share_cleanup(share_);  // after every handle that used it
 }
 
 std::size_t CurlHttpClient::active() const { return transfers_.size(); }
@@ -385,6 +388,8 @@ bool CurlHttpClient::launch(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!limits_.trustedCertificates.empty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, limits_.trustedCertificates.c_str());
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connectTimeout));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.totalTimeout));
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");  // decoded here; the body limit applies after
@@ -395,6 +400,7 @@ bool CurlHttpClient::launch(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(e, CURLOPT_SHARE, share_);
     // At most once on the wire: a request lost after it went out is a network failure.
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Transfer::onSend);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
