@@ -30,7 +30,7 @@ struct CurlHttpOnceTest : ::testing::Test {
     Files files{data.path()};
     SteadyClock clock;
     Loop loop{clock};
-    CurlHttpClient http{loop, files, HttpLimits{2000, 5000, 1 << 20, 1 << 20, {}}};
+    CurlHttpClient http{loop, files, HttpLimits{2000, 5000, 1 << 20, 1 << 20, {}, {}}};
 
     std::vector<HttpResponse> fetchTogether(const std::vector<HttpRequest>& requests) {
         std::vector<HttpResponse> got(requests.size());
