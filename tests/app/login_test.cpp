@@ -344,26 +344,27 @@ TEST(Login, SecondMemberKeepsTheFirstOldIdUntilItsMemberInfoAnswers) {
     EXPECT_EQ(f.app->db().GET_DATA("member_oid"), "");
 }
 
-TEST(Login, MemberIdMustBeAPositiveWholeNumberOfSixtyFourBits) {
+// A member id is a text as the server keeps it: any printable one opens the session as
+// written; only an empty one, a control character or a number that is not one whole
+// number is refused, and blamed on the typed data as a wrong password is.
+TEST(Login, AnyPrintableMemberIdOpensTheSessionAsTheServerWroteIt) {
     struct Case {
-        const char* id;      // JSON text of the reply's memberinfo.id
+        const char* id;      // JSON text of the reply's memberinfo.id, as sent
         const char* stored;  // the session's member_id; nullptr: not a login
     };
     const Case cases[] = {
         {R"("6100001")", "6100001"},
         {"6100001", "6100001"},
         {"6100001.0", "6100001"},
-        {"9223372036854775807", "9223372036854775807"},  // 2^63 - 1
-        {"-9223372036854775808", nullptr},
-        {"9223372036854775808", nullptr},   // 2^63
-        {"18446744073709551616", nullptr},  // 2^64
+        {R"("SHOP-0042")", "SHOP-0042"},
+        {R"("สมาชิก 61")", "สมาชิก 61"},
+        {R"(" 6100001")", " 6100001"},
+        {"9223372036854775808", "9223372036854775808"},
+        {"123456789012345678901234567890", "123456789012345678901234567890"},
         {"1.7e308", nullptr},
         {"-0.5", nullptr},
-        {"0", nullptr},
-        {"-5", nullptr},
-        {R"("12abc")", nullptr},
         {R"("")", nullptr},
-        {R"(" 6100001")", nullptr},
+        {R"("61\n01")", nullptr},
         {"null", nullptr},
     };
     for (const Case& c : cases) {
@@ -371,13 +372,15 @@ TEST(Login, MemberIdMustBeAPositiveWholeNumberOfSixtyFourBits) {
         AppFixture f;
         f.launchToLogin();
         logIn(f, "somchai", "velora123");
-        json reply = loginSuccess("", "สมชาย ใจดี");
-        reply["memberinfo"]["id"] = json::parse(c.id);
-        ASSERT_TRUE(f.reply("login", reply));
+        std::string reply = loginSuccess("", "สมชาย ใจดี").dump();
+        const std::string empty = R"("id":"")";
+        reply.replace(reply.find(empty), empty.size(), std::string(R"("id":)") + c.id);
+        ASSERT_TRUE(f.replyText("login", reply));
         if (c.stored) {
             EXPECT_EQ(f.scene(), "view.home");
             EXPECT_EQ(f.app->db().GET_DATA("member_id"), c.stored);
             EXPECT_EQ(myapp.MemberInfo.id, c.stored);
+            EXPECT_TRUE(f.pending("member_info"));
         } else {
             ASSERT_TRUE(f.alert());
             EXPECT_EQ(f.alert()->title, dict("wrong_data", "th"));
