@@ -273,7 +273,7 @@ TEST(Login, StoredSessionOfTheSameMemberSendsItsTokenAndStoresNothing) {
     EXPECT_LE(f.sent("member_info"), infoCalls + 1);
 }
 
-TEST(Login, FailedLoginsShowTheAlertAndStoreNothing) {
+TEST(Login, FailedLoginsShowTheAlertOrTheOfflineSceneAndStoreNothing) {
     struct Case {
         const char* name;
         std::optional<json> reply;  // nullopt: network failure
@@ -296,14 +296,24 @@ TEST(Login, FailedLoginsShowTheAlertAndStoreNothing) {
         else
             ASSERT_TRUE(f.failNetwork("login"));
         auto alert = f.alert();
-        ASSERT_TRUE(alert);
-        EXPECT_EQ(alert->title, dict("wrong_data", "th"));
-        EXPECT_EQ(alert->message, dict(kLoginFailureKey, "th"));
-        EXPECT_EQ(alert->buttons, std::vector<std::string>{"OK"});
+        if (c.reply) {
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->title, dict("wrong_data", "th"));
+            EXPECT_EQ(alert->message, dict(kLoginFailureKey, "th"));
+            EXPECT_EQ(alert->buttons, std::vector<std::string>{"OK"});
+        } else {
+            EXPECT_FALSE(alert) << "a network failure is the offline scene alone";
+        }
         EXPECT_FALSE(f.app->db().GET_DATA("member_id"));
         EXPECT_FALSE(f.app->db().GET_DATA("member_token"));
         EXPECT_EQ(f.field("ชื่อผู้ใช้")->text(), "somchai");  // the typed texts stay
-        EXPECT_EQ(f.scene(), c.reply ? "sclogin" : "offline");
+        if (c.reply) {
+            EXPECT_EQ(f.scene(), "sclogin");
+        } else {
+            f.advance(801);
+            EXPECT_EQ(f.scene(), "offline");
+            EXPECT_FALSE(f.alert());
+        }
     }
 }
 

@@ -325,8 +325,12 @@ TEST_F(DeductionQr, EveryRefusalKeepsThePageAndStoresNothing) {
         confirmWith("7");
         ASSERT_EQ(fx.sent("StampTransfer"), ++sent) << "pressed again after a refusal, it sends again";
         ASSERT_TRUE(c.answer(fx));
-        // The web-service client's own alert of an undecodable reply lies under the page's.
-        expectRefusal();
+        // The web-service client's own alert of an undecodable reply lies under the page's;
+        // a network failure is the offline scene alone.
+        if (std::string(c.name) == "no network")
+            EXPECT_FALSE(fx.alert());
+        else
+            expectRefusal();
         while (fx.alert()) fx.pressAlert(fx.alert()->buttons.front());
         EXPECT_EQ(page(), "market_transfer");
         EXPECT_EQ(jvar.market_get_qr, "12/6100009/6100001/5/C2MCreate");
