@@ -104,7 +104,9 @@ TEST(ServerNumbers, MemberIdsAreTextsOfPrintableCharactersOrWholeNumbersThatFit)
     }
     // A scanned text is read by the same rule; bytes that are not UTF-8 are no id.
     EXPECT_EQ(memberIdFromText("6100002"), "6100002");
-    EXPECT_EQ(memberIdFromText("\xff" "61"), std::nullopt);
+    EXPECT_EQ(memberIdFromText("\xff"
+                               "61"),
+              std::nullopt);
     EXPECT_EQ(memberIdFromText("61\xe0\xb8"), std::nullopt);  // cut off in a Thai letter
     EXPECT_EQ(memberIdFromText("\xc0\xb1"), std::nullopt);    // an overlong "1"
     EXPECT_EQ(memberIdFromText(std::string("61\0", 3)), std::nullopt);
