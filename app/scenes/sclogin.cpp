@@ -12,6 +12,7 @@
 #include "engine/transition.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
+#include "lib/kit/palette.h"
 #include "lib/lib_language.h"
 #include "lib/server_numbers.h"
 #include "member_app.h"
@@ -140,11 +141,11 @@ private:
         const auto white = eng::colors::white;
         auto* bottomBar = view().add<eng::Rectangle>(conW, 130);
         bottomBar->setPosition(conW / 2.0, conH - 65);
-        bottomBar->setFill(eng::Color::gray(0, 0.65));
+        bottomBar->setFill(kit::kLoginBar);
         takesFocusAway(bottomBar);
         auto* linkBar = view().add<eng::Rectangle>(210, 30);
         linkBar->setPosition(conW - 105, conH - 130 - 15);
-        linkBar->setFill(eng::Color::gray(0, 0.5));
+        linkBar->setFill(kit::kLoginLinkBar);
         takesFocusAway(linkBar);
 
         username_ = addField(conH - 95, "assets/login.png", dict("user"), false);
@@ -169,7 +170,7 @@ private:
 
         auto* button = view().add<eng::RoundedRect>(70, 80, 6);
         button->setPosition(conW - 47, conH - 72);
-        button->setFill(kAppRed);
+        button->setFill(kit::kStoreRed);
         button->setName("btn_login");
         auto* label = addText(view(), dict("btn_login"), myapp.mainFontBold, 18, conW - 47, conH - 72, white);
         label->setBox(66, 0);
@@ -178,7 +179,7 @@ private:
             n->addTouchListener([this, button](const eng::TouchEvent& e) { return buttonTouch(*button, e); });
 
         auto* version = addText(view(), "v." + myapp.version, myapp.mainFont, 14, conW - 4, conH - 8,
-                                eng::Color::gray(1, 0.8));
+                                kit::kLoginFaintText);
         version->setAnchor(1, 0.5);
     }
 

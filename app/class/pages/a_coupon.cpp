@@ -3,6 +3,7 @@
 #include "class/pages/coupon_frame.h"
 #include "class/pages/coupon_pages.h"
 #include "class/pages/stamp_frame.h"
+#include "lib/kit/palette.h"
 
 namespace velora::pages {
 
@@ -15,7 +16,7 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        CouponFrame frame = openCouponFrame(x, top, "", kBarHeight, kStoreRed, false);
+        CouponFrame frame = openCouponFrame(x, top, "", kBarHeight, kit::kStoreRed, false);
         struct Tile {
             const char* icon;
             const char* caption;
