@@ -1,7 +1,7 @@
 // class.a_coupon, the page "A_Coupon": the coupon menu. Three tiles lead to using coupons,
 // giving them away and the history of use; the bar's button goes back to the vouchers hub.
 #include "class/pages/coupon_frame.h"
-#include "class/pages/coupon_pages.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/kit/palette.h"
 

@@ -6,7 +6,7 @@
 #include "class/myapp.h"
 #include "class/pages/account_views.h"
 #include "class/pages/page_frame.h"
-#include "class/pages/profile_pages.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/jvar.h"
 #include "lib/kit/palette.h"

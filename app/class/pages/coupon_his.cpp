@@ -1,7 +1,7 @@
 // class.coupon_his, the page "coupon_his": the coupons the member has used or given away,
 // each with the shop (or recipient) and the time, to show a shop as proof of a discount.
 #include "class/pages/coupon_frame.h"
-#include "class/pages/coupon_pages.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/json_read.h"
 #include "lib/kit/palette.h"

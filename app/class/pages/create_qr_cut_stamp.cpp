@@ -3,8 +3,8 @@
 // pick the stamp type and scan the merchant, enter and confirm the amount, show the code.
 #include "class/myapp.h"
 #include "class/pages/motion.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
-#include "class/pages/stamp_pages.h"
 #include "class/pages/stamp_rules.h"
 #include "engine/console.h"
 #include "engine/http.h"

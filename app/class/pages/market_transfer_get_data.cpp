@@ -3,8 +3,8 @@
 // collected for this shop.
 #include "class/myapp.h"
 #include "class/pages/merchant_frame.h"
-#include "class/pages/merchant_pages.h"
 #include "class/pages/page_frame.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
 #include "engine/keyboard_lift.h"
 #include "lib/jvar.h"

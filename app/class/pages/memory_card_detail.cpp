@@ -5,9 +5,9 @@
 
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
-#include "class/pages/memory_card_pages.h"
 #include "class/pages/memory_card_rules.h"
 #include "class/pages/page_frame.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
 #include "engine/code39.h"
 #include "lib/jvar.h"

@@ -4,7 +4,8 @@
 // through the side menu: no back button, no bottom menu.
 #include "class/myapp.h"
 #include "class/pages/page_frame.h"
-#include "class/pages/shop_pages.h"
+#include "class/pages/pages.h"
+#include "class/pages/store_web_view.h"
 #include "engine/percent_codec.h"
 #include "lib/kit/palette.h"
 

@@ -1,8 +1,8 @@
 // class.stampbook, the page "stampbook": the member's balance of each stamp type; a row
 // opens that type's history.
 #include "class/myapp.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
-#include "class/pages/stamp_pages.h"
 #include "lib/json_read.h"
 #include "lib/kit/palette.h"
 #include "lib/lib_api.h"

@@ -4,8 +4,8 @@
 #include <ctime>
 
 #include "class/myapp.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
-#include "class/pages/stamp_pages.h"
 #include "class/pages/stamp_rules.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"

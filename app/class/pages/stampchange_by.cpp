@@ -5,7 +5,7 @@
 #include "lib/kit/palette.h"
 
 #include "class/myapp.h"
-#include "class/pages/stamp_pages.h"
+#include "class/pages/pages.h"
 #include "engine/console.h"
 #include "engine/transition.h"
 #include "lib/json_read.h"

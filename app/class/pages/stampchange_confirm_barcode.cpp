@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "class/myapp.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
-#include "class/pages/stamp_pages.h"
 #include "engine/code39.h"
 #include "lib/isempty.h"
 #include "lib/json_read.h"

@@ -1,8 +1,8 @@
 // class.stampchange_transfer_accept, the page "stampchange_transfer_accept": how many stamps
 // to give the scanned member, confirmed with a typed-back number, sent as StampTransfer.
 #include "class/myapp.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
-#include "class/pages/stamp_pages.h"
 #include "engine/keyboard_lift.h"
 #include "lib/confirmation_number.h"
 #include "lib/json_read.h"
