@@ -40,7 +40,6 @@ public:
 
 protected:
     void build(const nlohmann::json&) override {
-        content_ = std::make_unique<eng::Lifetime>();
         view().setY(0);
         lift_ = std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = kLift});
         lift_->setGroup(view());
@@ -120,7 +119,7 @@ private:
         }
         app_.api().regis_member(
             regisMemberFields(myapp.member_regis, typed), [this](const ApiReply& reply) { answered(reply); },
-            content_->guard());
+            contentGuard());
     }
 
     void answered(const ApiReply& reply) {
@@ -131,11 +130,10 @@ private:
         if (!shown->registered) return;
         // The account exists: the answer to a second tap, still on its way, would only say
         // that its username is taken now.
-        content_ = std::make_unique<eng::Lifetime>();
+        endContent();
         app_.gotoScene(scene::sclogin, eng::SceneEffect::Fade, 400);
     }
 
-    std::unique_ptr<eng::Lifetime> content_;
     std::unique_ptr<eng::KeyboardLift> lift_;
     std::array<eng::TextField*, kRows> fields_{};
 };

@@ -34,13 +34,12 @@ public:
 
 protected:
     void build(const nlohmann::json&) override {
-        content_ = std::make_unique<eng::Lifetime>();
         view().setY(0);
         lift_ = std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = kLift});
         lift_->setGroup(view());
         // Nothing shows until the "intro" list has answered.
         app_.api().GetImageUrl(
-            {{"module", "intro"}}, [this](const ApiReply& reply) { buildContent(reply); }, content_->guard());
+            {{"module", "intro"}}, [this](const ApiReply& reply) { buildContent(reply); }, contentGuard());
     }
 
     void leaving() override { stopSlideshow(); }
@@ -94,7 +93,7 @@ private:
         if (slides_.size() > 1) {
             slideTimer_ = app_.loop().every(
                 kSlideInterval, 0, [this](int) { showSlide((current_ + 1) % slides_.size()); },
-                content_->guard());
+                contentGuard());
         }
     }
 
@@ -215,7 +214,7 @@ private:
             {{"username", username_->text()},
              {"password", password_->text()},
              {"token", db.GET_DATA("member_token")}},
-            [this](const ApiReply& reply) { loginReply(reply); }, content_->guard());
+            [this](const ApiReply& reply) { loginReply(reply); }, contentGuard());
     }
 
     void loginReply(const ApiReply& reply) {
@@ -250,7 +249,7 @@ private:
         }
         stopSlideshow();
         view().clear();
-        content_ = std::make_unique<eng::Lifetime>();
+        endContent();
         app_.gotoScene(scene::home, eng::SceneEffect::FromRight, 400);
     }
 
@@ -276,7 +275,6 @@ private:
             eng::console::print(std::string("member.") + name + " = " + value->value_or(""));
     }
 
-    std::unique_ptr<eng::Lifetime> content_;
     std::unique_ptr<eng::KeyboardLift> lift_;
     eng::TextField* username_ = nullptr;
     eng::TextField* password_ = nullptr;
