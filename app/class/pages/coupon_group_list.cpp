@@ -3,6 +3,7 @@
 #include "class/pages/coupon_frame.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/json_read.h"
+#include "lib/kit/palette.h"
 #include "member_app.h"
 
 namespace velora::coupons {
@@ -18,7 +19,7 @@ public:
     std::unique_ptr<eng::Group> create(double x, double top) override {
         if (look_.dismissKeyboard) app().clearKeyboardFocus();
         frame_ = openCouponFrame(x, top, look_.headingOnList ? "" : look_.heading, look_.barHeight,
-                                 look_.gold ? kGold : kStoreRed);
+                                 look_.gold ? kit::kGold : kit::kStoreRed);
         addBarLink(frame_, context(), look_.leftLabel, BarSide::Left, look_.leftPage);
         if (!look_.rightLabel.empty())
             addBarLink(frame_, context(), look_.rightLabel, BarSide::Right, look_.rightPage);
@@ -55,8 +56,9 @@ void renderGroupRow(const eng::RowRenderEvent& e, const nlohmann::json& group) {
     addLine(*e.row, "คูปองกลุ่ม : " + shown(group, "cpname"), kRowInset, kRowLineY[0], width, 1, 19,
             eng::colors::black, true)
         ->setName("groupName");
-    addLine(*e.row, "ราคา : " + shown(group, "price"), kRowInset, kRowLineY[1], width, 1, 17, kNoteGrey);
-    addLine(*e.row, "จำนวน : " + shown(group, "amount"), kRowInset, kRowLineY[2], width, 1, 17, kNoteGrey)
+    addLine(*e.row, "ราคา : " + shown(group, "price"), kRowInset, kRowLineY[1], width, 1, 17, kit::kNoteGrey);
+    addLine(*e.row, "จำนวน : " + shown(group, "amount"), kRowInset, kRowLineY[2], width, 1, 17,
+            kit::kNoteGrey)
         ->setName("groupAmount");
     addRowRule(e);
 }

@@ -1,9 +1,10 @@
 // class.coupon_his, the page "coupon_his": the coupons the member has used or given away,
 // each with the shop (or recipient) and the time, to show a shop as proof of a discount.
 #include "class/pages/coupon_frame.h"
-#include "class/pages/coupon_pages.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/json_read.h"
+#include "lib/kit/palette.h"
 #include "member_app.h"
 
 namespace velora::pages {
@@ -22,13 +23,13 @@ void renderHistoryRow(const eng::RowRenderEvent& e, const nlohmann::json& entry)
             eng::colors::black, true)
         ->setName("couponCode");
     addLine(*e.row, "รหัสร้านค้า : " + shown(entry, "ServicePoint"), e.width - kRowInset, kRowLineY[0], half, 1,
-            17, kShopBlue, true, eng::TextAlign::Right)
+            17, kit::kLinkBlue, true, eng::TextAlign::Right)
         ->setName("shopCode");
     addLine(*e.row, "รายละเอียด : " + shown(entry, "coupon"), kRowInset, kRowLineY[1], width, 1, 17,
-            kNoteGrey);
-    addLine(*e.row, "ส่วนลด : " + shown(entry, "price"), kRowInset, kRowLineY[2], left, 1, 16, kNoteGrey);
+            kit::kNoteGrey);
+    addLine(*e.row, "ส่วนลด : " + shown(entry, "price"), kRowInset, kRowLineY[2], left, 1, 16, kit::kNoteGrey);
     addLine(*e.row, "ใช้เมื่อ : " + jr::dateText(entry, "useddate").value_or(""), e.width - kRowInset,
-            kRowLineY[2], right, 1, 15, kExpiryRed, false, eng::TextAlign::Right);
+            kRowLineY[2], right, 1, 15, kit::kAlertRed, false, eng::TextAlign::Right);
     addRowRule(e);
 }
 

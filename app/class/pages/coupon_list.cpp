@@ -3,6 +3,7 @@
 #include "class/pages/coupon_frame.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/json_read.h"
+#include "lib/kit/palette.h"
 #include "member_app.h"
 
 namespace velora::coupons {
@@ -15,13 +16,13 @@ void renderUseRow(const eng::RowRenderEvent& e, const nlohmann::json& coupon) {
             eng::colors::black, true)
         ->setName("couponNumber");
     addLine(*e.row, "รายละเอียด : " + shown(coupon, "cpname"), kRowInset, kRowLineY[1], width, 1, 17,
-            kNoteGrey);
+            kit::kNoteGrey);
     // The discount and the expiry share the last line; the expiry (a date and a time) gets
     // the larger part.
     addLine(*e.row, "ส่วนลด : " + shown(coupon, "price"), kRowInset, kRowLineY[2], width * kShortPart - 4, 1,
-            16, kNoteGrey);
+            16, kit::kNoteGrey);
     addLine(*e.row, "วันหมดอายุ : " + jr::dateText(coupon, "cpexpire").value_or(""), e.width - kRowInset,
-            kRowLineY[2], width * (1 - kShortPart) - 4, 1, 15, kExpiryRed, false, eng::TextAlign::Right);
+            kRowLineY[2], width * (1 - kShortPart) - 4, 1, 15, kit::kAlertRed, false, eng::TextAlign::Right);
     addRowRule(e);
 }
 
@@ -29,9 +30,10 @@ void renderTransferRow(const eng::RowRenderEvent& e, const nlohmann::json& coupo
     const double width = e.width - 2 * kRowInset;
     addLine(*e.row, "คูปองกลุ่ม : " + shown(coupon, "cpname"), kRowInset, kRowLineY[0], width, 1, 19,
             eng::colors::black, true);
-    addLine(*e.row, "ราคา : " + shown(coupon, "price"), kRowInset, kRowLineY[1], width, 1, 17, kNoteGrey);
+    addLine(*e.row, "ราคา : " + shown(coupon, "price"), kRowInset, kRowLineY[1], width, 1, 17,
+            kit::kNoteGrey);
     addLine(*e.row, "คูปองหมายเลข : " + shown(coupon, "cpmemid"), kRowInset, kRowLineY[2], width, 1, 17,
-            kNoteGrey)
+            kit::kNoteGrey)
         ->setName("couponNumber");
     addRowRule(e);
 }
