@@ -478,11 +478,18 @@ void PageContainer::get_language(litehtml::tstring& language, litehtml::tstring&
 
 void PageContainer::split_text(const char* text, const std::function<void(const char*)>& on_word,
                                const std::function<void(const char*)>& on_space) {
-    if (!text) return;
+    if (!text || overBudget()) return;
+    // Each piece is a box the layout keeps: past the budget the text makes no more.
+    const std::function<void(const char*)> word = [&](const char* w) {
+        if (++boxes_ <= boxBudget_) on_word(w);
+    };
+    const std::function<void(const char*)> space = [&](const char* w) {
+        if (++boxes_ <= boxBudget_) on_space(w);
+    };
     const std::size_t length = std::strlen(text);
     if (!g_utf8_validate(text, static_cast<gssize>(length), nullptr)) {
         // Not UTF-8: fall back to breaking at spaces only.
-        document_container::split_text(text, on_word, on_space);
+        document_container::split_text(text, word, space);
         return;
     }
     // Words between spaces are cut further where Pango (libthai for Thai) allows a line
@@ -490,8 +497,8 @@ void PageContainer::split_text(const char* text, const std::function<void(const 
     std::size_t i = 0;
     while (i < length) {
         if (isSpace(text[i])) {
-            const char space[2] = {text[i], 0};
-            on_space(space);
+            const char blank[2] = {text[i], 0};
+            space(blank);
             ++i;
             continue;
         }
@@ -507,12 +514,12 @@ void PageContainer::split_text(const char* text, const std::function<void(const 
         const char* p = run;
         for (glong c = 0; c < chars; ++c) {
             if (c > 0 && attrs[static_cast<std::size_t>(c)].is_line_break && p > wordStart) {
-                on_word(std::string(wordStart, p).c_str());
+                word(std::string(wordStart, p).c_str());
                 wordStart = p;
             }
             p = g_utf8_next_char(p);
         }
-        if (p > wordStart) on_word(std::string(wordStart, p).c_str());
+        if (p > wordStart) word(std::string(wordStart, p).c_str());
         i = end;
     }
 }
