@@ -15,6 +15,8 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
+constexpr std::size_t kLongestRun = 4096;
+
 void setColor(cairo_t* cr, const litehtml::web_color& c) {
     cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
 }
@@ -502,8 +504,15 @@ void PageContainer::split_text(const char* text, const std::function<void(const 
             ++i;
             continue;
         }
+        if (overBudget()) return;
         std::size_t end = i;
         while (end < length && !isSpace(text[end])) ++end;
+        // Line breaking takes longer than linear on a long run: a run of Thai without a
+        // space is cut into pieces of a few thousand bytes first (a word may be cut there).
+        if (end - i > kLongestRun) {
+            end = i + kLongestRun;
+            while (end > i && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+        }
         const char* run = text + i;
         const int bytes = static_cast<int>(end - i);
         const glong chars = g_utf8_strlen(run, bytes);
