@@ -11,6 +11,7 @@
 #include "engine/files.h"
 #include "engine/loop.h"
 #include "engine/native.h"
+#include "engine/picture_decode.h"
 #include "engine/push.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
@@ -42,6 +43,7 @@ public:
 
 private:
     std::filesystem::path dataDir_;
+    eng::PictureLimits pictureLimits_;  // read by the renderer and the scanner below
     eng::SteadyClock clock_;
     eng::Loop loop_;
     eng::Stage stage_;
