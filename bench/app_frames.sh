@@ -21,6 +21,7 @@
 # Usage: bench/app_frames.sh [BUILD_DIR] [RUNS]      (default build/, 3 runs)
 #   CPUS=LIST   the cores the app and the X server are pinned to (taskset, default 2,3)
 #   MODES=LIST  some of "headless window scaled" (default all three)
+#   PARTS=LIST  some of "cold main memory cards history coupons" (default all)
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -28,6 +29,8 @@ build=${1:-build}
 runs=${2:-3}
 cpus=${CPUS:-2,3}
 modes=${MODES:-headless window scaled}
+parts=${PARTS:-cold main memory cards history coupons}
+part() { case " $parts " in *" $1 "*) return 0 ;; *) return 1 ;; esac; }
 velora="$build/app/velora"
 store="$build/server/velora-store"
 seed="$root/bench/seed_history.sh"
@@ -344,14 +347,20 @@ verdict() {
     print ok ? "ok" : "OVER" }'
 }
 row() {  # row WHAT FIGURE GOAL_TEXT VALUE GOAL [VALUE GOAL]
-  what=$1; figure=$2; goal=$3; shift 3
-  printf '%-52s %-44s %-26s %s\n' "$what" "$figure" "$goal" "$(verdict "$@")"
+  row_what=$1; row_figure=$2; row_goal=$3; shift 3
+  printf '%-52s %-44s %-26s %s\n' "$row_what" "$row_figure" "$row_goal" "$(verdict "$@")"
+}
+# finished OUT LABEL -> complains (with the run's last lines) when the stretch never ended
+finished() {
+  grep -q "^@frames $2 " "$1" && return 0
+  echo "$(basename "$1"): no $2 stretch; its last lines:" >&2
+  grep -v '^ *\[' "$1" | tail -4 >&2
 }
 # p95 and longest of one stretch against "p95 <= P, longest <= L"
 frame_row() {  # frame_row WHAT LABEL P L FILES...
-  what=$1; l=$2; pg=$3; lg=$4; shift 4
+  fr_what=$1; l=$2; pg=$3; lg=$4; shift 4
   p=$(med "$l" p95-ms "$@"); m=$(longest "$l" -- "$@")
-  row "$what" "p95 $p ms, longest $m ms" "p95 <= $pg, longest <= $lg" "$p" "$pg" "$m" "$lg"
+  row "$fr_what" "p95 $p ms, longest $m ms" "p95 <= $pg, longest <= $lg" "$p" "$pg" "$m" "$lg"
 }
 
 # history_service DB -> the service answering the whole lists in front of the store on
@@ -383,6 +392,7 @@ list_runs() {
     VELORA_STORE="$store" "$seed_coupons" "$work/$name.db" 6100001 10000 "$kind" >/dev/null
     history_service_on "$work/$name.db"
     app "$mode" "$script" "$work/$name-$mode-$r.out"
+    finished "$work/$name-$mode-$r.out" "$name-shown"
     history_service_off
     history_service_on "$work/store.db"
     app "$mode" "$demo" "$work/$name-demo-$mode-$r.out"
@@ -399,6 +409,7 @@ for mode in $modes; do
     scaled) label="window scaled"; start_x 1280x1024 || { echo "$mode: no Xvfb, not measured"; continue; } ;;
     *) echo "unknown mode $mode" >&2; exit 2 ;;
   esac
+  if part cold; then
   printf 'wait 60000\nquit\n' >"$work/cold.velora"
   : >"$work/cold-$mode"
   exit_after_first=1
@@ -409,7 +420,9 @@ for mode in $modes; do
   exit_after_first=""
   c=$(median <"$work/cold-$mode")
   row "$label: cold start to the first frame" "$c ms" "<= 30 ms" "$c" 30
+  fi
 
+  if part main; then
   files=""
   for r in $(seq "$runs"); do
     app "$mode" "$work/main.velora" "$work/main-$mode-$r.out"
@@ -435,7 +448,9 @@ for mode in $modes; do
     frame_row "$label: the same, shown again" slide-register-back-again 6 8 $files
     frame_row "$label: slide login -> home" slide-home 4 8 $files
   }
+  fi
 
+  if part memory; then
   dfiles=""; ffiles=""
   for r in $(seq "$runs"); do
     app "$mode" "$work/dashboard.velora" "$work/dashboard-$mode-$r.out"
@@ -449,7 +464,9 @@ for mode in $modes; do
     row "$label: dashboard private memory above the floor" "steady $steady MB, peak $peak MB" \
       "steady <= 6, peak <= 9 MB" "$steady" 6 "$peak" 9
   }
+  fi
 
+  if part cards; then
   cfiles=""
   for r in $(seq "$runs"); do
     cards=500
@@ -463,7 +480,9 @@ for mode in $modes; do
     row "$label: memory-card list of 500 opens" "$o ms (the longest frame)" "<= 50 ms" "$o" 50
     frame_row "$label: memory-card list scroll" cards-scroll 16.7 16.7 $cfiles
   }
+  fi
 
+  if part history; then
   hfiles=""
   for r in $(seq "$runs"); do
     cp "$work/store.db" "$work/history.db"
@@ -471,6 +490,7 @@ for mode in $modes; do
     VELORA_STORE="$store" "$seed" "$work/history.db" 6100001 10000 12 >/dev/null
     history_service_on "$work/history.db"
     app "$mode" "$work/history.velora" "$work/history-$mode-$r.out"
+    finished "$work/history-$mode-$r.out" history-scroll
     history_service_off
     hfiles="$hfiles $work/history-$mode-$r.out"
   done
@@ -481,7 +501,9 @@ for mode in $modes; do
       "$o" 50 "$m" 16
     frame_row "$label: stamp history scroll" history-scroll 6 16.7 $hfiles
   }
+  fi
 
+  part coupons || continue
   list_runs "$mode" coupons list "$work/coupons.velora" "$work/coupons-demo.velora"
   list_runs "$mode" coupon-history history "$work/coupon-history.velora" "$work/coupon-history-demo.velora"
   for name in coupons coupon-history; do
