@@ -3,8 +3,8 @@
 // those of the operation under test, which it reads whole and then answers by closing the
 // connection. For every operation that moves value or changes the account, and for the
 // shop's first page, the tap that sends it reaches the proxy exactly once, and the member
-// sees the network-failure outcome: the offline scene alone for a web-service call, the
-// shop page left standing for its web view.
+// sees the network-failure outcome: the offline scene alone for a web-service call, the web
+// view's error alert over the shop page for the page.
 #include <httplib.h>
 
 #include <algorithm>
@@ -232,7 +232,9 @@ TEST_P(OneRequestEndToEnd, TheTapSendsItsRequestOnceAndALostReplyIsTheNetworkFai
     for (const auto& r : proxy.requests()) sent += isUnderTest(r, service);
     EXPECT_EQ(sent, 1u) << "the tap's request reached the server once";
     if (service == "shop") {
+        // The web view's own failure: its alert over the shop page.
         EXPECT_EQ(state.value("page", ""), "shop") << app.lastLines();
+        EXPECT_EQ(alert.value("title", ""), "Error!") << alert.dump();
     } else {
         EXPECT_EQ(state.value("scene", ""), "offline") << app.lastLines();
         EXPECT_TRUE(alert.is_null()) << "the offline scene alone: " << alert.dump();
