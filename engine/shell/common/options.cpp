@@ -154,7 +154,6 @@ The VELORA member app in a desktop window (or headless).
   --headless           no window: run on the real clock, for scripts and servers
   --script FILE        automation commands from FILE ("-" reads standard input)
   --update-references  the script's `compare` lines write their reference pictures
-  --record FILE        write what is done in the window as an automation script
   --print-dictionary   print every phrase row as one JSON object a line, then exit
   --help               this text
 
