@@ -29,7 +29,7 @@ focus "ชื่อผู้ใช้"
 type somchai
 focus "รหัสผ่าน"
 type wrong
-waitidle
+wait 500
 tap "เข้าสู่ระบบ"
 wait 2000
 alert
