@@ -211,14 +211,15 @@ private:
 
 // Answers every pending request of the app, round after round while replies lead to new
 // calls: web-service calls with the source's replies, the first downloads with bytes that
-// are no picture or with an HTTP error.
-void answerEverything(AppFixture& fx, ReplySource& source) {
+// are no picture or with an HTTP error. True when some call failed at the network level.
+bool answerEverything(AppFixture& fx, ReplySource& source) {
+    bool wentOffline = false;
     // A list of 10,000 pictures starts 10,000 downloads; answering a few shows what a
     // broken picture does, answering all would only measure the disk.
     int downloads = 64;
     for (int pass = 0; pass < 8; ++pass) {
         const auto pending = fx.http.pendingRequests();
-        if (pending.empty()) return;
+        if (pending.empty()) return wentOffline;
         for (const eng::FakeRequest* r : pending) {
             if (!r->pending()) continue;  // a reply before it cancelled it
             if (r->isDownload) {
@@ -227,13 +228,16 @@ void answerEverything(AppFixture& fx, ReplySource& source) {
                 continue;
             }
             const WireReply reply = source.replyFor(r->field("service").value_or(""));
-            if (reply.networkError)
+            if (reply.networkError) {
                 fx.http.fail(r->id);
-            else
+                wentOffline = true;
+            } else {
                 fx.http.answer(r->id, reply.body, reply.status);
+            }
         }
         fx.advance(100);
     }
+    return wentOffline;
 }
 
 // Presses away every alert as a member would (its first button).
@@ -482,9 +486,10 @@ TEST(ReplyFuzz, PasswordRecovery) {
         fx->advance(300);
         fx->tap("ขอรหัสผ่านใหม่");
         fx->advance(1);
-        answerEverything(*fx, source);
-        // Every reply ends in an alert of the scene's own (under the call layer's, if any).
-        EXPECT_TRUE(fx->alert()) << "round " << source.round();
+        const bool wentOffline = answerEverything(*fx, source);
+        // Every reply ends in an alert of the scene's own (under the call layer's, if any);
+        // a network failure is the offline scene alone.
+        EXPECT_EQ(fx->alert().has_value(), !wentOffline) << "round " << source.round();
         dismissAlerts(*fx);
         fx->advance(1000);
         EXPECT_TRUE(fx->scene() == "forgot_password" || fx->scene() == "offline")
