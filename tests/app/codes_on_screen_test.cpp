@@ -12,6 +12,7 @@
 #include <ZXing/MultiFormatWriter.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -21,7 +22,9 @@
 #include "code_pictures.h"
 #include "engine/code39.h"
 #include "engine/renderer.h"
+#include "engine/widget.h"
 #include "lib/code_bars.h"
+#include "lib/jvar.h"
 #include "main_scene_page_rig.h"
 #include "memory_card_rig.h"
 #include "view/home_scene.h"
@@ -135,6 +138,48 @@ void expectCodeOrText(const eng::Renderer& renderer, const DeviceScreen& screen,
     if (eng::code39::carries(text)) EXPECT_GT(text.size(), 14u) << "a short code fell back to text";
 }
 
+// The modules a side of the QR code of `text` has (the picture the tests hand the app is
+// drawn from this same grid).
+int qrModules(const std::string& text) {
+    ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::QRCode);
+    writer.setEncoding(ZXing::CharacterSet::UTF8).setMargin(0);
+    return writer.encode(text, 0, 0).width();
+}
+
+// The image service's margin around its QR pictures: none, one module or four; the screen
+// shows four whatever it was.
+int serviceMargin(std::size_t sample) { return std::array{0, 1, 4}[sample % 3]; }
+
+// A QR code painted in `box`: read from the box alone by both readers as exactly `text`,
+// square whole-pixel modules, and at least four light modules between it and each side.
+void expectQr(const eng::Renderer& renderer, const DeviceScreen& screen, const eng::Node* code,
+              const std::string& text, const std::filesystem::path& folder) {
+    ASSERT_NE(code, nullptr) << "no QR code shown";
+    const GreyPicture picture = crop(renderer, code->contentBounds(), screen);
+    keepForLooking(picture, std::to_string(screen.width) + "-qr");
+    const Readings read = readCodes(picture, "qr", folder);
+    EXPECT_EQ(read.app, text) << "the app's decoder";
+    EXPECT_EQ(read.zbar, text) << "zbar";
+    int left = picture.width, right = -1, top = picture.height, bottom = -1;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (picture.pixels[static_cast<std::size_t>(y) * picture.width + x] < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0);
+    const int n = qrModules(text), across = right - left + 1, down = bottom - top + 1;
+    EXPECT_EQ(across, down) << "modules not square";
+    EXPECT_EQ(across % n, 0) << "modules not whole pixels: " << across << " pixels for " << n;
+    const int module = across / n, quiet = 4 * module;
+    EXPECT_GE(left, quiet);
+    EXPECT_GE(picture.width - 1 - right, quiet);
+    EXPECT_GE(top, quiet);
+    EXPECT_GE(picture.height - 1 - bottom, quiet);
+}
+
 // ---- the pages of the main scene ----
 
 class CodesOnPages : public CardPageTest {
@@ -241,6 +286,138 @@ TEST_F(CodesOnPages, TheMemoryCardView) {
             expectCodeOrText(r, s, band->contentBounds(), text("cardNumberBars"), text("cardNumberText"), t,
                              folder());
         });
+}
+
+TEST_F(CodesOnPages, TheProfileQrView) {
+    std::size_t sample = 0;
+    forEveryCase(
+        {},
+        [&](const std::string& memberId) {
+            myapp.MemberInfo.id = memberId;
+            jvar.account_menu = 3;
+            go("account");
+            const auto* download = fx.http.findByUrl("/v1/create-qr-code/", true);
+            ASSERT_NE(download, nullptr);
+            ASSERT_TRUE(
+                fx.http.answerDownload(download->id, qrPicturePng(memberId, 200, serviceMargin(sample++))));
+            fx.advance(600);  // faded in
+        },
+        [&](const eng::Renderer& r, const DeviceScreen& s, const std::string& t) {
+            expectQr(r, s, named("qrcode.png"), t, folder());
+        });
+}
+
+TEST_F(CodesOnPages, TheStampDeductionQr) {
+    std::size_t sample = 0;
+    std::string shown;
+    forEveryCase(
+        {},
+        [&](const std::string& merchantId) {
+            jvar.create_qr_now = "true";
+            jvar.create_qr_stamp_id = "12";
+            jvar.create_qr_amount = "5";
+            jvar.create_market_id = merchantId;
+            shown = stamps::stampDeductionQrText("12", merchantId, "6100001", 5);
+            go("create_qr_cut_stamp");
+            const auto* download = fx.http.findByUrl("/v1/create-qr-code/", true);
+            ASSERT_NE(download, nullptr);
+            ASSERT_TRUE(
+                fx.http.answerDownload(download->id, qrPicturePng(shown, 200, serviceMargin(sample++))));
+            fx.advance(600);
+        },
+        [&](const eng::Renderer& r, const DeviceScreen& s, const std::string&) {
+            expectQr(r, s, named("qrcode.png"), shown, folder());
+        });
+}
+
+TEST_F(CodesOnPages, AQrPictureOfAnotherTextIsNotShown) {
+    myapp.MemberInfo.id = "6100001";
+    jvar.account_menu = 3;
+    for (const std::string& bytes :
+         {qrPicturePng("6100002"), std::string("\x89PNG not a picture"), std::string()}) {
+        go("account");
+        const auto* download = fx.http.findByUrl("/v1/create-qr-code/", true);
+        ASSERT_NE(download, nullptr);
+        ASSERT_TRUE(fx.http.answerDownload(download->id, bytes));
+        fx.advance(600);
+        EXPECT_EQ(named("qrcode.png"), nullptr);
+        EXPECT_TRUE(fx.console.contains("QR code: qrcode.png holds no QR code of the text it was asked for"));
+    }
+}
+
+// ---- the main scene: the barcode strip and the header's QR code ----
+
+class CodesInTheMainScene : public ::testing::Test {
+protected:
+    void enter(const std::string& memberId, const std::string& oldId, int margin) {
+        if (rig.scenes.find("view.home")) {
+            rig.scenes.removeScene("view.home");
+            rig.advance(1);
+        }
+        myapp.MemberInfo = {memberId, "สมชาย ใจดี", oldId, std::nullopt};
+        jvar.member = {};
+        jvar.member.OldID = oldId;
+        ASSERT_TRUE(rig.scenes.gotoScene("view.home", eng::SceneEffect::None, 0));
+        rig.advance(1);
+        home = dynamic_cast<HomeScene*>(rig.scenes.find("view.home"));
+        ASSERT_NE(home, nullptr);
+        const auto* member = rig.pendingService("member_info");
+        ASSERT_NE(member, nullptr);
+        rig.http.answerJson(member->id, json{{"status", "success"}, {"memberinfo", {{"OldID", oldId}}}});
+        const eng::FakeRequest* qr = nullptr;
+        for (const auto* r : rig.http.pendingRequests())
+            if (r->isDownload && r->fileName == "userQRcode.png") qr = r;
+        ASSERT_NE(qr, nullptr);
+        rig.http.answerDownload(qr->id, qrPicturePng(memberId, 200, margin));
+        rig.advance(1);
+        // The wide position: the layer uncovers the strip (the menu button, then "Barcode";
+        // the menu's state outlives a scene, so each goes round until it lands).
+        eng::TouchEvent e;
+        e.phase = eng::TouchPhase::Began;
+        auto layerX = [&] { return home->arranger()->contentLayer()->x(); };
+        for (int i = 0; i < 3 && layerX() != 170; ++i) {
+            home->arranger()->JmenuList(e);
+            rig.advance(300);
+        }
+        for (int i = 0; i < 3 && layerX() != 233; ++i) {
+            home->arranger()->JmenuMin(e);
+            rig.advance(300);
+        }
+        ASSERT_DOUBLE_EQ(home->arranger()->contentLayer()->x(), 233);
+    }
+    const eng::Node* named(const std::string& name) const {
+        const eng::Node* found = nullptr;
+        rig.stage.forEachVisible([&](const eng::VisibleNode& v) {
+            if (v.node->name() == name && !v.bounds.empty()) found = v.node;
+        });
+        return found;
+    }
+    const eng::Text* text(const std::string& name) const {
+        return dynamic_cast<const eng::Text*>(named(name));
+    }
+    std::filesystem::path folder() const { return rig.files.directory(eng::BaseDir::Temporary) / "reads"; }
+
+    MainScenePageRig rig;
+    HomeScene* home = nullptr;
+};
+
+TEST_F(CodesInTheMainScene, TheBarcodeStripAndTheHeaderQr) {
+    std::size_t sample = 0;
+    for (const auto& screen : kScreens) {
+        rig.stage.setDevicePixelSize({static_cast<double>(screen.width), static_cast<double>(screen.height)});
+        eng::Renderer renderer(rig.stage);
+        for (const auto& [kind, value] : samples()) {
+            SCOPED_TRACE(::testing::Message() << screen.width << "x" << screen.height << " " << kind << " \""
+                                              << value << "\" (" << value.size() << " bytes)");
+            ASSERT_NO_FATAL_FAILURE(enter(value, value, serviceMargin(sample++)));
+            renderer.renderAll();
+            ASSERT_NE(home->barcodeStrip(), nullptr);
+            // The strip's part of the screen that the layer leaves uncovered.
+            const eng::Rect strip{170, 0, 233 - 170, conH};
+            expectCodeOrText(renderer, screen, strip, text("barcode"), text("barcodeText"), value, folder());
+            expectQr(renderer, screen, named("userQRcode.png"), value, folder());
+        }
+    }
 }
 
 }  // namespace
