@@ -3,6 +3,7 @@
 // the page manager's sliding content layer. Each entry also fills the picture cache with
 // the stamp and promotion pictures the stamp pages show.
 #include "view/home.h"
+#include "lib/kit/palette.h"
 
 #include <algorithm>
 
@@ -59,7 +60,7 @@ void HomeScene::onEvent(const eng::SceneEvent& event) {
     if (event.type == eng::SceneEventType::DidShow) {
         if (auto* native = app_.runtime().native) {
             native->setStatusBar(eng::StatusBarMode::Translucent);
-            native->setStatusBarBackdrop(kAppRed);
+            native->setStatusBarBackdrop(kit::kStoreRed);
         }
         app_.hideActivityIndicator();
     }
@@ -68,7 +69,7 @@ void HomeScene::onEvent(const eng::SceneEvent& event) {
 void HomeScene::build(const nlohmann::json&) {
     preloadStampPictures();
 
-    addBackground(view(), kAppRed);
+    addBackground(view(), kit::kStoreRed);
     arranger_ = std::make_unique<Arranger>(app_);
     auto* under = view().add<eng::Group>();
     under->setName("underContent");
@@ -170,8 +171,8 @@ void HomeScene::buildHeader(eng::Group& under) {
     button->setName("Barcode");
     button->setPosition(kHeaderWidth / 2, 160);
     auto* shape = button->add<eng::RoundedRect>(100, 28, 5);
-    shape->setFill(kDarkGrey);
-    shape->setStroke(kAppRed, 1.5);
+    shape->setFill(kit::kStripGrey);
+    shape->setStroke(kit::kStoreRed, 1.5);
     auto* label = button->add<eng::Text>("Barcode", myapp.mainFont, 17);
     label->setColor(eng::colors::white);
     label->setAlign(eng::TextAlign::Center);

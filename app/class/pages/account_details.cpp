@@ -9,6 +9,7 @@
 #include "lib/code_bars.h"
 #include "lib/isempty.h"
 #include "lib/jvar.h"
+#include "lib/kit/palette.h"
 #include "lib/lib_util.h"
 #include "member_app.h"
 
@@ -16,7 +17,6 @@ namespace velora::pages::account {
 
 namespace {
 
-constexpr eng::Color kDarkGrey = eng::Color::rgb255(64, 64, 64);
 // The lines beside the avatar start here and keep this margin from the right edge.
 constexpr double kLinesLeft = 120;
 constexpr double kLinesWidth = conW - kLinesLeft - 8;
@@ -42,7 +42,7 @@ void keepWithin(eng::Text& text, double width) {
 
 eng::Text* addLine(eng::Group& page, const std::string& text, double size, double y, bool topAligned,
                    const std::string& name) {
-    auto* line = stamps::addLabel(page, text, kLinesLeft, y, size, kDarkGrey, true);
+    auto* line = stamps::addLabel(page, text, kLinesLeft, y, size, kit::kDetailGrey, true);
     line->setName(name);
     if (topAligned) line->setAnchor(0, 0);
     keepWithin(*line, kLinesWidth);
@@ -66,7 +66,8 @@ std::string withBreaksAfterPunctuation(const std::string& address) {
 }
 
 eng::Text* addEmailLine(eng::Group& page, const std::string& email, double size, double centreY) {
-    auto* line = stamps::addLabel(page, "Email : " + email, kLinesLeft, centreY, size, kDarkGrey, true);
+    auto* line =
+        stamps::addLabel(page, "Email : " + email, kLinesLeft, centreY, size, kit::kDetailGrey, true);
     line->setName("memberEmail");
     if (line->measured().width <= kLinesWidth) {
         line->fitLines(kLinesWidth, 1);
@@ -99,8 +100,8 @@ void addMemberDetails(eng::Group& page, MemberApp& app) {
     if (!isempty(member.Email)) addEmailLine(page, *member.Email, 16, 160);
 
     if (isempty(member.OldID)) {
-        auto* note = stamps::addLabel(page, "กรุณาติดต่อประชาสัมพันธ์เพื่อรับบาร์โคด", conW / 2.0, 250, 20, kDarkGrey,
-                                      true, eng::TextAlign::Center);
+        auto* note = stamps::addLabel(page, "กรุณาติดต่อประชาสัมพันธ์เพื่อรับบาร์โคด", conW / 2.0, 250, 20,
+                                      kit::kDetailGrey, true, eng::TextAlign::Center);
         note->setName("noMemberCode");
         note->setBox(conW - 20, 0);  // wraps rather than leave the screen in a wider face
         return;

@@ -3,12 +3,13 @@
 // with its names and its number in bars a cashier's scanner reads.
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
-#include "class/pages/memory_card_pages.h"
 #include "class/pages/memory_card_rules.h"
 #include "class/pages/page_frame.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/code_bars.h"
 #include "lib/jvar.h"
+#include "lib/kit/palette.h"
 #include "member_app.h"
 
 namespace velora::pages {
@@ -40,7 +41,7 @@ public:
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().setStatusBarHidden(true);
         auto group = newPageGroup(x);
-        auto* fill = addPageBackground(*group, 0, eng::Color::gray(0.3));
+        auto* fill = addPageBackground(*group, 0, kit::kCardViewGround);
         fill->setName("cardViewBackground");
 
         // (u, v) of the card lands on the screen at (v, conH - u).

@@ -7,6 +7,7 @@
 #include "class/pages/memory_card_rules.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/code_bars.h"
+#include "lib/kit/palette.h"
 
 namespace velora::cards {
 
@@ -89,7 +90,7 @@ eng::TableView* addCardList(eng::Group& page, std::vector<MemoryCardRow> cardRow
 }
 
 void addHeading(eng::Group& page, double top, const std::string& text) {
-    stamps::addHeaderStrip(page, top, kHeadingHeight, stamps::kDarkRed, text, true)->setFontSize(20);
+    stamps::addHeaderStrip(page, top, kHeadingHeight, kit::kStoreRed, text, true)->setFontSize(20);
 }
 
 void addBackBar(eng::Group& page, PageContext& context) {

@@ -4,12 +4,13 @@
 #include <algorithm>
 
 #include "class/myapp.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
-#include "class/pages/stamp_pages.h"
 #include "lib/code_bars.h"
 #include "lib/isempty.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
+#include "lib/kit/palette.h"
 #include "lib/lib_api.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
@@ -59,7 +60,7 @@ public:
         auto* strip = group->add<eng::Rectangle>(conW, 45);
         strip->setAnchor(0, 0);
         strip->setPosition(0, top);
-        strip->setFill(kDarkRed);
+        strip->setFill(kit::kStoreRed);
         addLabel(*group, "สมาชิกหมายเลข : " + myapp.MemberInfo.id.value_or(""), 10, top + 22.5, 17,
                  eng::colors::white);
         if (jvar.get_price)
@@ -73,7 +74,7 @@ public:
         auto* dark = group->add<eng::Rectangle>(conW, 20);
         dark->setAnchor(0, 0);
         dark->setPosition(0, conH - kBottomBarHeight - 20);
-        dark->setFill(eng::Color::rgb255(60, 10, 12));
+        dark->setFill(kit::kShadeRed);
         addBottomBar(*group, context(), "stampchange", kBottomBarHeight, 90, 25);
 
         api().member_info(
