@@ -28,9 +28,11 @@ struct ScriptRun {
 
 // Writes `script` into `folder`, runs `app --headless` on it with `folder`/data as its data
 // folder and every service URL set to `serviceUrl`, and waits (120 s at most) for it to end.
-// Its standard error is not kept.
+// Its standard error is not kept. `extraArgs` go on the command line as they are
+// ("--device 720x1280").
 ScriptRun runScript(const std::filesystem::path& app, const std::filesystem::path& folder,
-                    const std::string& serviceUrl, const std::string& script);
+                    const std::string& serviceUrl, const std::string& script,
+                    const std::string& extraArgs = {});
 
 // The script lines of a demo member's login from a first start, up to the dashboard's title:
 // the login scene slides in over 1300 ms, then both fields are typed and the form sent.
