@@ -102,21 +102,23 @@ int main(int argc, char** argv) {
     const std::string bomb = pngBomb(23000);
     const std::string picture = smallPng();
     const std::string shop = shopPage(page);
-    std::fprintf(stderr, "stamp pictures: a PNG of 23000x23000 pixels in %zu bytes; shop page %s, %zu bytes\n",
+    std::fprintf(stderr,
+                 "stamp pictures: a PNG of 23000x23000 pixels in %zu bytes; shop page %s, %zu bytes\n",
                  bomb.size(), page.c_str(), shop.size());
 
     httplib::Server server;
-    server.Get(R"(/velora/app/img/.*)", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(bomb, "image/png");
-    });
+    server.Get(R"(/velora/app/img/.*)",
+               [&](const httplib::Request&, httplib::Response& res) { res.set_content(bomb, "image/png"); });
     server.Get(R"(/p/\d+\.png)", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(picture, "image/png");
     });
     server.Get("/velora/shop/index.php", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(shop, "text/html; charset=utf-8");
     });
-    if (port == 0) port = server.bind_to_any_port("127.0.0.1");
-    else if (!server.bind_to_port("127.0.0.1", port)) return 1;
+    if (port == 0)
+        port = server.bind_to_any_port("127.0.0.1");
+    else if (!server.bind_to_port("127.0.0.1", port))
+        return 1;
     std::printf("listening on %d\n", port);
     std::fflush(stdout);
     server.listen_after_bind();
