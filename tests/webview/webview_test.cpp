@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <mutex>
+
 #include "../engine/support/picture_bombs.h"
 #include "../platform/support/loopback.h"
 #include "engine/console.h"
@@ -152,6 +155,118 @@ TEST(WebView, ShowsAPageWithItsStyleAndPictureFollowsALinkAndReportsAMissingPage
         EXPECT_EQ(view->url(), second) << "the shown page stays";
         EXPECT_NE(view->text().find("หน้าที่สอง"), std::string::npos);
     }
+}
+
+// Two hosts on loopback: the shop at "localhost", a second site at 127.0.0.2. A shop page
+// that redirects there, and the page there that sets its own cookie, must not plant that
+// cookie in the shop's jar, nor hand the shop's cookie to the other site.
+TEST(WebView, RedirectsAreFollowedHopByHopWithEachCookieFiledUnderTheHostThatSetIt) {
+    testing_support::LoopbackServer shop, other;
+    std::mutex seenLock;
+    std::map<std::string, std::string> cookieSeen;  // path -> the Cookie header it came with
+    auto note = [&](const httplib::Request& req) {
+        std::lock_guard lock(seenLock);
+        cookieSeen[req.path] = req.get_header_value("Cookie");
+    };
+    auto seen = [&](const std::string& path) {
+        std::lock_guard lock(seenLock);
+        auto found = cookieSeen.find(path);
+        return found == cookieSeen.end() ? std::string("(not asked)") : found->second;
+    };
+    int loops = 0;
+    const std::string png = bluePng();
+    shop.http().Get("/start", [&](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        // The cookie on the redirect reply itself belongs to the shop.
+        res.set_header("Set-Cookie", "shop=1; Path=/");
+        res.set_redirect(other.url("/landing/page.html"), 302);
+    });
+    shop.http().Get("/check", [&](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_content("<p>shop again</p>", "text/html");
+    });
+    shop.http().Get("/relative", [&](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_redirect("check?from=relative", 303);
+    });
+    shop.http().Get("/loop", [&](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        ++loops;
+        res.set_redirect("/loop", 307);
+    });
+    shop.http().Get("/img/moved.png", [&](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_redirect(other.url("/img/dot.png"), 302);
+    });
+    other.http().Get("/landing/page.html", [&](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_header("Set-Cookie", "evil=1; Path=/");
+        res.set_content("<p>ที่อื่น</p><a href=\"next.html\">ต่อไป</a><img src=\"" +
+                            shop.url("/img/moved.png", "localhost") + "\" width=\"40\" height=\"40\">",
+                        "text/html");
+    });
+    other.http().Get("/landing/next.html", [&](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_content("<p>next</p>", "text/html");
+    });
+    other.http().Get("/img/dot.png", [&](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_content(png, "image/png");
+    });
+    shop.start("127.0.0.1");
+    other.start("127.0.0.2");
+
+    testing_support::TempFolder data;
+    Files files(data.path());
+    SteadyClock clock;
+    Loop loop(clock);
+    CurlHttpClient http(loop, files);
+    Group root;
+    auto* view = root.add<WebView>(loop, http, files, 320, 400);
+    std::vector<WebViewEvent> events;
+    view->setListener([&](const WebViewEvent& e) { events.push_back(e); });
+    auto loadOf = [&](const std::string& url) {
+        events.clear();
+        view->request(url);
+        return runUntil(loop, [&] {
+            return !events.empty() && (events.back().type == "loaded" || events.back().errorCode) &&
+                   http.active() == 0;
+        });
+    };
+
+    const std::string start = shop.url("/start", "localhost");
+    const std::string landing = other.url("/landing/page.html");
+    ASSERT_TRUE(loadOf(start));
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_TRUE(has(events, start, "other"));
+    EXPECT_TRUE(has(events, landing, "redirect"));
+    EXPECT_EQ(events.back().url, landing);
+    EXPECT_EQ(events.back().type, "loaded");
+    EXPECT_EQ(view->url(), landing) << "the page is shown at the address it came from";
+    EXPECT_EQ(seen("/landing/page.html"), "") << "the shop's cookie stays with the shop";
+    ASSERT_EQ(view->links().size(), 1u);
+    EXPECT_EQ(view->links()[0].href, other.url("/landing/next.html")) << "links resolve on the final host";
+    // The page's picture on the shop redirects to the other site: the shop's cookie goes to
+    // the shop only.
+    EXPECT_EQ(seen("/img/moved.png"), "shop=1");
+    EXPECT_EQ(seen("/img/dot.png"), "");
+
+    ASSERT_TRUE(loadOf(shop.url("/check", "localhost")));
+    EXPECT_EQ(seen("/check"), "shop=1") << "the other site's cookie is not planted in the shop's";
+    ASSERT_TRUE(loadOf(other.url("/landing/next.html")));
+    EXPECT_EQ(seen("/landing/next.html"), "evil=1") << "the other site gets back its own cookie only";
+
+    // A relative Location resolves against the hop that gave it.
+    ASSERT_TRUE(loadOf(shop.url("/relative", "localhost")));
+    EXPECT_EQ(view->url(), shop.url("/check?from=relative", "localhost"));
+
+    // A redirect loop ends with an error after the bound; the page shown stays.
+    ASSERT_TRUE(loadOf(shop.url("/loop", "localhost")));
+    ASSERT_TRUE(events.back().errorCode);
+    EXPECT_EQ(*events.back().errorCode, -1);
+    EXPECT_NE(events.back().errorMessage.find("redirects"), std::string::npos) << events.back().errorMessage;
+    EXPECT_EQ(loops, WebView::kMaxRedirects + 1);
+    EXPECT_EQ(view->url(), shop.url("/check?from=relative", "localhost"));
 }
 
 namespace {
@@ -429,6 +544,7 @@ TEST_F(FakeWebTest, AViewSendsBackTheCookiesItsPagesSetWhereTheyApply) {
                 {{"Set-Cookie", "velora_uid=6100001; Path=/velora/shop"},
                  {"set-cookie", "folder=1"},  // no path: the folder of the page, /velora/shop
                  {"Set-Cookie", "away=1; Domain=other.example"},
+                 {"Set-Cookie", "tld=1; Domain=.example"},  // every site under "example"
                  {"Set-Cookie", "tls=1; Secure"},
                  {"Set-Cookie", "old=1; Expires=Thu, 01 Jan 1970 00:00:01 GMT"},
                  {"Set-Cookie", "=nameless"},

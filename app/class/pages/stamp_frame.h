@@ -21,18 +21,9 @@
 #include "engine/scanner.h"
 #include "engine/transition.h"
 #include "engine/widget.h"
+#include "lib/kit/palette.h"
 
 namespace velora::stamps {
-
-inline constexpr eng::Color kDarkRed = eng::Color::rgb255(158, 29, 34);
-inline constexpr eng::Color kHeaderGrey = eng::Color::rgb255(70, 70, 70);
-inline constexpr eng::Color kPageGrey = eng::Color::rgb255(238, 238, 238);
-inline constexpr eng::Color kPanelGrey = eng::Color::rgb255(225, 225, 225);
-inline constexpr eng::Color kBlue = eng::Color::rgb255(30, 110, 200);
-inline constexpr eng::Color kRed = eng::Color::rgb255(210, 30, 30);
-inline constexpr eng::Color kOrange = eng::Color::rgb255(240, 140, 20);
-inline constexpr eng::Color kMagenta = eng::Color::rgb255(200, 30, 150);
-inline constexpr eng::Color kTextGrey = eng::Color::rgb255(90, 90, 90);
 
 inline constexpr double kBottomBarHeight = 30;
 inline constexpr double kStripHeight = 35;

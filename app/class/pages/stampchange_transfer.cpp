@@ -1,8 +1,8 @@
 // class.stampchange_transfer, the page "stampchange_transfer": the member picks the stamp
 // type to give and scans the recipient's member QR code.
 #include "class/myapp.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
-#include "class/pages/stamp_pages.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
 #include "lib/lib_api.h"

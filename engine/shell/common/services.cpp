@@ -52,6 +52,14 @@ Services::Services(const Options& options, const std::filesystem::path& dataDir)
     runtime_.pictureLimits = &pictureLimits_;
 }
 
-Services::~Services() = default;
+void Services::shutdown() {
+    scenes_.closeAll();
+    loop_.shutdown();
+}
+
+// The members go in the reverse of their order, so the HTTP client, the files and the
+// scanner would go before the loop and the stage that hold what calls them: that is ended
+// here first.
+Services::~Services() { shutdown(); }
 
 }  // namespace shell

@@ -105,30 +105,76 @@ void WebView::navigate(const std::string& url, const std::string& type) {
         return;
     }
     if (pending_) http_.cancel(pending_);
+    pending_ = {};
     emit({url, type, std::nullopt, {}});
-    HttpRequest req =
-        impl_->get(url, {{"Accept", "text/html,*/*;q=0.8"}, {"Accept-Language", "th,en;q=0.8"}});
-    pending_ = http_.request(
-        std::move(req),
-        [this, url](const HttpResponse& response) {
-            pending_ = {};
+    fetch(url, {{"Accept", "text/html,*/*;q=0.8"}, {"Accept-Language", "th,en;q=0.8"}}, Purpose::Page,
+          [this](const std::string& landedUrl, const HttpResponse& response) {
+              if (response.networkError || response.overLimit) {
+                  emit({landedUrl, "", -1, response.errorMessage});
+              } else if (!response.ok()) {
+                  emit({landedUrl, "", response.status, "HTTP error " + std::to_string(response.status)});
+              } else if (auto refusal = web::pageRefusal(response.body)) {
+                  // The shown page stays: a page past the bounds would stall the app or
+                  // take the phone's memory.
+                  emit({landedUrl, "", -1, *refusal});
+              } else if (!show(landedUrl, response.body)) {
+                  // Links and pictures of a shown page resolve against where it came from.
+                  emit({landedUrl, "", -1,
+                        "page of more than " + std::to_string(web::kMaxPageBoxes) + " boxes of text"});
+              } else {
+                  emit({landedUrl, "loaded", std::nullopt, {}});
+              }
+          });
+}
+
+namespace {
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+HttpResponse failedFetch(std::string why) {
+    HttpResponse response;
+    response.networkError = true;
+    response.errorMessage = std::move(why);
+    return response;
+}
+}  // namespace
+
+void WebView::fetch(const std::string& url, HttpHeaders headers, Purpose purpose, Landed landed,
+                    int redirects) {
+    HttpRequest request = impl_->get(url, headers);
+    // Each hop is a request of its own: it carries the cookies for its own address, and
+    // the cookies its reply sets are filed under that address, not the first one's.
+    request.followRedirects = false;
+    const RequestId id = http_.request(
+        std::move(request),
+        [this, url, headers = std::move(headers), purpose, landed = std::move(landed),
+         redirects](const HttpResponse& response) {
+            if (purpose == Purpose::Page) pending_ = {};
             if (!response.networkError) impl_->cookies.take(url, response.headers);
-            if (response.networkError || response.overLimit) {
-                emit({url, "", -1, response.errorMessage});
-            } else if (!response.ok()) {
-                emit({url, "", response.status, "HTTP error " + std::to_string(response.status)});
-            } else if (auto refusal = web::pageRefusal(response.body)) {
-                // The shown page stays: a page past the bounds would stall the app or
-                // take the phone's memory.
-                emit({url, "", -1, *refusal});
-            } else if (!show(url, response.body)) {
-                emit({url, "", -1,
-                      "page of more than " + std::to_string(web::kMaxPageBoxes) + " boxes of text"});
-            } else {
-                emit({url, "loaded", std::nullopt, {}});
+            const std::optional<std::string> location =
+                response.networkError ? std::nullopt : response.header("Location");
+            if (!isRedirect(response.status) || !location) {
+                landed(url, response);
+                return;
             }
+            if (redirects >= kMaxRedirects) {
+                landed(url, failedFetch("more than " + std::to_string(kMaxRedirects) + " redirects"));
+                return;
+            }
+            const std::string next = web::resolveUrl(url, *location);
+            if (!isWebAddress(next)) {
+                landed(url, failedFetch("redirect to an unsupported address"));
+                return;
+            }
+            if (purpose == Purpose::Page) emit({next, "redirect", std::nullopt, {}});
+            fetch(next, headers, purpose, landed, redirects + 1);
         },
         guard());
+    if (purpose == Purpose::Page)
+        pending_ = id;
+    else
+        impl_->resources.push_back(id);
 }
 
 bool WebView::show(const std::string& url, std::string html) {
@@ -308,22 +354,18 @@ void WebView::fetchImage(const std::string& url) {
 std::optional<std::string> WebView::stylesheet(const std::string& url) {
     if (auto found = impl_->stylesheets.find(url); found != impl_->stylesheets.end()) return found->second;
     if (!isWebAddress(url) || !impl_->stylesheetsAsked.insert(url).second) return std::nullopt;
-    const RequestId id = http_.request(
-        impl_->get(url, {{"Accept", "text/css,*/*;q=0.1"}}),
-        [this, url](const HttpResponse& response) {
-            if (!response.networkError) impl_->cookies.take(url, response.headers);
-            const bool usable = response.ok();
-            impl_->stylesheets[url] = usable ? response.body : std::string();
-            if (usable && !html_.empty()) {
-                // Lay the page out again, now with its style sheet.
-                const double keep = scrollY_;
-                if (auto document = build(html_)) impl_->document = std::move(document);
-                scrollY_ = keep;
-                relayout();
-            }
-        },
-        guard());
-    impl_->resources.push_back(id);
+    fetch(url, {{"Accept", "text/css,*/*;q=0.1"}}, Purpose::Resource,
+          [this, url](const std::string&, const HttpResponse& response) {
+              const bool usable = response.ok();
+              impl_->stylesheets[url] = usable ? response.body : std::string();
+              if (usable && !html_.empty()) {
+                  // Lay the page out again, now with its style sheet.
+                  const double keep = scrollY_;
+                  if (auto document = build(html_)) impl_->document = std::move(document);
+                  scrollY_ = keep;
+                  relayout();
+              }
+          });
     return std::nullopt;
 }
 

@@ -32,6 +32,12 @@ public:
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
+    // Ends the app's scenes (their pages, web views, fields) and everything the loop holds
+    // for them (retired objects, timers, posted tasks), while every service they may call
+    // as they end is still there. The run calls it before the app itself goes; the
+    // destructor calls it again for anything made since.
+    void shutdown();
+
     eng::Runtime& runtime() { return runtime_; }
     eng::Loop& loop() { return loop_; }
     eng::Stage& stage() { return stage_; }

@@ -1,15 +1,9 @@
-#include "class/pages/shop_pages.h"
+#include "class/pages/store_web_view.h"
 
 #include "class/pages/web_page_events.h"
 #include "member_app.h"
 
 namespace velora::pages {
-
-PageFactory shopPageFactory(std::string_view pageId) {
-    if (pageId == "shop") return newShop;
-    if (pageId == "market") return newSMarket;
-    return {};
-}
 
 eng::WebView* addStoreWebView(eng::Group& page, PageContext& context, eng::Guard owner, double cx, double cy,
                               double w, double h) {
