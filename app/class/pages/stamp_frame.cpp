@@ -197,6 +197,22 @@ void openScanner(eng::Runtime& runtime, std::function<void(const std::string& te
         guard);
 }
 
+void openMemberScanner(MemberApp& app, eng::Runtime& runtime,
+                       std::function<void(const std::string& id)> onMemberId,
+                       std::function<void(const eng::ScanError& error)> onError, eng::Guard guard) {
+    MemberApp* shown = &app;
+    openScanner(
+        runtime,
+        [shown, onMemberId = std::move(onMemberId)](const std::string& text) {
+            if (auto id = memberIdFromText(text)) {
+                if (onMemberId) onMemberId(*id);
+            } else {
+                shown->alert("ข้อมูลผิดพลาด", kNotAMemberCode, {"OK"});
+            }
+        },
+        std::move(onError), std::move(guard));
+}
+
 void alertWrongConfirmation(MemberApp& app) {
     app.alert("หมายเลขยืนยันไม่ถูกต้อง", "กรุณากรอกเลขยืนยันให้ถูกต้อง ", {dict("ok")});
 }

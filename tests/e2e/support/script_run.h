@@ -38,7 +38,7 @@ ScriptRun runScript(const std::filesystem::path& app, const std::filesystem::pat
 // the login scene slides in over 1300 ms, then both fields are typed and the form sent.
 inline std::string loginLines(const std::string& user, const std::string& password) {
     return "waitfor \"เข้าสู่ระบบ\" 8000\n"
-           "wait 1500\n"
+           "waitidle\n"
            "focus \"ชื่อผู้ใช้\"\n"
            "type " +
            user +
@@ -48,7 +48,7 @@ inline std::string loginLines(const std::string& user, const std::string& passwo
            password +
            "\n"
            "submit\n"
-           "wait 400\n"
+           "waitidle\n"
            "tap \"เข้าสู่ระบบ\"\n"
            "waitfor \"หน้าแรก\" 8000\n";
 }
