@@ -333,8 +333,12 @@ TEST_F(CodesOnPages, TheStampDeductionQr) {
 TEST_F(CodesOnPages, AQrPictureOfAnotherTextIsNotShown) {
     myapp.MemberInfo.id = "6100001";
     jvar.account_menu = 3;
+    // A header that claims 30000 x 30000 pixels: refused before anything is decoded.
+    const std::string bomb =
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x75\x30\0\0\x75\x30\x08\x02\0\0\0", 29) +
+        std::string(4, '\0');
     for (const std::string& bytes :
-         {qrPicturePng("6100002"), std::string("\x89PNG not a picture"), std::string()}) {
+         {qrPicturePng("6100002"), std::string("\x89PNG not a picture"), std::string(), bomb}) {
         go("account");
         const auto* download = fx.http.findByUrl("/v1/create-qr-code/", true);
         ASSERT_NE(download, nullptr);
