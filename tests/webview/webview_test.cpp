@@ -8,7 +8,9 @@
 #include <map>
 #include <mutex>
 
+#include "../engine/support/picture_bombs.h"
 #include "../platform/support/loopback.h"
+#include "engine/console.h"
 #include "engine/curl_http.h"
 #include "engine/fake_http.h"
 #include "engine/files.h"
@@ -412,6 +414,113 @@ TEST_F(FakeWebTest, APageNestedPastAnyRealOneIsRefusedAndTheShownPageStays) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().type, "loaded");
     EXPECT_NE(view->text().find("ท้ายหน้า"), std::string::npos);
+}
+
+namespace {
+std::string repeat(const std::string& piece, int times) {
+    std::string out;
+    out.reserve(piece.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+}  // namespace
+
+// Pages within the size bound whose layout would hold gigabytes: each is refused before it
+// is laid out, with a message for the "Error!" alert, and the shown page stays.
+TEST_F(FakeWebTest, APageThatWouldCostTooMuchIsRefusedAndTheShownPageStays) {
+    auto* view = root.add<WebView>(loop, http, files, 320, 200);
+    std::vector<WebViewEvent> events;
+    view->setListener([&](const WebViewEvent& e) { events.push_back(e); });
+    load(*view, "http://store/ok.html", "<body><p>หน้าเดิม</p></body>");
+    std::string pictures;
+    for (int i = 0; i < 100'000; ++i) pictures += "<img src=p" + std::to_string(i) + ".png>";
+    const struct {
+        const char* name;
+        std::string page;
+        const char* message;
+    } costly[] = {
+        {"1,040,000 flat elements", repeat("<i>x</i>", 1'040'000), "page of more than 30000 elements"},
+        {"100,000 pictures", pictures, "page of more than 30000 elements"},
+        {"a million words", repeat("ab ", 1'000'000), "page of more than 200000 boxes of text"},
+        {"Thai words without spaces", repeat(kThai, 12'000), "page of more than 200000 boxes of text"},
+    };
+    for (const auto& c : costly) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        load(*view, std::string("http://store/") + c.name, "<body>" + c.page + "</body>");
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().errorCode, -1);
+        EXPECT_EQ(events.back().errorMessage, c.message);
+        EXPECT_EQ(view->url(), "http://store/ok.html");
+        EXPECT_NE(view->text().find("หน้าเดิม"), std::string::npos);
+    }
+    EXPECT_TRUE(http.pendingRequests().empty()) << "no picture of a refused page is fetched";
+
+    // Just within the bounds: a long product list, a long text.
+    const struct {
+        const char* name;
+        std::string page;
+    } fine[] = {
+        {"29,000 elements", repeat("<div><b>สินค้า</b></div>", 14'500)},
+        {"40,000 words", repeat("ab ", 40'000)},
+    };
+    for (const auto& c : fine) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        load(*view, std::string("http://store/") + c.name, "<body>" + c.page + "ท้ายหน้า</body>");
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().type, "loaded");
+        EXPECT_NE(view->text().find("ท้ายหน้า"), std::string::npos);
+    }
+}
+
+// A page's pictures are read only when their header is within the picture limit: a bomb
+// stays empty and the console names the limit; the page and its other pictures show.
+TEST_F(FakeWebTest, PictureBombsStayEmptyAndTheConsoleNamesTheLimit) {
+    console::Capture console;
+    auto* view = root.add<WebView>(loop, http, files, 320, 400);
+    const auto bombs = picture_bombs::bombs();
+    std::string page = "<body style=\"margin:0\"><img src=\"ok.png\" width=\"40\" height=\"40\">";
+    for (std::size_t i = 0; i < bombs.size(); ++i) page += "<img src=\"b" + std::to_string(i) + ".png\">";
+    load(*view, "http://store/p.html", page + "<p>หลังรูป</p></body>");
+    loop.advance(0);
+    for (std::size_t i = 0; i < bombs.size(); ++i) {
+        SCOPED_TRACE(bombs[i].name);
+        const std::string url = "http://store/b" + std::to_string(i) + ".png";
+        const FakeRequest* req = http.findByUrl(url, true);
+        ASSERT_NE(req, nullptr);
+        ASSERT_TRUE(http.answerDownload(req->id, bombs[i].bytes));
+        EXPECT_TRUE(console.contains("WebView: picture " + url + " not shown: " + bombs[i].reason));
+    }
+    const FakeRequest* ok = http.findByUrl("ok.png", true);
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(http.answerDownload(ok->id, bluePng()));
+    EXPECT_GT(paint(*view).blue, 1000);
+    EXPECT_NE(view->text().find("หลังรูป"), std::string::npos);
+
+    // The bound is the view's setting: under a lower one the 40 x 40 picture stays empty.
+    auto* strict = root.add<WebView>(loop, http, files, 320, 400);
+    const PictureLimits small{1000};
+    strict->setPictureLimits(&small);
+    load(*strict, "http://store/q.html", "<body><img src=\"ok2.png\"></body>");
+    loop.advance(0);
+    const FakeRequest* ok2 = http.findByUrl("ok2.png", true);
+    ASSERT_NE(ok2, nullptr);
+    ASSERT_TRUE(http.answerDownload(ok2->id, bluePng()));
+    EXPECT_EQ(paint(*strict).blue, 0);
+    EXPECT_TRUE(console.contains("PNG of 40x40 pixels is over the picture limit of 1000 pixels"));
+}
+
+// However many pictures a page names, the view fetches at most its bound of them.
+TEST_F(FakeWebTest, AViewFetchesAtMostItsBoundOfPictures) {
+    console::Capture console;
+    auto* view = root.add<WebView>(loop, http, files, 320, 400);
+    std::string page = "<body>";
+    for (int i = 0; i < 1'200; ++i) page += "<img src=\"p" + std::to_string(i) + ".png\">";
+    load(*view, "http://store/many.html", page + "</body>");
+    loop.advance(0);
+    EXPECT_EQ(http.pendingRequests().size(), 1'000u);
+    EXPECT_TRUE(console.contains("not shown: more than 1000 pictures"));
 }
 
 namespace {

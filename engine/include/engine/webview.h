@@ -14,6 +14,11 @@
 
 #include "engine/display.h"
 #include "engine/http.h"
+#include "engine/picture_decode.h"
+
+namespace litehtml {
+class document;
+}
 
 namespace eng {
 
@@ -47,6 +52,12 @@ public:
     // Loads `url` (events "other", then "loaded" or an error).
     void request(const std::string& url);
     void setListener(WebViewListener listener) { listener_ = std::move(listener); }
+    // The bound on the pictures of its pages; read at each decode, it must outlive the
+    // view (null: the default bound).
+    void setPictureLimits(const PictureLimits* limits) { pictureLimits_ = limits; }
+    const PictureLimits& pictureLimits() const {
+        return pictureLimits_ ? *pictureLimits_ : kDefaultPictureLimits;
+    }
 
     // The address of the page shown (empty before the first page arrived).
     const std::string& url() const { return shownUrl_; }
@@ -80,7 +91,10 @@ private:
     // A GET of `url` that follows redirects itself, hop by hop, up to kMaxRedirects.
     void fetch(const std::string& url, HttpHeaders headers, Purpose purpose, Landed landed,
                int redirects = 0);
-    void show(const std::string& url, std::string html);
+    // Shows the page; false (and the page shown stays) when it is too costly to lay out.
+    bool show(const std::string& url, std::string html);
+    std::shared_ptr<litehtml::document> build(const std::string& html);
+    void notePictureProblem(const std::string& url, const std::string& problem);
     void relayout();
     void fetchImage(const std::string& url);
     std::optional<std::string> stylesheet(const std::string& url);
@@ -90,6 +104,7 @@ private:
     Files& files_;
     std::unique_ptr<Impl> impl_;
     WebViewListener listener_;
+    const PictureLimits* pictureLimits_ = nullptr;
     RequestId pending_;
     std::string shownUrl_;
     std::string html_;

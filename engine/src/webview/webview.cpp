@@ -9,9 +9,10 @@
 #include "engine/console.h"
 #include "engine/files.h"
 #include "engine/loop.h"
+#include "engine/picture_decode.h"
 #include "engine/stage.h"
 #include "page_container.h"
-#include "page_depth.h"
+#include "page_cost.h"
 
 namespace eng {
 
@@ -50,7 +51,10 @@ struct WebView::Impl {
     std::map<std::string, std::string> stylesheets;  // address -> text ("" when it failed)
     std::set<std::string> stylesheetsAsked;
     std::vector<RequestId> resources;  // pictures and style sheets still coming
-    web::CookieJar cookies;            // this view's own, gone with it
+    int picturesAsked = 0;
+    std::size_t pictureBytes = 0;           // of the pictures the page shows
+    std::set<std::string> pictureProblems;  // each told to the console once
+    web::CookieJar cookies;                 // this view's own, gone with it
 
     // A GET of `url` with the view's cookies for it.
     HttpRequest get(const std::string& url, HttpHeaders headers) const {
@@ -109,13 +113,15 @@ void WebView::navigate(const std::string& url, const std::string& type) {
                   emit({landedUrl, "", -1, response.errorMessage});
               } else if (!response.ok()) {
                   emit({landedUrl, "", response.status, "HTTP error " + std::to_string(response.status)});
-              } else if (web::htmlNestingDepth(response.body, web::kMaxPageDepth + 1) > web::kMaxPageDepth) {
-                  // The shown page stays: a page this deep would stall the app or end it.
+              } else if (auto refusal = web::pageRefusal(response.body)) {
+                  // The shown page stays: a page past the bounds would stall the app or
+                  // take the phone's memory.
+                  emit({landedUrl, "", -1, *refusal});
+              } else if (!show(landedUrl, response.body)) {
+                  // Links and pictures of a shown page resolve against where it came from.
                   emit({landedUrl, "", -1,
-                        "page nested deeper than " + std::to_string(web::kMaxPageDepth) + " levels"});
+                        "page of more than " + std::to_string(web::kMaxPageBoxes) + " boxes of text"});
               } else {
-                  // Links and pictures of the page resolve against where it came from.
-                  show(landedUrl, response.body);
                   emit({landedUrl, "loaded", std::nullopt, {}});
               }
           });
@@ -171,13 +177,31 @@ void WebView::fetch(const std::string& url, HttpHeaders headers, Purpose purpose
         impl_->resources.push_back(id);
 }
 
-void WebView::show(const std::string& url, std::string html) {
+bool WebView::show(const std::string& url, std::string html) {
+    const std::string previousBase = impl_->container.baseUrl();
+    impl_->container.setPageUrl(url);
+    litehtml::document::ptr document = build(html);
+    if (!document) {
+        impl_->container.setPageUrl(shownUrl_);
+        impl_->container.set_base_url(previousBase.c_str());
+        return false;
+    }
     shownUrl_ = url;
     html_ = std::move(html);
     scrollY_ = 0;
-    impl_->container.setPageUrl(url);
-    impl_->document = litehtml::document::createFromUTF8(html_.c_str(), &impl_->container, &impl_->context);
+    impl_->document = std::move(document);
     relayout();
+    return true;
+}
+
+litehtml::document::ptr WebView::build(const std::string& html) {
+    // The text's pieces are counted as litehtml makes them: a page whose text alone would
+    // make the layout hold gigabytes is dropped before it is laid out.
+    impl_->container.startBoxCount(web::kMaxPageBoxes);
+    litehtml::document::ptr document =
+        litehtml::document::createFromUTF8(html.c_str(), &impl_->container, &impl_->context);
+    if (impl_->container.overBudget()) return nullptr;
+    return document;
 }
 
 void WebView::relayout() {
@@ -295,17 +319,33 @@ std::vector<WebViewLink> WebView::links() const {
     return out;
 }
 
+void WebView::notePictureProblem(const std::string& url, const std::string& problem) {
+    if (impl_->pictureProblems.insert(url).second)
+        console::print("WebView: picture " + url.substr(0, 200) + " not shown: " + problem);
+}
+
 void WebView::fetchImage(const std::string& url) {
     if (!isWebAddress(url)) return;  // stays empty
+    if (impl_->picturesAsked >= web::kMaxPagePictures)
+        return notePictureProblem(url, "more than " + std::to_string(web::kMaxPagePictures) + " pictures");
+    ++impl_->picturesAsked;
     const RequestId id = http_.download(
         impl_->get(url, {}), cacheNameFor(url), BaseDir::Caches,
         [this, url](const DownloadEvent& event) {
             if (event.phase != DownloadEvent::Phase::Ended) return;
             if (event.isError) return;  // the picture stays empty
-            if (auto surface = web::loadPictureSurface(event.path)) {
-                impl_->container.setImage(url, std::move(surface));
-                relayout();
-            }
+            std::string problem;
+            auto surface = web::loadPictureSurface(event.path, pictureLimits(), &problem);
+            if (!surface) return notePictureProblem(url, problem);
+            const std::size_t bytes =
+                static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get())) *
+                static_cast<std::size_t>(cairo_image_surface_get_height(surface.get()));
+            if (impl_->pictureBytes + bytes > web::kMaxPagePictureBytes)
+                return notePictureProblem(url, "the pictures shown hold " +
+                                                   std::to_string(web::kMaxPagePictureBytes >> 20) + " MiB");
+            impl_->pictureBytes += bytes;
+            impl_->container.setImage(url, std::move(surface));
+            relayout();
         },
         guard());
     impl_->resources.push_back(id);
@@ -321,8 +361,7 @@ std::optional<std::string> WebView::stylesheet(const std::string& url) {
               if (usable && !html_.empty()) {
                   // Lay the page out again, now with its style sheet.
                   const double keep = scrollY_;
-                  impl_->document =
-                      litehtml::document::createFromUTF8(html_.c_str(), &impl_->container, &impl_->context);
+                  if (auto document = build(html_)) impl_->document = std::move(document);
                   scrollY_ = keep;
                   relayout();
               }

@@ -11,6 +11,7 @@
 #include "engine/files.h"
 #include "engine/loop.h"
 #include "engine/native.h"
+#include "engine/picture_decode.h"
 #include "engine/push.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
@@ -44,10 +45,12 @@ public:
     eng::System& system() { return system_; }
     eng::DesktopScanner& scanner() { return scanner_; }
     eng::Files& files() { return files_; }
+    eng::CurlHttpClient& http() { return http_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
 private:
     std::filesystem::path dataDir_;
+    eng::PictureLimits pictureLimits_;  // read by the renderer and the scanner below
     eng::SteadyClock clock_;
     eng::Loop loop_;
     eng::Stage stage_;
