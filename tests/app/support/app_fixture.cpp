@@ -87,6 +87,14 @@ eng::Group* AppFixture::sceneView(const std::string& name) {
     return s ? &s->view() : nullptr;
 }
 
+eng::Group* AppFixture::liftedForm(const std::string& scene) {
+    eng::Group* view = sceneView(scene);
+    if (!view) return nullptr;
+    for (const auto& child : view->children())
+        if (child->name() == "form") return static_cast<eng::Group*>(child.get());
+    return nullptr;
+}
+
 void AppFixture::launchWithSession(const std::string& memberId, const std::string& name,
                                    const std::string& cusType, const std::string& oldId) {
     store("first_load", "true");

@@ -56,6 +56,9 @@ public:
     // The display group of a scene that exists (null otherwise): how far a change has
     // moved or faded it.
     eng::Group* sceneView(const std::string& name);
+    // The group inside a scene's view that its keyboard lift moves (the view itself is the
+    // scene change's to move).
+    eng::Group* liftedForm(const std::string& scene);
 
     // ---- the web service ----
     // The oldest pending call of `service` (null when there is none).
