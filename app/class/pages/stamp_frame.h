@@ -135,6 +135,14 @@ void addBalanceChoice(eng::Group& page, eng::Runtime& runtime, const std::option
 void openScanner(eng::Runtime& runtime, std::function<void(const std::string& text)> onText,
                  std::function<void(const eng::ScanError& error)> onError, eng::Guard guard);
 
+// Opens the scanner for another member's QR code (a receiver, a recipient): a read text
+// that is a member id (lib/server_numbers.h) goes to `onMemberId`; any other text shows the
+// alert "ข้อมูลผิดพลาด" / kNotAMemberCode and the page stays; an error goes to `onError`.
+inline constexpr const char* kNotAMemberCode = "QR CODE นี้ไม่ใช่รหัสสมาชิก";
+void openMemberScanner(MemberApp& app, eng::Runtime& runtime,
+                       std::function<void(const std::string& id)> onMemberId,
+                       std::function<void(const eng::ScanError& error)> onError, eng::Guard guard);
+
 // The alert of a confirmation number typed back wrong, the same on every page that asks
 // for one; nothing is sent after it.
 void alertWrongConfirmation(MemberApp& app);
