@@ -6,29 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/native.h"
-#include "engine/runtime.h"
-#include "engine/stage.h"
-#include "engine/transition.h"
+#include "core_services.h"
 
 using namespace eng;
 
 namespace {
-struct LiftFixture : ::testing::Test {
-    ManualClock clock;
-    Loop loop{clock};
-    Stage stage{&loop};
-    Transitions transitions{loop};
-    Native native{loop, stage};
-    Runtime runtime = [this] {
-        Runtime r;
-        r.loop = &loop;
-        r.stage = &stage;
-        r.transitions = &transitions;
-        r.native = &native;
-        return r;
-    }();
-
+struct LiftFixture : ::testing::Test, test::CoreServices {
     Group* form = stage.root().add<Group>();
     Rectangle* background = form->add<Rectangle>(320, 580);
     TextField* user = form->add<TextField>(200, 30);

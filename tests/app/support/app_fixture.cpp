@@ -20,36 +20,9 @@ std::filesystem::path freshDataFolder(const std::string& tag) {
     return dir;
 }
 
-namespace {
-std::unique_ptr<eng::UrlOpener> recordingOpener(eng::RecordingUrlOpener*& out) {
-    auto opener = std::make_unique<eng::RecordingUrlOpener>();
-    out = opener.get();
-    return opener;
-}
-}  // namespace
-
 AppFixture::AppFixture(std::string platform, std::filesystem::path folder)
-    : dataFolder(folder.empty() ? freshDataFolder("app") : folder),
-      ownsFolder(folder.empty()),
-      loop(clock),
-      stage(&loop),
-      transitions(loop),
-      files(dataFolder),
-      http(loop, &files),
-      scenes(loop, stage),
-      native(loop, stage),
-      system(std::move(platform), recordingOpener(opened)),
-      push(loop) {
-    runtime.loop = &loop;
-    runtime.stage = &stage;
-    runtime.transitions = &transitions;
-    runtime.scenes = &scenes;
-    runtime.native = &native;
-    runtime.http = &http;
-    runtime.downloads = &downloads;
-    runtime.files = &files;
-    runtime.push = &push;
-    runtime.system = &system;
+    : TestServices(folder.empty() ? freshDataFolder("app") : folder, std::move(platform)),
+      ownsFolder(folder.empty()) {
     config.service_url = "http://service.test";
     config.store_url = "http://store.test";
     config.qr_url = "http://qr.test";
