@@ -70,6 +70,7 @@ std::unique_ptr<eng::Group> CardForm::create(double x, double top) {
     // One distance for the three fields, the one that clears the description box: moving
     // from one to the next keeps the form still.
     for (eng::TextField* field : {cardName_, name_, description_}) lift_.addField(*field, *description_);
+    lift_.keepBelow(*date_, top);
 
     auto* picture =
         group->add<eng::Image>(cardPicture(jvar.memory_card_cards_img), eng::BaseDir::Resource, 150, 80);
