@@ -33,6 +33,7 @@ namespace scene {
 inline constexpr const char* title = "title";
 inline constexpr const char* version = "version";
 inline constexpr const char* offline = "offline";
+inline constexpr const char* offline_card = "offline_card";
 inline constexpr const char* logout = "logout";
 inline constexpr const char* sclogin = "sclogin";
 inline constexpr const char* home = "view.home";

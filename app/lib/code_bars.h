@@ -41,4 +41,19 @@ ShownCode addCode39(eng::Group& parent, const std::string& number, double cx, do
 eng::Custom* addQrCode(eng::Group& parent, const eng::Files& files, const std::string& file,
                        const std::string& text, double cx, double cy, double side);
 
+struct ShownSymbol {
+    eng::Custom* code = nullptr;  // the code, when drawn
+    eng::Text* digits = nullptr;  // the text read out under it
+    eng::Text* plain = nullptr;   // else the text itself, in plain type
+};
+
+// `text` as a code the phone writes itself in `format` (engine/written_code.h: "qr",
+// "ean13", "ean8", "upca", "code128", "code39"; empty is Code 39), centred on (cx, cy) in a
+// box `width` × `height`: the code on top (a QR code square, bars as wide as the box) with
+// the text in `digitsSize` type under it. When the symbology does not carry the text as it
+// stands, or its modules would be narrower than kNarrowestModule, the text alone in plain
+// bold `plainSize` type, as addCode39 shows it. An empty text shows nothing.
+ShownSymbol addWrittenCode(eng::Group& parent, std::string_view format, const std::string& text, double cx,
+                           double cy, double width, double height, double plainSize, double digitsSize = 18);
+
 }  // namespace velora::codes

@@ -4,7 +4,9 @@
 #include "engine/system.h"
 #include "lib/kit/palette.h"
 #include "member_app.h"
+#include "scenes/account_form.h"
 #include "scenes/app_scene.h"
+#include "scenes/offline_card.h"
 #include "scenes/scene_parts.h"
 
 namespace velora {
@@ -34,7 +36,8 @@ protected:
     }
 };
 
-// Scene `offline`: the dead end after a network failure; no control, no retry.
+// Scene `offline`: the dead end after a network failure; no retry. With a member session
+// kept on the phone it offers the member card, which needs no signal.
 class OfflineScene final : public AppScene {
 public:
     using AppScene::AppScene;
@@ -46,6 +49,9 @@ protected:
         auto* logo = view().add<eng::Image>("logo.png", eng::BaseDir::Resource);
         logo->setScale(0.5, 0.5);
         logo->setPosition(conW / 2.0, 290);
+        if (storedMemberCard(app_.db()).stored())
+            addAccountButton(view(), "บัตรสมาชิก", conW / 2.0, 420, 200,
+                             [this] { app_.gotoScene(scene::offline_card, eng::SceneEffect::None, 0); });
     }
 };
 
