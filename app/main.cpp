@@ -24,7 +24,10 @@
 
 namespace velora {
 
-MemberApp::MemberApp(eng::Runtime& runtime, Config config) : runtime_(runtime), config_(std::move(config)) {}
+MemberApp::MemberApp(eng::Runtime& runtime, Config config)
+    : runtime_(runtime),
+      config_(std::move(config)),
+      codeBrightness_(std::make_unique<CodeBrightness>(runtime.brightness, runtime.system)) {}
 
 MemberApp::~MemberApp() {
     // Scenes hold a reference to the app: they go first. Each name is passed as its own

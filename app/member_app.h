@@ -16,6 +16,7 @@
 #include "engine/lifetime.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
+#include "lib/code_brightness.h"
 #include "lib/lib_api.h"
 
 namespace eng {
@@ -62,6 +63,8 @@ public:
     const Config& config() const { return config_; }
     Db& db() { return db_; }
     Api& api() { return *api_; }
+    // Pages and scenes that show a code for a scanner hold the screen at full brightness.
+    CodeBrightness& codeBrightness() { return *codeBrightness_; }
     eng::Guard guard() const { return lifetime_.guard(); }
 
     // Goes to a registered scene; the scene manager's rules apply (the last request wins).
@@ -90,6 +93,7 @@ private:
     Config config_;
     Db db_;
     std::unique_ptr<Api> api_;
+    std::unique_ptr<CodeBrightness> codeBrightness_;
     bool started_ = false;
     bool wentOffline_ = false;  // a service call has failed at the network level
     eng::Lifetime lifetime_;

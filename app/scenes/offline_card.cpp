@@ -34,6 +34,7 @@ public:
 
 protected:
     void build(const nlohmann::json&) override {
+        fullBrightness_ = app_.codeBrightness().hold();  // the counter's scanner reads both codes
         addBackground(view(), eng::colors::white);
         const StoredMemberCard card = storedMemberCard(app_.db());
         const double cx = conW / 2.0;
@@ -56,7 +57,13 @@ protected:
             contentGuard());
     }
 
+    // The scene is kept hidden until it is removed; the codes are gone from the screen then.
+    void leaving() override { fullBrightness_ = {}; }
+    void destroyed() override { fullBrightness_ = {}; }
+
 private:
+    CodeBrightness::Hold fullBrightness_;
+
     void back() {
         endContent();  // one back, however fast the key and the button come
         app_.gotoScene(scene::offline, eng::SceneEffect::None, 0);

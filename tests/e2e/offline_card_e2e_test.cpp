@@ -1,7 +1,7 @@
 // The member card with no signal: a member who has logged in once starts the app with the
 // store out of reach, lands on the offline scene and opens the member card, whose QR code
 // (the member id) and Code 39 strip (the old card number) both read from the screenshot,
-// by ZXing and by zbar; the back key returns to the offline scene. A phone with no stored
+// by ZXing and by zbar, at full brightness; the back key returns to the offline scene. A phone with no stored
 // session offers no card.
 #include <filesystem>
 #include <string>
@@ -36,13 +36,24 @@ TEST_F(OfflineCardEndToEnd, AStoredMemberShowsTheCardAndBothCodesRead) {
                                 kToOffline +
                                     "state\ntap \"บัตรสมาชิก\"\nwaitfor \"Member Code\"\nwaitidle\nstate\n"
                                     "screenshot \"" +
-                                    card.string() + "\"\nback\nwaitidle\nstate\nquit\n",
+                                    card.string() +
+                                    "\"\nbackground\nstate\nforeground\nstate\nback\nwaitidle\nstate\n"
+                                    "tap \"บัตรสมาชิก\"\nwaitidle\nquit\n",
                                 std::string("--device ") + device);
         for (const auto& fail : run.at("@fail")) ADD_FAILURE() << fail;
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.record("@state ", 0).value("scene", ""), "offline");
         EXPECT_EQ(run.record("@state ", 1).value("scene", ""), "offline_card");
-        EXPECT_EQ(run.record("@state ", 2).value("scene", ""), "offline") << "the back key returns";
+        EXPECT_EQ(run.record("@state ", 4).value("scene", ""), "offline") << "the back key returns";
+        // Full brightness while the codes are shown, the phone's own in the background, on
+        // the offline scene, and when the app ends on the card.
+        const bool held[] = {false, true, false, true, false};
+        for (std::size_t i = 0; i < std::size(held); ++i)
+            EXPECT_EQ(run.record("@state ", i)["brightness"].value("held", !held[i]), held[i]) << i;
+        const auto changes = run.at("Brightness: ");
+        ASSERT_FALSE(changes.empty());
+        EXPECT_EQ(changes.back(), "Brightness: 0.50 (the phone's setting)");
+        EXPECT_EQ(changes.size(), 6u) << "three raises and three restores";
 
         e2e::Screenshot shot(card);
         ASSERT_TRUE(shot.ok());

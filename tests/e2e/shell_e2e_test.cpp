@@ -53,11 +53,13 @@ tap "never run"
     EXPECT_EQ(
         states[0],
         "@state {\"scene\":\"sclogin\",\"page\":null,\"alert\":false,\"scanner\":false,\"keyboard\":false,"
-        "\"device\":{\"name\":\"fhd\",\"width\":1080,\"height\":1920}}");
+        "\"brightness\":{\"level\":0.5,\"held\":false},\"device\":{\"name\":\"fhd\",\"width\":1080,"
+        "\"height\":1920}}");
     EXPECT_EQ(states[1],
               "@state "
               "{\"scene\":\"view.home\",\"page\":\"dashboard\",\"alert\":false,\"scanner\":false,"
-              "\"keyboard\":false,\"device\":{\"name\":\"fhd\",\"width\":1080,\"height\":1920}}");
+              "\"keyboard\":false,\"brightness\":{\"level\":0.5,\"held\":false},"
+              "\"device\":{\"name\":\"fhd\",\"width\":1080,\"height\":1920}}");
 
     const auto alerts = result.at("@alert ");
     ASSERT_EQ(alerts.size(), 2u);

@@ -40,6 +40,7 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().setStatusBarHidden(true);
+        fullBrightness_ = app().codeBrightness().hold();  // the shop's scanner reads the number
         auto group = newPageGroup(x);
         auto* fill = addPageBackground(*group, 0, kit::kCardViewGround);
         fill->setName("cardViewBackground");
@@ -104,6 +105,9 @@ public:
         });
         return group;
     }
+
+private:
+    CodeBrightness::Hold fullBrightness_;
 };
 
 }  // namespace

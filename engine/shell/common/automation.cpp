@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/back_key.h"
+#include "engine/brightness.h"
 #include "engine/console.h"
 #include "engine/json_decode.h"
 #include "engine/loop.h"
@@ -199,6 +200,16 @@ void Automation::defineDevice() {
     });
     runner_.define("back", 0, 0, "back", [this](const Command&) {
         if (!eng::pressBackKey(runtime_) && hooks_.unhandledBack) hooks_.unhandledBack();
+        return Outcome::done();
+    });
+    runner_.define("background", 0, 0, "background", [this](const Command&) {
+        if (!runtime_.system) return Outcome::fail("the system services are not available");
+        runtime_.system->notifyActive(false);
+        return Outcome::done();
+    });
+    runner_.define("foreground", 0, 0, "foreground", [this](const Command&) {
+        if (!runtime_.system) return Outcome::fail("the system services are not available");
+        runtime_.system->notifyActive(true);
         return Outcome::done();
     });
     runner_.define("push", 1, 1, "push JSON", [this](const Command& c) {
@@ -410,6 +421,12 @@ nlohmann::ordered_json Automation::state() const {
     auto* s = scanner();
     out["scanner"] = s && s->isOpen();
     out["keyboard"] = runtime_.native && runtime_.native->keyboardVisible();
+    if (runtime_.brightness) {
+        nlohmann::ordered_json brightness = nlohmann::ordered_json::object();
+        brightness["level"] = runtime_.brightness->level();
+        brightness["held"] = runtime_.brightness->held();
+        out["brightness"] = std::move(brightness);
+    }
     const eng::Size screen = runtime_.stage->devicePixelSize();
     const DeviceSize size{static_cast<int>(screen.width), static_cast<int>(screen.height)};
     nlohmann::ordered_json device = nlohmann::ordered_json::object();
