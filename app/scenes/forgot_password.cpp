@@ -7,11 +7,14 @@
 #include "engine/keyboard_lift.h"
 #include "engine/native.h"
 #include "lib/json_read.h"
+#include "lib/kit/button.h"
+#include "lib/kit/form.h"
+#include "lib/kit/page_frame.h"
+#include "lib/kit/pictures.h"
+#include "lib/kit/text.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
-#include "scenes/account_form.h"
 #include "scenes/app_scene.h"
-#include "scenes/scene_parts.h"
 
 namespace velora {
 namespace {
@@ -50,17 +53,17 @@ protected:
         lift_->setGroup(view());
 
         // A tap on the background, the picture or the panel takes the keyboard away.
-        lift_->catchTouches(*addFullScreenImage(view(), "assets/bglogin.png"));
-        lift_->catchTouches(*addImage(view(), "assets/J_forgot_password.png", conW / 2.0 + 45,
-                                      kPanelY - kPanelHeight / 2 - 80, 160, 160));
-        lift_->catchTouches(*addPanel(view(), kPanelWidth, kPanelHeight, 20, conW / 2.0, kPanelY));
+        lift_->catchTouches(*kit::addFullScreenImage(view(), "assets/bglogin.png"));
+        lift_->catchTouches(*kit::addImage(view(), "assets/J_forgot_password.png", conW / 2.0 + 45,
+                                           kPanelY - kPanelHeight / 2 - 80, 160, 160));
+        lift_->catchTouches(*kit::addPanel(view(), kPanelWidth, kPanelHeight, 20, conW / 2.0, kPanelY));
 
-        phone_ = addPhoneField(view(), conW / 2.0 + 20, kFieldY);
+        phone_ = kit::addPhoneField(view(), conW / 2.0 + 20, kFieldY);
         lift_->addField(*phone_);
-        addAccountButton(view(), dict("btn_forgot_password"), conW / 2.0, kButtonY, kButtonWidth,
-                         [this] { askForSms(); });
-        addAccountBackButton(view(),
-                             [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideRight, 400); });
+        kit::addButton(view(), dict("btn_forgot_password"), conW / 2.0, kButtonY, kit::formLook(kButtonWidth),
+                       [this] { askForSms(); });
+        kit::addFormBackButton(view(),
+                               [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideRight, 400); });
     }
 
     void hidden() override {

@@ -41,10 +41,10 @@ public:
                 if (e.phase == eng::TouchPhase::Began && guard.alive()) arranger().gotoPage(page);
                 return true;
             });
-            addLine(*frame.content, tile.caption, cx, cy + 58, conW / 2.0 - 10, 2, 20, eng::colors::black,
-                    false, eng::TextAlign::Center);
+            kit::addLine(*frame.content, tile.caption, cx, cy + 58, conW / 2.0 - 10, 2, 20,
+                         eng::colors::black, false, eng::TextAlign::Center);
         }
-        addBarLink(frame, context(), "ย้อนกลับ", BarSide::Left, "a_vouchers");
+        kit::addBarLink(*frame.bar, context(), "ย้อนกลับ", kit::BarSide::Left, "a_vouchers");
         return std::move(frame.group);
     }
 };

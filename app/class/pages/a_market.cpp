@@ -4,10 +4,10 @@
 #include "class/j_function.h"
 #include "class/myapp.h"
 #include "class/pages/coupon_frame.h"
-#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/jvar.h"
+#include "lib/kit/page_frame.h"
 #include "member_app.h"
 
 namespace velora::pages {
@@ -19,8 +19,8 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = newPageGroup(x);
-        addPageBackground(*group, top, eng::colors::white);
+        auto group = kit::newPageGroup(x);
+        kit::addPageBackground(*group, top, eng::colors::white);
 
         const double cy = top + 95;
         // "ร้านค้า" acts as soon as it is touched, as the hub tiles do.
@@ -50,14 +50,14 @@ private:
         auto* image = group.add<eng::Image>(icon, eng::BaseDir::Resource, 80, 80);
         image->setName(name);
         image->setPosition(cx, cy);
-        coupons::addLine(group, caption, cx, cy + 58, conW / 2.0 - 10, 2, 20, eng::colors::black, false,
-                         eng::TextAlign::Center);
+        kit::addLine(group, caption, cx, cy + 58, conW / 2.0 - 10, 2, 20, eng::colors::black, false,
+                     eng::TextAlign::Center);
         return image;
     }
 
     void scanCustomer() {
         MemberApp* app = &this->app();
-        stamps::openScanner(
+        kit::openScanner(
             runtime(),
             [this](const std::string& text) {
                 jvar.market_get_qr = text;

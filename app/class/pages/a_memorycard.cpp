@@ -42,8 +42,8 @@ public:
         static ClearTypedOnce cleared;
         (void)cleared;
 
-        auto group = newPageGroup(x);
-        addPageBackground(*group, top, eng::colors::white);
+        auto group = kit::newPageGroup(x);
+        kit::addPageBackground(*group, top, eng::colors::white);
         auto* mark = group->add<eng::Image>("assets/bb3.png", eng::BaseDir::Resource, 200, 200);
         mark->setAlpha(0.2);
         mark->setPosition(conW / 2.0 + 60, top + (conH - top) / 2 + 90);
@@ -75,8 +75,8 @@ public:
             icon->setName(std::string("tile:") + tile.page);
             icon->setPosition(cx, cy);
             icon->addTouchListener(go);
-            auto* label = stamps::addLabel(*group, tile.caption, cx, cy + 48, 20, eng::colors::black, false,
-                                           eng::TextAlign::Center);
+            auto* label = kit::addLabel(*group, tile.caption, cx, cy + 48, 20, eng::colors::black, false,
+                                        eng::TextAlign::Center);
             label->addTouchListener(go);
         }
 

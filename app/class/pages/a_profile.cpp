@@ -2,10 +2,10 @@
 // "account" in one of its views; only a tile's icon takes the tap, its label does not.
 #include "class/j_function.h"
 #include "class/myapp.h"
-#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/jvar.h"
+#include "lib/kit/page_frame.h"
 #include "lib/lib_language.h"
 
 namespace velora::pages {
@@ -20,8 +20,8 @@ public:
         // The account view is chosen afresh by a tile on every visit.
         jvar.account_menu.reset();
 
-        auto group = newPageGroup(x);
-        addPageBackground(*group, top, eng::colors::white);
+        auto group = kit::newPageGroup(x);
+        kit::addPageBackground(*group, top, eng::colors::white);
         auto* mark = group->add<eng::Image>("assets/J_user_profile.png", eng::BaseDir::Resource, 200, 200);
         mark->setName("watermark");
         mark->setAlpha(0.1);
@@ -52,8 +52,8 @@ public:
                 arranger().gotoPage("account");
                 return true;
             });
-            auto* label = stamps::addLabel(*group, tile.caption, cx, cy + 48, 20, eng::colors::black, false,
-                                           eng::TextAlign::Center);
+            auto* label = kit::addLabel(*group, tile.caption, cx, cy + 48, 20, eng::colors::black, false,
+                                        eng::TextAlign::Center);
             // Half the screen is a tile's column: a longer phrase is cut, never run into
             // its neighbour.
             label->fitLines(conW / 2.0 - 10, 1);

@@ -22,8 +22,8 @@ public:
         jvar.create_qr_stamp_id.reset();
         jvar.create_qr_now.reset();
 
-        auto group = newPageGroup(x);
-        addPageBackground(*group, top, eng::colors::white);
+        auto group = kit::newPageGroup(x);
+        kit::addPageBackground(*group, top, eng::colors::white);
 
         struct Tile {
             const char* icon;
@@ -49,11 +49,11 @@ public:
                 if (e.phase == eng::TouchPhase::Began && guard.alive()) arranger().gotoPage(page);
                 return true;
             });
-            addLabel(*group, tile.caption, cx, cy + 58, 20, eng::colors::black, false,
-                     eng::TextAlign::Center);
+            kit::addLabel(*group, tile.caption, cx, cy + 58, 20, eng::colors::black, false,
+                          eng::TextAlign::Center);
         }
 
-        addBottomBar(*group, context(), "a_vouchers", kBottomBarHeight, 80, 25);
+        kit::addBottomBar(*group, context(), "a_vouchers", kBottomBarHeight, 80, 25);
         return group;
     }
 };

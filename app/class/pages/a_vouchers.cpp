@@ -5,11 +5,11 @@
 
 #include "class/j_function.h"
 #include "class/myapp.h"
-#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
+#include "lib/kit/page_frame.h"
 #include "lib/lib_api.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
@@ -23,8 +23,8 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = newPageGroup(x);
-        addPageBackground(*group, top, eng::colors::white);
+        auto group = kit::newPageGroup(x);
+        kit::addPageBackground(*group, top, eng::colors::white);
 
         // Lower right, whole on the screen and clear of the bottom menu.
         auto* watermark = group->add<eng::Image>("assets/bb2.png", eng::BaseDir::Resource, 200, 200);
@@ -61,8 +61,8 @@ public:
                     arranger().gotoPage(page);
                 return true;
             });
-            stamps::addLabel(*group, tile.caption, cx, cy + 48, 20, eng::colors::black, false,
-                             eng::TextAlign::Center);
+            kit::addLabel(*group, tile.caption, cx, cy + 48, 20, eng::colors::black, false,
+                          eng::TextAlign::Center);
         }
 
         buttom_menu(context(), *group);
@@ -77,7 +77,7 @@ private:
         if (*recording_) return;
         *recording_ = true;
         MemberApp* app = &this->app();
-        stamps::openScanner(
+        kit::openScanner(
             runtime(), [this](const std::string& text) { sendGiftVoucher(text); },
             [app, recording = recording_](const eng::ScanError&) {
                 *recording = false;

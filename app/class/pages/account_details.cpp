@@ -41,7 +41,7 @@ void keepWithin(eng::Text& text, double width) {
 
 eng::Text* addLine(eng::Group& page, const std::string& text, double size, double y, bool topAligned,
                    const std::string& name) {
-    auto* line = stamps::addLabel(page, text, kLinesLeft, y, size, kit::kDetailGrey, true);
+    auto* line = kit::addLabel(page, text, kLinesLeft, y, size, kit::kDetailGrey, true);
     line->setName(name);
     if (topAligned) line->setAnchor(0, 0);
     keepWithin(*line, kLinesWidth);
@@ -65,8 +65,7 @@ std::string withBreaksAfterPunctuation(const std::string& address) {
 }
 
 eng::Text* addEmailLine(eng::Group& page, const std::string& email, double size, double centreY) {
-    auto* line =
-        stamps::addLabel(page, "Email : " + email, kLinesLeft, centreY, size, kit::kDetailGrey, true);
+    auto* line = kit::addLabel(page, "Email : " + email, kLinesLeft, centreY, size, kit::kDetailGrey, true);
     line->setName("memberEmail");
     if (line->measured().width <= kLinesWidth) {
         line->fitLines(kLinesWidth, 1);
@@ -99,13 +98,13 @@ void addMemberDetails(eng::Group& page, MemberApp& app) {
     if (!isempty(member.Email)) addEmailLine(page, *member.Email, 16, 160);
 
     if (isempty(member.OldID)) {
-        auto* note = stamps::addLabel(page, "กรุณาติดต่อประชาสัมพันธ์เพื่อรับบาร์โคด", conW / 2.0, 250, 20,
-                                      kit::kDetailGrey, true, eng::TextAlign::Center);
+        auto* note = kit::addLabel(page, "กรุณาติดต่อประชาสัมพันธ์เพื่อรับบาร์โคด", conW / 2.0, 250, 20,
+                                   kit::kDetailGrey, true, eng::TextAlign::Center);
         note->setName("noMemberCode");
         note->setBox(conW - 20, 0);  // wraps rather than leave the screen in a wider face
         return;
     }
-    auto* label = stamps::addLabel(page, "Member Code", 50, 250, 25, eng::colors::black, true);
+    auto* label = kit::addLabel(page, "Member Code", 50, 250, 25, eng::colors::black, true);
     label->setName("memberCodeLabel");
     // Code 39 needs "*" as its start and stop characters. A long code is drawn narrower
     // rather than past the edges, where no scanner could read it.

@@ -6,11 +6,13 @@
 #include "class/pages/stamp_frame.h"
 #include "engine/native.h"
 #include "lib/json_read.h"
+#include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/pictures.h"
+#include "lib/kit/text.h"
 #include "lib/lib_api.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
-#include "scenes/scene_parts.h"
 
 namespace velora::pages::account {
 
@@ -36,7 +38,7 @@ void PasswordForm::build(eng::Group& page, eng::Node& background, eng::Guard own
     owner_ = std::move(owner);
     lift_.setGroup(page);
     lift_.catchTouches(background);
-    lift_.catchTouches(*addGroundBelowFoot(page));
+    lift_.catchTouches(*kit::addGroundBelowFoot(page));
     addMemberHeading(page, app_);
 
     const char* placeholders[] = {"password", "newpassword", "re-newpassword"};
@@ -51,7 +53,7 @@ void PasswordForm::build(eng::Group& page, eng::Node& background, eng::Guard own
         fields_[static_cast<std::size_t>(i)] = field;
     }
 
-    auto* button = stamps::addButton(
+    auto* button = kit::addButton(
         page, "เปลี่ยนรหัส", conW / 2.0 - kButtonWidth / 2, kButtonTop + kButtonHeight / 2, kButtonWidth,
         kButtonHeight, kit::kFootButton, [this] { send(); }, 2, 20);
     button->setName("changePassword");

@@ -15,27 +15,27 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         CouponFrame frame = openCouponFrame(x, top, look_.heading);
-        addBarLink(frame, context(), "ย้อนกลับ", BarSide::Left, look_.backPage);
+        kit::addBarLink(*frame.bar, context(), "ย้อนกลับ", kit::BarSide::Left, look_.backPage);
         const std::string code = jvar.get_qr.value_or("");
         if (code.empty()) {
-            addNote(frame, "ข้อมูลผิดพลาด");
+            kit::addNote(*frame.content, "ข้อมูลผิดพลาด", frame.listTop, frame.listBottom);
             return std::move(frame.group);
         }
         eng::Group& page = *frame.content;
         const double y = frame.listTop;
-        addLine(page, look_.codeLabel + code, conW / 2.0, y + 50, conW - 30, 2, 22, eng::colors::black, true,
-                eng::TextAlign::Center)
+        kit::addLine(page, look_.codeLabel + code, conW / 2.0, y + 50, conW - 30, 2, 22, eng::colors::black,
+                     true, eng::TextAlign::Center)
             ->setName("code");
-        addLine(page, "จำนวนคูปองที่ใช้", conW / 2.0, y + 110, conW - 30, 1, 20, kit::kNoteGrey, false,
-                eng::TextAlign::Center);
+        kit::addLine(page, "จำนวนคูปองที่ใช้", conW / 2.0, y + 110, conW - 30, 1, 20, kit::kNoteGrey, false,
+                     eng::TextAlign::Center);
         auto* circle = page.add<eng::Circle>(kCountRadius);
         circle->setFill(kit::kStoreRed);
         circle->setPosition(conW / 2.0, y + 175);
-        auto* count =
-            addLine(page, jvar.total_coupon ? std::to_string(*jvar.total_coupon) : "", conW / 2.0, y + 175,
-                    2 * kCountRadius - 6, 1, 40, eng::colors::white, false, eng::TextAlign::Center);
+        auto* count = kit::addLine(page, jvar.total_coupon ? std::to_string(*jvar.total_coupon) : "",
+                                   conW / 2.0, y + 175, 2 * kCountRadius - 6, 1, 40, eng::colors::white,
+                                   false, eng::TextAlign::Center);
         count->setName("count");
-        addPageButton(page, "ตกลง", conW / 2.0, y + 260, [this] { send(); });
+        kit::addButton(page, "ตกลง", conW / 2.0, y + 260, kit::pageLook(), [this] { send(); });
         return std::move(frame.group);
     }
 

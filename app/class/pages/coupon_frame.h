@@ -1,6 +1,5 @@
-// The pieces every coupon page is built from: the white page with its 45-unit header band
-// and one bold heading, the bottom bar that holds the page's buttons, the 85-unit table rows
-// whose lines are cut to their room with "…", the note in the middle of the page, and the
+// What the coupon pages have of their own: the white page with its 45-unit header band and
+// one bold heading over the kit's button bar, the line places of the 85-unit rows, and the
 // two coupon actions (use at a shop, give to a member) that the confirmations send.
 #pragma once
 
@@ -16,14 +15,19 @@
 #include "engine/display.h"
 #include "engine/widget.h"
 #include "lib/jvar.h"
+#include "lib/kit/bars.h"
+#include "lib/kit/button.h"
+#include "lib/kit/note.h"
+#include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/text.h"
 #include "lib/lib_api.h"
 
 namespace velora::coupons {
 
 inline constexpr double kHeaderBand = 45;
 inline constexpr double kRowHeight = 85;
-inline constexpr double kBarHeight = 50;
+inline constexpr double kBarHeight = kit::kButtonBarHeight;
 
 // A coupon page laid out under the navigation bar: the white page, the header band with
 // its heading, `content` for what the replies bring, and the bottom bar on top of it all.
@@ -42,28 +46,6 @@ struct CouponFrame {
 // band out (the list then starts right under the navigation bar).
 CouponFrame openCouponFrame(double x, double top, const std::string& heading, double barHeight = kBarHeight,
                             eng::Color band = kit::kStoreRed, bool withBand = true);
-
-enum class BarSide { Left, Right };
-
-// A button in the bottom bar, `row` 0 at its foot and 1 above it (the picker's two rows).
-eng::Button* addBarButton(eng::Group& bar, const std::string& label, BarSide side,
-                          std::function<void()> onRelease, int row = 0);
-// A bar button that goes to `page` (through the page manager, while it lives).
-eng::Button* addBarLink(CouponFrame& frame, PageContext& context, const std::string& label, BarSide side,
-                        const std::string& page, int row = 0);
-
-// A button on the page itself (the confirmations' "ตกลง").
-eng::Button* addPageButton(eng::Group& parent, const std::string& label, double cx, double cy,
-                           std::function<void()> onRelease);
-
-// A grey bold note in the middle of the list's room.
-eng::Text* addNote(const CouponFrame& frame, const std::string& text);
-
-// One line of a row or a page: the text anchored at (x, y) by its left, centre or right,
-// given `width` and at most `lines` lines; a longer text ends in "…".
-eng::Text* addLine(eng::Group& parent, const std::string& text, double x, double y, double width, int lines,
-                   double size, eng::Color color, bool bold = false,
-                   eng::TextAlign align = eng::TextAlign::Left);
 
 // The three line places of an 85-unit row and the thin rule under it.
 inline constexpr double kRowLineY[3] = {18, 43, 67};

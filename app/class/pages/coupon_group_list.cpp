@@ -20,9 +20,9 @@ public:
         if (look_.dismissKeyboard) app().clearKeyboardFocus();
         frame_ = openCouponFrame(x, top, look_.headingOnList ? "" : look_.heading, look_.barHeight,
                                  look_.gold ? kit::kGold : kit::kStoreRed);
-        addBarLink(frame_, context(), look_.leftLabel, BarSide::Left, look_.leftPage);
+        kit::addBarLink(*frame_.bar, context(), look_.leftLabel, kit::BarSide::Left, look_.leftPage);
         if (!look_.rightLabel.empty())
-            addBarLink(frame_, context(), look_.rightLabel, BarSide::Right, look_.rightPage);
+            kit::addBarLink(*frame_.bar, context(), look_.rightLabel, kit::BarSide::Right, look_.rightPage);
         api().List_Coupon_Sum(
             {{"memberid", myapp.MemberInfo.id}}, [this](const ApiReply& reply) { onGroups(reply); }, guard());
         return std::move(frame_.group);
@@ -33,11 +33,11 @@ private:
         // A reply carrying `status` is the server's (or the client's) failure record, even
         // when it brings data beside it.
         if (!reply || !reply->is_array()) {
-            addNote(frame_, "คุณยังไม่มีคูปอง");
+            kit::addNote(*frame_.content, "คุณยังไม่มีคูปอง", frame_.listTop, frame_.listBottom);
             return;
         }
         if (look_.headingOnList) frame_.heading->setText(look_.heading);
-        stamps::addRecordList(
+        kit::addRecordList(
             *frame_.content, "groupList", *reply, frame_.listTop, frame_.listBottom, kRowHeight,
             renderGroupRow,
             [this](const nlohmann::json& group) {
@@ -53,12 +53,13 @@ private:
 
 void renderGroupRow(const eng::RowRenderEvent& e, const nlohmann::json& group) {
     const double width = e.width - 2 * kRowInset;
-    addLine(*e.row, "คูปองกลุ่ม : " + shown(group, "cpname"), kRowInset, kRowLineY[0], width, 1, 19,
-            eng::colors::black, true)
+    kit::addLine(*e.row, "คูปองกลุ่ม : " + shown(group, "cpname"), kRowInset, kRowLineY[0], width, 1, 19,
+                 eng::colors::black, true)
         ->setName("groupName");
-    addLine(*e.row, "ราคา : " + shown(group, "price"), kRowInset, kRowLineY[1], width, 1, 17, kit::kNoteGrey);
-    addLine(*e.row, "จำนวน : " + shown(group, "amount"), kRowInset, kRowLineY[2], width, 1, 17,
-            kit::kNoteGrey)
+    kit::addLine(*e.row, "ราคา : " + shown(group, "price"), kRowInset, kRowLineY[1], width, 1, 17,
+                 kit::kNoteGrey);
+    kit::addLine(*e.row, "จำนวน : " + shown(group, "amount"), kRowInset, kRowLineY[2], width, 1, 17,
+                 kit::kNoteGrey)
         ->setName("groupAmount");
     addRowRule(e);
 }

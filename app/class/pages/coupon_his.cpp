@@ -19,17 +19,18 @@ void renderHistoryRow(const eng::RowRenderEvent& e, const nlohmann::json& entry)
     // the time share the last, the time (a date and a clock time) getting the larger part.
     const double half = width / 2 - 4;
     const double left = width * kShortPart - 4, right = width * (1 - kShortPart) - 4;
-    addLine(*e.row, "รหัสคูปอง : " + shown(entry, "cpid"), kRowInset, kRowLineY[0], half, 1, 17,
-            eng::colors::black, true)
+    kit::addLine(*e.row, "รหัสคูปอง : " + shown(entry, "cpid"), kRowInset, kRowLineY[0], half, 1, 17,
+                 eng::colors::black, true)
         ->setName("couponCode");
-    addLine(*e.row, "รหัสร้านค้า : " + shown(entry, "ServicePoint"), e.width - kRowInset, kRowLineY[0], half, 1,
-            17, kit::kLinkBlue, true, eng::TextAlign::Right)
+    kit::addLine(*e.row, "รหัสร้านค้า : " + shown(entry, "ServicePoint"), e.width - kRowInset, kRowLineY[0],
+                 half, 1, 17, kit::kLinkBlue, true, eng::TextAlign::Right)
         ->setName("shopCode");
-    addLine(*e.row, "รายละเอียด : " + shown(entry, "coupon"), kRowInset, kRowLineY[1], width, 1, 17,
-            kit::kNoteGrey);
-    addLine(*e.row, "ส่วนลด : " + shown(entry, "price"), kRowInset, kRowLineY[2], left, 1, 16, kit::kNoteGrey);
-    addLine(*e.row, "ใช้เมื่อ : " + jr::dateText(entry, "useddate").value_or(""), e.width - kRowInset,
-            kRowLineY[2], right, 1, 15, kit::kAlertRed, false, eng::TextAlign::Right);
+    kit::addLine(*e.row, "รายละเอียด : " + shown(entry, "coupon"), kRowInset, kRowLineY[1], width, 1, 17,
+                 kit::kNoteGrey);
+    kit::addLine(*e.row, "ส่วนลด : " + shown(entry, "price"), kRowInset, kRowLineY[2], left, 1, 16,
+                 kit::kNoteGrey);
+    kit::addLine(*e.row, "ใช้เมื่อ : " + jr::dateText(entry, "useddate").value_or(""), e.width - kRowInset,
+                 kRowLineY[2], right, 1, 15, kit::kAlertRed, false, eng::TextAlign::Right);
     addRowRule(e);
 }
 
@@ -39,7 +40,7 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         frame_ = openCouponFrame(x, top, "สามารถใช้ยืนยันส่วนลดกับร้านค้า");
-        addBarLink(frame_, context(), "เมนู", BarSide::Left, "A_Coupon");
+        kit::addBarLink(*frame_.bar, context(), "เมนู", kit::BarSide::Left, "A_Coupon");
         api().HistoryCouponUsed(
             {{"memberid", myapp.MemberInfo.id}}, [this](const ApiReply& reply) { onHistory(reply); },
             guard());
@@ -49,11 +50,11 @@ public:
 private:
     void onHistory(const ApiReply& reply) {
         if (!reply || !reply->is_array()) {
-            addNote(frame_, "คุณยังไม่มีประวัติการใช้คูปอง");
+            kit::addNote(*frame_.content, "คุณยังไม่มีประวัติการใช้คูปอง", frame_.listTop, frame_.listBottom);
             return;
         }
-        stamps::addRecordList(*frame_.content, "historyList", *reply, frame_.listTop, frame_.listBottom,
-                              kRowHeight, renderHistoryRow);
+        kit::addRecordList(*frame_.content, "historyList", *reply, frame_.listTop, frame_.listBottom,
+                           kRowHeight, renderHistoryRow);
     }
 
     CouponFrame frame_;

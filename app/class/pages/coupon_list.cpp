@@ -12,28 +12,29 @@ namespace {
 
 void renderUseRow(const eng::RowRenderEvent& e, const nlohmann::json& coupon) {
     const double width = e.width - 2 * kRowInset;
-    addLine(*e.row, "รหัสคูปอง : " + shown(coupon, "cpmemid"), kRowInset, kRowLineY[0], width, 1, 19,
-            eng::colors::black, true)
+    kit::addLine(*e.row, "รหัสคูปอง : " + shown(coupon, "cpmemid"), kRowInset, kRowLineY[0], width, 1, 19,
+                 eng::colors::black, true)
         ->setName("couponNumber");
-    addLine(*e.row, "รายละเอียด : " + shown(coupon, "cpname"), kRowInset, kRowLineY[1], width, 1, 17,
-            kit::kNoteGrey);
+    kit::addLine(*e.row, "รายละเอียด : " + shown(coupon, "cpname"), kRowInset, kRowLineY[1], width, 1, 17,
+                 kit::kNoteGrey);
     // The discount and the expiry share the last line; the expiry (a date and a time) gets
     // the larger part.
-    addLine(*e.row, "ส่วนลด : " + shown(coupon, "price"), kRowInset, kRowLineY[2], width * kShortPart - 4, 1,
-            16, kit::kNoteGrey);
-    addLine(*e.row, "วันหมดอายุ : " + jr::dateText(coupon, "cpexpire").value_or(""), e.width - kRowInset,
-            kRowLineY[2], width * (1 - kShortPart) - 4, 1, 15, kit::kAlertRed, false, eng::TextAlign::Right);
+    kit::addLine(*e.row, "ส่วนลด : " + shown(coupon, "price"), kRowInset, kRowLineY[2], width * kShortPart - 4,
+                 1, 16, kit::kNoteGrey);
+    kit::addLine(*e.row, "วันหมดอายุ : " + jr::dateText(coupon, "cpexpire").value_or(""), e.width - kRowInset,
+                 kRowLineY[2], width * (1 - kShortPart) - 4, 1, 15, kit::kAlertRed, false,
+                 eng::TextAlign::Right);
     addRowRule(e);
 }
 
 void renderTransferRow(const eng::RowRenderEvent& e, const nlohmann::json& coupon) {
     const double width = e.width - 2 * kRowInset;
-    addLine(*e.row, "คูปองกลุ่ม : " + shown(coupon, "cpname"), kRowInset, kRowLineY[0], width, 1, 19,
-            eng::colors::black, true);
-    addLine(*e.row, "ราคา : " + shown(coupon, "price"), kRowInset, kRowLineY[1], width, 1, 17,
-            kit::kNoteGrey);
-    addLine(*e.row, "คูปองหมายเลข : " + shown(coupon, "cpmemid"), kRowInset, kRowLineY[2], width, 1, 17,
-            kit::kNoteGrey)
+    kit::addLine(*e.row, "คูปองกลุ่ม : " + shown(coupon, "cpname"), kRowInset, kRowLineY[0], width, 1, 19,
+                 eng::colors::black, true);
+    kit::addLine(*e.row, "ราคา : " + shown(coupon, "price"), kRowInset, kRowLineY[1], width, 1, 17,
+                 kit::kNoteGrey);
+    kit::addLine(*e.row, "คูปองหมายเลข : " + shown(coupon, "cpmemid"), kRowInset, kRowLineY[2], width, 1, 17,
+                 kit::kNoteGrey)
         ->setName("couponNumber");
     addRowRule(e);
 }
@@ -45,8 +46,8 @@ public:
     std::unique_ptr<eng::Group> create(double x, double top) override {
         if (look_.dismissKeyboard) app().clearKeyboardFocus();
         frame_ = openCouponFrame(x, top, "เลือกคูปองเพื่อแสกน QR-code");
-        addBarLink(frame_, context(), "ย้อนกลับ", BarSide::Left, look_.backPage);
-        addBarLink(frame_, context(), look_.rightLabel, BarSide::Right, look_.rightPage);
+        kit::addBarLink(*frame_.bar, context(), "ย้อนกลับ", kit::BarSide::Left, look_.backPage);
+        kit::addBarLink(*frame_.bar, context(), look_.rightLabel, kit::BarSide::Right, look_.rightPage);
         api().List_Coupon(
             {{"memberid", myapp.MemberInfo.id}, {"couponid", jvar.*look_.groupId}},
             [this](const ApiReply& reply) { onCoupons(reply); }, guard());
@@ -56,10 +57,10 @@ public:
 private:
     void onCoupons(const ApiReply& reply) {
         if (!reply || !reply->is_array()) {
-            addNote(frame_, "คุณยังไม่มีคูปอง");
+            kit::addNote(*frame_.content, "คุณยังไม่มีคูปอง", frame_.listTop, frame_.listBottom);
             return;
         }
-        stamps::addRecordList(
+        kit::addRecordList(
             *frame_.content, "couponList", *reply, frame_.listTop, frame_.listBottom, kRowHeight,
             look_.rows == CouponRows::Use ? renderUseRow : renderTransferRow,
             [this](const nlohmann::json& coupon) { choose(coupon); }, guard());
@@ -68,7 +69,7 @@ private:
     void choose(const nlohmann::json& coupon) {
         handOverCoupon(coupon);
         MemberApp* app = &this->app();
-        stamps::openScanner(
+        kit::openScanner(
             runtime(),
             [this](const std::string& text) {
                 jvar.get_qr = text;

@@ -40,9 +40,9 @@ public:
             text->setPosition(conW / 2.0, y);
             y += height + kLineGap;
         }
-        addPageButton(*frame.content, "ตกลง", conW / 2.0, y + 35, [this] { send(); });
+        kit::addButton(*frame.content, "ตกลง", conW / 2.0, y + 35, kit::pageLook(), [this] { send(); });
 
-        addBarButton(*frame.bar, "ย้อนกลับ", BarSide::Left, [this, guard = guard()] {
+        kit::addBarButton(*frame.bar, "ย้อนกลับ", kit::BarSide::Left, [this, guard = guard()] {
             if (!guard.alive()) return;
             jvar.total_coupon.reset();
             jvar.get_qr.reset();

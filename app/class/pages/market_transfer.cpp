@@ -39,10 +39,10 @@ public:
                 showDeduction();
                 break;
             case CustomerCode::Kind::NotACode:
-                coupons::addNote(frame_, "ไม่มีรหัสโปรโมชั่นนี้ ในรายการ");
+                kit::addNote(*frame_.content, "ไม่มีรหัสโปรโมชั่นนี้ ในรายการ", frame_.listTop, frame_.listBottom);
                 break;
         }
-        coupons::addBarLink(frame_, context(), "เมนู", coupons::BarSide::Left, merchant::kMenuPage);
+        kit::addBarLink(*frame_.bar, context(), "เมนู", kit::BarSide::Left, merchant::kMenuPage);
         return std::move(frame_.group);
     }
 
@@ -58,7 +58,7 @@ private:
     // reply that is not one lists nothing.
     void onBalances(const ApiReply& reply) {
         if (!reply || jr::statusIs(*reply, "fail")) {
-            coupons::addNote(frame_, "ลูกค้าไม่มีแสตมป์");
+            kit::addNote(*frame_.content, "ลูกค้าไม่มีแสตมป์", frame_.listTop, frame_.listBottom);
             return;
         }
         stamps::addStampBalanceList(
@@ -78,8 +78,8 @@ private:
         lift_.catchTouches(*frame_.background);
         merchant::addAccountLine(g, code_.customerId(), top + 30);
         stamps::addStampPicture(g, runtime(), code_.stampId(), conW / 2.0, top + 95, 0.6, 0.33);
-        coupons::addLine(g, "จำนวน : " + code_.amount(), conW / 2.0, top + 155, conW - 30, 1, 20,
-                         eng::colors::black, true, eng::TextAlign::Center)
+        kit::addLine(g, "จำนวน : " + code_.amount(), conW / 2.0, top + 155, conW - 30, 1, 20,
+                     eng::colors::black, true, eng::TextAlign::Center)
             ->setName("amountLine");
         confirm_ = merchant::addConfirmation(g, number_, top + 195);
         lift_.addField(*confirm_);

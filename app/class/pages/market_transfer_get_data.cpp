@@ -3,11 +3,11 @@
 // collected for this shop.
 #include "class/myapp.h"
 #include "class/pages/merchant_frame.h"
-#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
 #include "engine/keyboard_lift.h"
 #include "lib/jvar.h"
+#include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
 #include "member_app.h"
 
@@ -22,14 +22,14 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().clearKeyboardFocus();
-        auto group = newPageGroup(x);
+        auto group = kit::newPageGroup(x);
         lift_.setGroup(*group);
-        lift_.catchTouches(*addPageBackground(*group, top, eng::colors::white));
+        lift_.catchTouches(*kit::addPageBackground(*group, top, eng::colors::white));
 
         merchant::addAccountLine(*group, jvar.market_get_qr.value_or(""), top + 30);
-        stamps::addLabel(*group, "หักแสตมป์", conW / 2.0, top + 75, 19, kit::kNoteGrey, false,
-                         eng::TextAlign::Center);
-        amount_ = stamps::addNumberField(*group, "จำนวนแสตมป์", conW / 2.0, top + 112, 180, 35);
+        kit::addLabel(*group, "หักแสตมป์", conW / 2.0, top + 75, 19, kit::kNoteGrey, false,
+                      eng::TextAlign::Center);
+        amount_ = kit::addNumberField(*group, "จำนวนแสตมป์", conW / 2.0, top + 112, 180, 35);
         lift_.addField(*amount_);
         confirm_ = merchant::addConfirmation(*group, number_, top + 160);
         lift_.addField(*confirm_);

@@ -6,11 +6,11 @@
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
 #include "class/pages/memory_card_rules.h"
-#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
 #include "engine/code39.h"
 #include "lib/jvar.h"
+#include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
 #include "member_app.h"
 
@@ -44,8 +44,8 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().setStatusBarHidden(true);
-        auto group = newPageGroup(x);
-        auto* fill = addPageBackground(*group, 0, kit::kCardViewGround);
+        auto group = kit::newPageGroup(x);
+        auto* fill = kit::addPageBackground(*group, 0, kit::kCardViewGround);
         fill->setName("cardViewBackground");
 
         // (u, v) of the card lands on the screen at (v, conH - u).
@@ -81,7 +81,7 @@ public:
             {"หมายเลขบัตร : " + number, 20, kBandTop + 80, "numberLine"},
         };
         for (const auto& line : lines) {
-            auto* text = stamps::addLabel(*card, line.text, 20, line.v, line.size, eng::colors::black, true);
+            auto* text = kit::addLabel(*card, line.text, 20, line.v, line.size, eng::colors::black, true);
             text->setName(line.name);
             text->fitLines(textLong, 1);
         }
@@ -93,8 +93,8 @@ public:
             // The whole number must be readable: a long one is set smaller, down to a size
             // still easy to read at arm's length, then on a second line (the bars give up
             // some height for it), and only then cut.
-            auto* plain = stamps::addLabel(*card, number, barsStart, kBandTop + 14, kPlainSize,
-                                           eng::colors::black, true);
+            auto* plain =
+                kit::addLabel(*card, number, barsStart, kBandTop + 14, kPlainSize, eng::colors::black, true);
             plain->setName("cardNumberText");
             const double natural = plain->measured().width;
             if (natural > kBarsLong)

@@ -12,23 +12,23 @@
 namespace velora::merchant {
 
 eng::Text* addAccountLine(eng::Group& parent, const std::string& customerId, double y) {
-    auto* line = coupons::addLine(parent, "บัญชีลูกค้า : " + customerId, conW / 2.0, y, conW - 30, 1, 20,
-                                  eng::colors::black, true, eng::TextAlign::Center);
+    auto* line = kit::addLine(parent, "บัญชีลูกค้า : " + customerId, conW / 2.0, y, conW - 30, 1, 20,
+                              eng::colors::black, true, eng::TextAlign::Center);
     line->setName("accountLine");
     return line;
 }
 
 eng::TextField* addConfirmation(eng::Group& parent, const ConfirmationNumber& number, double y) {
-    stamps::addLabel(parent, "หมายเลขยืนยัน : " + number.text(), conW / 2.0, y, 19, kit::kNoteGrey, false,
-                     eng::TextAlign::Center)
+    kit::addLabel(parent, "หมายเลขยืนยัน : " + number.text(), conW / 2.0, y, 19, kit::kNoteGrey, false,
+                  eng::TextAlign::Center)
         ->setName("confirmationLine");
-    return stamps::addNumberField(parent, "ใส่หมายเลขยืนยัน", conW / 2.0, y + 37, 180, 35);
+    return kit::addNumberField(parent, "ใส่หมายเลขยืนยัน", conW / 2.0, y + 37, 180, 35);
 }
 
 void addOkAndCancel(eng::Group& parent, PageContext& context, double y, std::function<void()> onOk) {
-    coupons::addPageButton(parent, "ตกลง", conW / 2.0, y, std::move(onOk));
+    kit::addButton(parent, "ตกลง", conW / 2.0, y, kit::pageLook(), std::move(onOk));
     Arranger* arranger = &context.arranger;
-    stamps::addButton(
+    kit::addButton(
         parent, "ยกเลิก", conW / 2.0, y + 50, 160, 40, kit::kCancelButton,
         [arranger, guard = arranger->guard()] {
             if (guard.alive()) arranger->gotoPage(kMenuPage);

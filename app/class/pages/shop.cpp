@@ -3,10 +3,10 @@
 // along the bottom that open the shop's order pages in the same view. The member leaves
 // through the side menu: no back button, no bottom menu.
 #include "class/myapp.h"
-#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
 #include "class/pages/store_web_view.h"
 #include "engine/percent_codec.h"
+#include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
 
 namespace velora::pages {
@@ -21,8 +21,8 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = newPageGroup(x);
-        addPageBackground(*group, top - 2, kit::kShopGround);
+        auto group = kit::newPageGroup(x);
+        kit::addPageBackground(*group, top - 2, kit::kShopGround);
 
         // The footer lies under the web view, as under a phone's own web view, which is
         // always drawn over the app's pictures.

@@ -37,10 +37,10 @@ eng::Button* StampUse::addScanButton(eng::Group& parent, double cx, double cy, d
                                      double cornerRadius, std::function<void()> onScanned) {
     eng::Button* button = nullptr;
     eng::Guard buttonGuard;
-    button = addButton(parent, "Scan QR-CODE", cx, cy, width, height, kit::kStoreRed, {}, cornerRadius);
+    button = kit::addButton(parent, "Scan QR-CODE", cx, cy, width, height, kit::kStoreRed, {}, cornerRadius);
     buttonGuard = button->guard();
     button->onRelease = [this, button, buttonGuard, onScanned](const eng::TouchEvent&) {
-        openScanner(
+        kit::openScanner(
             runtime,
             [this, button, buttonGuard, onScanned](const std::string& text) {
                 if (!staffQr.empty()) return;  // set once
@@ -152,7 +152,7 @@ eng::Rectangle* StampUse::addPanel(eng::Group& parent, double cx, double cy, dou
 eng::TextField* StampUse::addAmountField(eng::Group& parent, const std::string& placeholder, double cx,
                                          double cy, double width, double height,
                                          std::function<void(const std::string& text)> onInput) {
-    auto* field = addNumberField(parent, placeholder, cx, cy, width, height);
+    auto* field = kit::addNumberField(parent, placeholder, cx, cy, width, height);
     lift.addField(*field);
     field->setListener([onInput](const eng::EditEvent& e) {
         if (e.phase == eng::EditPhase::Editing && onInput) onInput(e.text);
@@ -180,15 +180,15 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().clearKeyboardFocus();
-        auto group = newPageGroup(x);
+        auto group = kit::newPageGroup(x);
 
-        auto* background = addPageBackground(*group, top, eng::colors::white);
+        auto* background = kit::addPageBackground(*group, top, eng::colors::white);
         eng::Rectangle* strip = nullptr;
-        auto* header = addHeaderStrip(*group, top, kStripHeight, kit::kStripGrey,
-                                      "เกิดปัญหาด้านเวลา กรุณาลองใหม่ในภายหลัง", false, &strip);
+        auto* header = kit::addHeaderStrip(*group, top, kStripHeight, kit::kStripGrey,
+                                           "เกิดปัญหาด้านเวลา กรุณาลองใหม่ในภายหลัง", false, &strip);
         auto* content = group->add<eng::Group>();
         content->setName("useContent");
-        eng::Group* bar = addBottomBar(*group, context(), "stampchange", kBottomBarHeight, 90, 25);
+        eng::Group* bar = kit::addBottomBar(*group, context(), "stampchange", kBottomBarHeight, 90, 25);
         auto* overlay = group->add<eng::Group>();
 
         use_ =

@@ -28,28 +28,29 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().clearKeyboardFocus();
-        auto group = newPageGroup(x);
+        auto group = kit::newPageGroup(x);
         lift_.setGroup(*group);
-        lift_.catchTouches(*addPageBackground(*group, top, eng::colors::white));
+        lift_.catchTouches(*kit::addPageBackground(*group, top, eng::colors::white));
         eng::Rectangle* strip = nullptr;
-        addHeaderStrip(*group, top, 40, kit::kStoreRed, "2. กรอกจำนวน และ หมายเลขยืนยัน ให้ถูกต้อง", true, &strip);
+        kit::addHeaderStrip(*group, top, 40, kit::kStoreRed, "2. กรอกจำนวน และ หมายเลขยืนยัน ให้ถูกต้อง", true,
+                            &strip);
         lift_.catchTouches(*strip);
 
         const double body = top + 40;
-        addLabel(*group, "โอนเลขบัญชี : " + jvar.get_qr_stamp.value_or(""), conW / 2.0, body + 35, 20,
-                 eng::colors::black, true, eng::TextAlign::Center);
-        addLabel(*group, "จำนวนสแตมป์ที่โอน", conW / 2.0, body + 85, 19, kit::kNoteGrey, false,
-                 eng::TextAlign::Center);
-        amount_ = addNumberField(*group, "จำนวนที่ต้องการโอน", conW / 2.0, body + 122, 180, 35);
+        kit::addLabel(*group, "โอนเลขบัญชี : " + jvar.get_qr_stamp.value_or(""), conW / 2.0, body + 35, 20,
+                      eng::colors::black, true, eng::TextAlign::Center);
+        kit::addLabel(*group, "จำนวนสแตมป์ที่โอน", conW / 2.0, body + 85, 19, kit::kNoteGrey, false,
+                      eng::TextAlign::Center);
+        amount_ = kit::addNumberField(*group, "จำนวนที่ต้องการโอน", conW / 2.0, body + 122, 180, 35);
         lift_.addField(*amount_);
-        addLabel(*group, "หมายเลขยืนยัน : " + number_.text(), conW / 2.0, body + 175, 19, kit::kNoteGrey, false,
-                 eng::TextAlign::Center)
+        kit::addLabel(*group, "หมายเลขยืนยัน : " + number_.text(), conW / 2.0, body + 175, 19, kit::kNoteGrey,
+                      false, eng::TextAlign::Center)
             ->setName("confirmationLine");
-        confirm_ = addNumberField(*group, "ใส่หมายเลขยืนยัน", conW / 2.0, body + 212, 180, 35);
+        confirm_ = kit::addNumberField(*group, "ใส่หมายเลขยืนยัน", conW / 2.0, body + 212, 180, 35);
         lift_.addField(*confirm_);
-        addButton(*group, "ตกลง", conW / 2.0, body + 275, 160, 40, kit::kStoreRed, [this] { send(); });
+        kit::addButton(*group, "ตกลง", conW / 2.0, body + 275, 160, 40, kit::kStoreRed, [this] { send(); });
 
-        addBottomBar(*group, context(), "A_Stamp", 50, 130, 35);
+        kit::addBottomBar(*group, context(), "A_Stamp", 50, 130, 35);
         return group;
     }
 
