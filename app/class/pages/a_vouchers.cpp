@@ -6,10 +6,12 @@
 #include "class/j_function.h"
 #include "class/myapp.h"
 #include "class/pages/pages.h"
-#include "class/pages/stamp_frame.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
+#include "lib/kit/bars.h"
 #include "lib/kit/page_frame.h"
+#include "lib/kit/scanner.h"
+#include "lib/kit/tile_grid.h"
 #include "lib/lib_api.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
@@ -32,38 +34,18 @@ public:
         watermark->setPosition(conW - 110, conH - 160);
         watermark->setAlpha(0.2);
 
-        struct Tile {
-            const char* icon;
-            double iconHeight;
-            const char* caption;
-            const char* page;  // empty: record a gift voucher
-        };
-        const Tile tiles[] = {
-            {"assets/J_stamp_book.png", 60, "แสตมป์", "A_Stamp"},
-            {"assets/J_cart_api.png", 60, "คูปอง", "A_Coupon"},
-            {"assets/J_cart_module.png", 60, "ร้านค้า", "market"},
-            {"assets/giftvoucher.png", 40, "บัตรกำนัล", ""},
-        };
         // Two rows of two, an icon above its caption; tiles act when the touch begins.
-        for (int i = 0; i < 4; ++i) {
-            const Tile& tile = tiles[i];
-            const double cx = i % 2 == 0 ? conW * 0.28 : conW * 0.72;
-            const double cy = top + 90 + (i / 2) * 140;
-            auto* icon = group->add<eng::Image>(tile.icon, eng::BaseDir::Resource, 60, tile.iconHeight);
-            icon->setName(std::string("tile:") + (*tile.page ? tile.page : "giftvoucher"));
-            icon->setPosition(cx, cy);
-            const std::string page = tile.page;
-            icon->addTouchListener([this, guard = guard(), page](const eng::TouchEvent& e) {
-                if (e.phase != eng::TouchPhase::Began || !guard.alive()) return true;
-                if (page.empty())
-                    recordGiftVoucher();
-                else
-                    arranger().gotoPage(page);
-                return true;
-            });
-            kit::addLabel(*group, tile.caption, cx, cy + 48, 20, eng::colors::black, false,
-                          eng::TextAlign::Center);
-        }
+        constexpr kit::TileGrid kGrid{90, 140, 60, 48};
+        kit::addTileGrid(
+            *group, top, kGrid,
+            {
+                {"assets/J_stamp_book.png", "แสตมป์", "tile:A_Stamp", kit::linkTo(context(), "A_Stamp")},
+                {"assets/J_cart_api.png", "คูปอง", "tile:A_Coupon", kit::linkTo(context(), "A_Coupon")},
+                {"assets/J_cart_module.png", "ร้านค้า", "tile:market", kit::linkTo(context(), "market")},
+                {"assets/giftvoucher.png", "บัตรกำนัล", "tile:giftvoucher", [this] { recordGiftVoucher(); },
+                 kit::TileTouch::Begins, 40},
+            },
+            guard());
 
         buttom_menu(context(), *group);
         return group;

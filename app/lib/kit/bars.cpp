@@ -11,14 +11,6 @@ constexpr double kBarButtonWidth = 130;
 constexpr double kBarButtonHeight = 35;
 constexpr double kBarRowPitch = 48;
 
-// Goes to `page` while the page manager lives.
-std::function<void()> linkTo(PageContext& context, const std::string& page) {
-    Arranger* arranger = &context.arranger;
-    return [arranger, guard = arranger->guard(), page] {
-        if (guard.alive()) arranger->gotoPage(page);
-    };
-}
-
 eng::Rectangle* addBarFill(eng::Group& bar, double height, eng::Color fill) {
     auto* rect = bar.add<eng::Rectangle>(conW, height);
     rect->setAnchor(0, 0);
@@ -29,6 +21,13 @@ eng::Rectangle* addBarFill(eng::Group& bar, double height, eng::Color fill) {
 }
 
 }  // namespace
+
+std::function<void()> linkTo(PageContext& context, const std::string& page) {
+    Arranger* arranger = &context.arranger;
+    return [arranger, guard = arranger->guard(), page] {
+        if (guard.alive()) arranger->gotoPage(page);
+    };
+}
 
 eng::Text* addHeaderStrip(eng::Group& page, double top, double height, eng::Color fill,
                           const std::string& text, bool bold, eng::Rectangle** stripOut, double fontSize) {

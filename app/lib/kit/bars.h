@@ -18,6 +18,10 @@ namespace velora::kit {
 inline constexpr double kBackBarHeight = 30;
 inline constexpr double kButtonBarHeight = 50;
 
+// Goes to `page` while the page manager lives (what a back button, a bar link or a tile
+// does).
+std::function<void()> linkTo(PageContext& context, const std::string& page);
+
 // The strip right under the navigation bar with one line of white text (returned); the
 // strip itself goes to `strip` when asked for (a keyboard lift catches its touches).
 eng::Text* addHeaderStrip(eng::Group& page, double top, double height, eng::Color fill,
