@@ -1,18 +1,27 @@
 #!/bin/sh
 # Frame costs of the running app as members run it: the real program with the stand-in
 # store service, driven through the automation language, with the frame recorder on
-# (VELORA_FRAMES=1: CPU time of each frame's loop pass, render and present). Rows:
+# (VELORA_FRAMES=1: CPU time of each frame's loop pass, render and present). Every row
+# gives the p95 and the longest frame of its stretch (one long frame is the stutter a
+# member sees). Rows:
+#   cold start to the first frame shown (VELORA_STATS=1, the median of seven starts)
 #   dashboard left alone 30 s (carousels turning): CPU per second and frames drawn
-#   a carousel fade (five taps on the middle banner): frame median and p95
-#   side-menu open and close (three times): frame p95
-#   scene slides, login -> forgot password -> login and login -> home: frame p95
-#   memory-card list of 500 cards (bench/seed_cards.sh): open, scroll p95
-#   stamp history of 10,000 rows (when bench/seed_history.sh exists): open, scroll p95
+#   a carousel fade (five taps on the middle banner), side-menu open and close (three times)
+#   scene slides, every show: login -> forgot password -> login twice, the register scene
+#   (its one frame) and its slide back to login twice, and login -> home
+#   private memory on the dashboard above the floor program (bench/floor.cpp), steady and
+#   at its peak (Anonymous of /proc/PID/smaps_rollup sampled every 50 ms)
+#   memory-card list of 500 cards (bench/seed_cards.sh): open, scroll
+#   stamp history of 10,000 rows (bench/seed_history.sh): tap to rows shown, scroll
+#   coupon list and coupon history of 10,000 coupons (bench/seed_coupons.sh): tap to rows
+#   shown, and the private memory a row (open with 10,000 rows against the demo rows)
 # in three modes: headless (1080x1920), a 1:1 window (Xvfb 1200x2000) and a window scaled
 # to fit a 1280x1024 screen (Xvfb). Each figure is the median over RUNS runs of the app.
+# "tap to rows shown" is the wall time from the tap until the automation sees the first row.
 # Usage: bench/app_frames.sh [BUILD_DIR] [RUNS]      (default build/, 3 runs)
 #   CPUS=LIST   the cores the app and the X server are pinned to (taskset, default 2,3)
 #   MODES=LIST  some of "headless window scaled" (default all three)
+#   PARTS=LIST  some of "cold main memory cards history coupons" (default all)
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -20,11 +29,16 @@ build=${1:-build}
 runs=${2:-3}
 cpus=${CPUS:-2,3}
 modes=${MODES:-headless window scaled}
+parts=${PARTS:-cold main memory cards history coupons}
+part() { case " $parts " in *" $1 "*) return 0 ;; *) return 1 ;; esac; }
 velora="$build/app/velora"
 store="$build/server/velora-store"
 seed="$root/bench/seed_history.sh"
 seed_cards="$root/bench/seed_cards.sh"
-# The store answers a member's newest 200 movements; this answers GetStamp with all of them.
+seed_coupons="$root/bench/seed_coupons.sh"
+floor="$build/bench/bench_floor"
+# The store answers a member's newest 200 movements (coupon uses); this answers GetStamp and
+# HistoryCouponUsed with all of them.
 history_service="$build/bench/bench_history_service"
 work=$(mktemp -d)
 port=$((20000 + $$ % 20000))
@@ -66,17 +80,31 @@ start_x() {
 }
 
 service="http://127.0.0.1:$port"
+median() { sort -n | awk '{a[NR]=$1} END {if (NR == 0) print "-"; else print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 start_store "$work/store.db" --reset
 
-# app MODE SCRIPT_FILE OUT -> the app's output (console and "@frames" lines) in OUT
+# app MODE SCRIPT_FILE OUT [PROGRAM] -> the program's output (console, "@frames" lines and
+# the stats line) in OUT, and in OUT.mem "steady_kb peak_kb": its private memory (Anonymous
+# of smaps_rollup) at the last sample and at the largest, sampled every 50 ms from outside
+# the pinned cores
 app() {
-  mode=$1; script=$2; out=$3
+  mode=$1; script=$2; out=$3; program=${4:-$velora}
   if [ "$mode" = headless ]; then set -- --headless; else set -- ; fi
   rm -rf "$work/data"
   if [ -n "${cards:-}" ]; then "$seed_cards" "$work/data" "$cards" >/dev/null; fi
   env VELORA_SERVICE_URL="${web_service:-$service}" VELORA_STORE_URL="$service" VELORA_QR_URL="$service" \
-      VELORA_FRAMES=1 DISPLAY=":$display_no" \
-      taskset -c "$cpus" "$velora" "$@" --data-dir "$work/data" --script "$script" >"$out" 2>&1 || true
+      VELORA_FRAMES=1 VELORA_STATS=1 DISPLAY=":$display_no" ${exit_after_first:+VELORA_EXIT_AFTER_FIRST_FRAME=1} \
+      taskset -c "$cpus" "$program" "$@" --device 1080x1920 --data-dir "$work/data" --script "$script" \
+      >"$out" 2>&1 &
+  app_pid=$!
+  : >"$out.samples"
+  while awk '/^State:/ {exit ($2 == "Z")}' "/proc/$app_pid/status" 2>/dev/null; do
+    awk '/^Anonymous:/ {print $2}' "/proc/$app_pid/smaps_rollup" >>"$out.samples" 2>/dev/null || true
+    sleep 0.05
+  done
+  wait "$app_pid" 2>/dev/null || true
+  # Steady: the median of the last half second (a sample taken while quitting counts little).
+  echo "$(tail -10 "$out.samples" | median) $(sort -n "$out.samples" | tail -1)" >"$out.mem"
 }
 
 cat >"$work/main.velora" <<'EOF'
@@ -90,6 +118,34 @@ tap "ย้อนกลับ"
 waitfor "ชื่อผู้ใช้" 5000
 wait 1000
 frames end slide-forgot
+frames begin
+tap "ลืมรหัสผ่าน?"
+waitfor "ขอรหัสผ่านใหม่" 5000
+wait 600
+tap "ย้อนกลับ"
+waitfor "ชื่อผู้ใช้" 5000
+wait 1000
+frames end slide-forgot-again
+frames begin
+tap "สมัครสมาชิก"
+waitfor "ย้อนกลับ" 5000
+wait 600
+frames end register
+frames begin
+tap "ย้อนกลับ"
+waitfor "ชื่อผู้ใช้" 5000
+wait 1000
+frames end slide-register-back
+frames begin
+tap "สมัครสมาชิก"
+waitfor "ย้อนกลับ" 5000
+wait 600
+frames end register-again
+frames begin
+tap "ย้อนกลับ"
+waitfor "ชื่อผู้ใช้" 5000
+wait 1000
+frames end slide-register-back-again
 focus "ชื่อผู้ใช้"
 type somchai
 focus "รหัสผ่าน"
@@ -171,8 +227,11 @@ waitfor "แสตมป์เวโลรา" 5000
 wait 500
 frames begin
 tap "แสตมป์เวโลรา"
-wait 1500
+waitfor "DOC010000" 10000
 frames end history-open
+frames begin
+wait 1500
+frames end history-shown
 frames begin
 EOF
   flicks 5 450 150
@@ -200,20 +259,149 @@ EOF
   printf 'frames end cards-scroll\nquit\n'
 } >"$work/cards.velora"
 
-median() { sort -n | awk '{a[NR]=$1} END {if (NR == 0) print "-"; else print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+# The coupon hub, from the bottom menu's vouchers item.
+cat >"$work/coupons-hub.velora" <<'EOF'
+tapimage assets/bb2.png
+waitfor "คูปอง" 5000
+wait 500
+tapimage J_cart_api.png
+waitfor "ประวัติการใช้งานคูปอง" 5000
+wait 500
+EOF
+
+# The coupon list of a group with 10,000 coupons more (CB0000001 its first row), left open 3 s.
+{ cat "$work/login.velora" "$work/coupons-hub.velora"; cat <<'EOF'
+tapimage J_cart_api.png
+waitfor "คูปองกลุ่ม : คูปองส่วนลด 100 บาท" 5000
+wait 500
+frames begin
+tap "คูปองกลุ่ม : คูปองส่วนลด 100 บาท"
+waitfor "รหัสคูปอง : CB0000001" 10000
+frames end coupons-open
+frames begin
+wait 1000
+frames end coupons-shown
+wait 2000
+quit
+EOF
+} >"$work/coupons.velora"
+# The same list with the demo coupons only, for the memory a row.
+sed 's/CB0000001/CP2010001/' "$work/coupons.velora" >"$work/coupons-demo.velora"
+
+# The coupon history of 10,000 uses more (CH0010000 its first row), left open 3 s.
+{ cat "$work/login.velora" "$work/coupons-hub.velora"; cat <<'EOF'
+frames begin
+tapimage J_stamp_checklist.png
+waitfor "รหัสคูปอง : CH0010000" 10000
+frames end coupon-history-open
+frames begin
+wait 1000
+frames end coupon-history-shown
+wait 2000
+quit
+EOF
+} >"$work/coupon-history.velora"
+# With the demo history only (what the store starts with, perhaps no use at all).
+sed 's/^waitfor "รหัสคูปอง : CH0010000" 10000$/wait 1500/' "$work/coupon-history.velora" \
+  >"$work/coupon-history-demo.velora"
+
+# The dashboard, for its private memory: logged in, then left alone 3 s; the floor program
+# the same 3 s.
+{ cat "$work/login.velora"; printf 'wait 3000\nquit\n'; } >"$work/dashboard.velora"
+printf 'wait 3000\nquit\n' >"$work/floor.velora"
+
 # field LABEL KEY FILES... -> the values of KEY on the "@frames LABEL" lines, one a line
 field() {
   label=$1; key=$2; shift 2
   cat "$@" | sed -n "s/^@frames $label .*$key=\([0-9.]*\).*/\1/p"
 }
 med() { field "$@" | median; }
-# verdict VALUE GOAL -> "ok" or "over"
-verdict() { awk -v v="$1" -v g="$2" 'BEGIN {if (v == "-") print "not measured"; else print (v + 0 <= g + 0) ? "ok" : "OVER"}'; }
-row() {  # row WHAT FIGURE GOAL_TEXT VALUE GOAL
-  printf '%-50s %-40s %-22s %s\n' "$1" "$2" "$3" "$(verdict "$4" "$5")"
+# longest LABEL... -- FILES... -> the median over the runs of each run's longest frame in
+# all the labelled stretches
+longest() {
+  labels=""
+  while [ "$1" != "--" ]; do labels="$labels $1"; shift; done
+  shift
+  for f in "$@"; do
+    for l in $labels; do field "$l" max-ms "$f"; done | sort -n | tail -1
+  done | median
+}
+# wall LABEL FILES... -> the median wall time of the stretch (its CPU over its CPU per second)
+wall() {
+  label=$1; shift
+  for f in "$@"; do
+    sed -n "s/^@frames $label .*cpu-ms=\([0-9.]*\) cpu-ms-per-s=\([0-9.]*\).*/\1 \2/p" "$f" |
+      awk '$2 > 0 {printf "%.1f\n", $1 * 1000 / $2}'
+  done | median
+}
+# mem FIELD FILES... -> the median of a column of the runs' OUT.mem files, in KB
+mem() {
+  c=$1; shift
+  for f in "$@"; do awk -v c="$c" '{print $c}' "$f.mem"; done | median
+}
+# verdict VALUE GOAL [VALUE GOAL] -> "ok" when every value is within its goal, else "OVER"
+verdict() {
+  awk -v v="$1" -v g="$2" -v w="${3:-}" -v h="${4:-}" 'BEGIN {
+    if (v == "-" || w == "-") { print "not measured"; exit }
+    ok = v + 0 <= g + 0; if (w != "") ok = ok && w + 0 <= h + 0
+    print ok ? "ok" : "OVER" }'
+}
+row() {  # row WHAT FIGURE GOAL_TEXT VALUE GOAL [VALUE GOAL]
+  row_what=$1; row_figure=$2; row_goal=$3; shift 3
+  printf '%-52s %-44s %-26s %s\n' "$row_what" "$row_figure" "$row_goal" "$(verdict "$@")"
+}
+# finished OUT LABEL -> complains (with the run's last lines) when the stretch never ended
+finished() {
+  grep -q "^@frames $2 " "$1" && return 0
+  echo "$(basename "$1"): no $2 stretch; its last lines:" >&2
+  grep -v '^ *\[' "$1" | tail -4 >&2
+}
+# p95 and longest of one stretch against "p95 <= P, longest <= L"
+frame_row() {  # frame_row WHAT LABEL P L FILES...
+  fr_what=$1; l=$2; pg=$3; lg=$4; shift 4
+  p=$(med "$l" p95-ms "$@"); m=$(longest "$l" -- "$@")
+  row "$fr_what" "p95 $p ms, longest $m ms" "p95 <= $pg, longest <= $lg" "$p" "$pg" "$m" "$lg"
 }
 
-printf '%-50s %-40s %-22s %s\n' "what (medians of $runs runs)" "measured" "goal" ""
+# history_service DB -> the service answering the whole lists in front of the store on
+# that database; web_service is its address
+history_service_on() {
+  start_store "$1"
+  "$history_service" --store "$service" --db "$1" >"$work/passthrough.log" 2>&1 &
+  passthrough_pid=$!
+  i=0
+  until grep -q listening "$work/passthrough.log" 2>/dev/null; do
+    i=$((i + 1)); [ $i -gt 100 ] && { echo "app_frames: the history service did not start" >&2; exit 1; }
+    sleep 0.1
+  done
+  web_service="http://127.0.0.1:$(sed -n 's/listening on //p' "$work/passthrough.log")"
+}
+history_service_off() {
+  web_service=""
+  kill "$passthrough_pid" 2>/dev/null || true; wait "$passthrough_pid" 2>/dev/null || true
+  passthrough_pid=""
+  start_store "$work/store.db"
+}
+
+# list_rows MODE NAME SEED_KIND SCRIPT DEMO_SCRIPT -> runs of a list of 10,000 coupons and
+# of the demo list, in $work/NAME-MODE-R.out and $work/NAME-demo-MODE-R.out
+list_runs() {
+  mode=$1; name=$2; kind=$3; script=$4; demo=$5
+  for r in $(seq "$runs"); do
+    cp "$work/store.db" "$work/$name.db"
+    VELORA_STORE="$store" "$seed_coupons" "$work/$name.db" 6100001 10000 "$kind" >/dev/null
+    history_service_on "$work/$name.db"
+    app "$mode" "$script" "$work/$name-$mode-$r.out"
+    finished "$work/$name-$mode-$r.out" "$name-shown"
+    history_service_off
+    history_service_on "$work/store.db"
+    app "$mode" "$demo" "$work/$name-demo-$mode-$r.out"
+    history_service_off
+  done
+}
+
+uptime | sed 's/^/load: /'
+printf '%-52s %-44s %-26s %s\n' "what (medians of $runs runs)" "measured" "goal" ""
 for mode in $modes; do
   case $mode in
     headless) label="headless" ;;
@@ -221,6 +409,20 @@ for mode in $modes; do
     scaled) label="window scaled"; start_x 1280x1024 || { echo "$mode: no Xvfb, not measured"; continue; } ;;
     *) echo "unknown mode $mode" >&2; exit 2 ;;
   esac
+  if part cold; then
+  printf 'wait 60000\nquit\n' >"$work/cold.velora"
+  : >"$work/cold-$mode"
+  exit_after_first=1
+  for r in 1 2 3 4 5 6 7; do
+    app "$mode" "$work/cold.velora" "$work/cold-$mode-$r.out"
+    sed -n 's/^velora-stats .*first-frame-ms=\([0-9.]*\).*/\1/p' "$work/cold-$mode-$r.out" >>"$work/cold-$mode"
+  done
+  exit_after_first=""
+  c=$(median <"$work/cold-$mode")
+  row "$label: cold start to the first frame" "$c ms" "<= 30 ms" "$c" 30
+  fi
+
+  if part main; then
   files=""
   for r in $(seq "$runs"); do
     app "$mode" "$work/main.velora" "$work/main-$mode-$r.out"
@@ -232,17 +434,39 @@ for mode in $modes; do
   done
   # shellcheck disable=SC2086
   {
-    v=$(med idle cpu-ms-per-s $files); f=$(med idle frames $files)
-    row "$label: dashboard alone 30 s" "$v ms CPU per second, $f frames" "<= 5 ms per second" "$v" 5
-    m=$(med fade median-ms $files); p=$(med fade p95-ms $files)
-    row "$label: carousel fade" "median $m ms, p95 $p ms" "p95 <= 6 ms" "$p" 6
-    p=$(med menu p95-ms $files); m=$(med menu median-ms $files)
-    row "$label: side-menu open and close" "p95 $p ms (median $m)" "p95 <= 6 ms" "$p" 6
-    p=$(med slide-forgot p95-ms $files); m=$(med slide-forgot median-ms $files)
-    row "$label: slides login <-> forgot password" "p95 $p ms (median $m)" "p95 <= 6 ms" "$p" 6
-    p=$(med slide-home p95-ms $files); m=$(med slide-home median-ms $files)
-    row "$label: slide login -> home" "p95 $p ms (median $m)" "p95 <= 6 ms" "$p" 6
+    v=$(med idle cpu-ms-per-s $files); f=$(med idle frames $files); m=$(longest idle -- $files)
+    row "$label: dashboard alone 30 s" "$v ms CPU a second, $f frames, longest $m" "<= 2 ms a second" "$v" 2
+    frame_row "$label: carousel fade" fade 6 8 $files
+    frame_row "$label: side-menu open and close" menu 6 8 $files
+    frame_row "$label: slide login <-> forgot password" slide-forgot 6 8 $files
+    frame_row "$label: the same, shown again" slide-forgot-again 6 8 $files
+    m=$(longest register -- $files)
+    row "$label: register scene, its one frame" "longest $m ms" "<= 8 ms" "$m" 8
+    m=$(longest register-again -- $files)
+    row "$label: the same, shown again" "longest $m ms" "<= 8 ms" "$m" 8
+    frame_row "$label: slide register -> login" slide-register-back 6 8 $files
+    frame_row "$label: the same, shown again" slide-register-back-again 6 8 $files
+    frame_row "$label: slide login -> home" slide-home 4 8 $files
   }
+  fi
+
+  if part memory; then
+  dfiles=""; ffiles=""
+  for r in $(seq "$runs"); do
+    app "$mode" "$work/dashboard.velora" "$work/dashboard-$mode-$r.out"
+    app "$mode" "$work/floor.velora" "$work/floor-$mode-$r.out" "$floor"
+    dfiles="$dfiles $work/dashboard-$mode-$r.out"; ffiles="$ffiles $work/floor-$mode-$r.out"
+  done
+  # shellcheck disable=SC2086
+  {
+    steady=$(awk -v a="$(mem 1 $dfiles)" -v f="$(mem 1 $ffiles)" 'BEGIN {printf "%.1f", (a - f) / 1024}')
+    peak=$(awk -v a="$(mem 2 $dfiles)" -v f="$(mem 2 $ffiles)" 'BEGIN {printf "%.1f", (a - f) / 1024}')
+    row "$label: dashboard private memory above the floor" "steady $steady MB, peak $peak MB" \
+      "steady <= 6, peak <= 9 MB" "$steady" 6 "$peak" 9
+  }
+  fi
+
+  if part cards; then
   cfiles=""
   for r in $(seq "$runs"); do
     cards=500
@@ -254,41 +478,49 @@ for mode in $modes; do
   {
     o=$(med cards-open max-ms $cfiles)
     row "$label: memory-card list of 500 opens" "$o ms (the longest frame)" "<= 50 ms" "$o" 50
-    p=$(med cards-scroll p95-ms $cfiles)
-    row "$label: memory-card list scroll" "p95 $p ms" "p95 <= 16.7 ms" "$p" 16.7
+    frame_row "$label: memory-card list scroll" cards-scroll 16.7 16.7 $cfiles
   }
-  if [ ! -x "$seed" ] || [ ! -x "$history_service" ]; then
-    row "$label: stamp history of 10,000 rows" "not measured: no seed script or history service" "" "-" 0
-    continue
   fi
+
+  if part history; then
   hfiles=""
   for r in $(seq "$runs"); do
     cp "$work/store.db" "$work/history.db"
     # The seed script fills a store database with history rows: DB MEMBER ROWS STAMPID.
     VELORA_STORE="$store" "$seed" "$work/history.db" 6100001 10000 12 >/dev/null
-    start_store "$work/history.db"
-    "$history_service" --store "$service" --db "$work/history.db" >"$work/passthrough.log" 2>&1 &
-    passthrough_pid=$!
-    i=0
-    until grep -q listening "$work/passthrough.log" 2>/dev/null; do
-      i=$((i + 1)); [ $i -gt 100 ] && { echo "app_frames: the history service did not start" >&2; exit 1; }
-      sleep 0.1
-    done
-    web_service="http://127.0.0.1:$(sed -n 's/listening on //p' "$work/passthrough.log")"
+    history_service_on "$work/history.db"
     app "$mode" "$work/history.velora" "$work/history-$mode-$r.out"
-    web_service=""
-    kill "$passthrough_pid" 2>/dev/null || true; wait "$passthrough_pid" 2>/dev/null || true
-    passthrough_pid=""
+    finished "$work/history-$mode-$r.out" history-scroll
+    history_service_off
     hfiles="$hfiles $work/history-$mode-$r.out"
   done
-  start_store "$work/store.db"
   # shellcheck disable=SC2086
   {
-    o=$(med history-open max-ms $hfiles)
-    row "$label: stamp history opens" "$o ms (the longest frame)" "<= 50 ms" "$o" 50
-    p=$(med history-scroll p95-ms $hfiles)
-    row "$label: stamp history scroll" "p95 $p ms" "p95 <= 6 ms" "$p" 6
+    o=$(wall history-open $hfiles); m=$(longest history-open history-shown -- $hfiles)
+    row "$label: stamp history of 10,000: tap -> rows" "$o ms, longest frame $m ms" "<= 50 ms, longest <= 16" \
+      "$o" 50 "$m" 16
+    frame_row "$label: stamp history scroll" history-scroll 6 16.7 $hfiles
   }
+  fi
+
+  part coupons || continue
+  list_runs "$mode" coupons list "$work/coupons.velora" "$work/coupons-demo.velora"
+  list_runs "$mode" coupon-history history "$work/coupon-history.velora" "$work/coupon-history-demo.velora"
+  for name in coupons coupon-history; do
+    many=""; demo=""
+    for r in $(seq "$runs"); do
+      many="$many $work/$name-$mode-$r.out"; demo="$demo $work/$name-demo-$mode-$r.out"
+    done
+    # shellcheck disable=SC2086
+    {
+      o=$(wall "$name-open" $many); m=$(longest "$name-open" "$name-shown" -- $many)
+      row_kb=$(awk -v a="$(mem 1 $many)" -v d="$(mem 1 $demo)" 'BEGIN {printf "%.2f", (a - d) / 10000}')
+      case $name in coupons) what="coupon list" ;; *) what="coupon history" ;; esac
+      row "$label: $what of 10,000: tap -> rows" "$o ms, longest frame $m ms" "<= 50 ms, longest <= 16" \
+        "$o" 50 "$m" 16
+      row "$label: $what of 10,000: memory a row" "$row_kb KB" "<= 1 KB" "$row_kb" 1
+    }
+  done
 done
-echo "(frames: CPU time of the event thread per frame, loop pass + render + present; pinned to cores $cpus)"
-echo "(memory: bench/shell_measure.sh)"
+echo "(frames: CPU time of the event thread per frame, loop pass + render + present; pinned to cores $cpus;"
+echo " memory: Anonymous of /proc/PID/smaps_rollup, the last half second and the largest sample; the floor is $floor)"

@@ -1,6 +1,7 @@
 // A loopback web service in front of the stand-in store for measuring long lists. The store
-// answers GetStamp with a member's newest 200 movements; this answers it with every movement
-// of the member and stamp type in the store's database, in the store's order and format, and
+// answers GetStamp with a member's newest 200 movements and HistoryCouponUsed with the newest
+// 200 coupon uses; this answers them with every movement of the member and stamp type (every
+// coupon use of the member) in the store's database, in the store's order and format, and
 // hands every other request to the store as it came.
 //
 //   build/bench/bench_history_service --store http://127.0.0.1:8642 --db STORE.db [--port N]
@@ -92,6 +93,33 @@ json movementList(sqlite3* db, const std::string& member, const std::string& sta
     return list;
 }
 
+// Every coupon the member used or gave away, newest first, as the store words one.
+json couponUseList(sqlite3* db, const std::string& member) {
+    sqlite3_stmt* st = nullptr;
+    json list = json::array();
+    if (sqlite3_prepare_v2(
+            db,
+            "SELECT u.coupon_number, g.name, g.price, u.kind, u.place, u.used_at FROM coupon_uses u "
+            "JOIN coupons c ON c.number = u.coupon_number JOIN coupon_groups g ON g.id = c.group_id "
+            "WHERE u.member_id = ?1 ORDER BY u.id DESC",
+            -1, &st, nullptr) != SQLITE_OK)
+        return {{"status", "fail"}, {"error", sqlite3_errmsg(db)}};
+    sqlite3_bind_text(st, 1, member.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::string at = column(st, 5);
+        if (at.size() == 19) at += ".000000";
+        const std::string place = column(st, 3) == "use" ? column(st, 4) : "โอนให้ " + column(st, 4);
+        list.push_back({{"cpid", column(st, 0)},
+                        {"coupon", column(st, 1)},
+                        {"price", column(st, 2)},
+                        {"ServicePoint", place},
+                        {"useddate", {{"date", at}, {"timezone_type", 3}, {"timezone", "Asia/Bangkok"}}}});
+    }
+    sqlite3_finalize(st);
+    if (list.empty()) return {{"status", "fail"}, {"error", "no coupon history"}};
+    return list;
+}
+
 // The movements of one member and stamp type as they stood when the reply was written,
 // told by their count and newest row: the store only ever adds movements.
 std::string fingerprint(sqlite3* db, const std::string& member, const std::string& stamp) {
@@ -104,6 +132,19 @@ std::string fingerprint(sqlite3* db, const std::string& member, const std::strin
         return out;
     sqlite3_bind_text(st, 1, member.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int64(st, 2, std::atoll(stamp.c_str()));
+    if (sqlite3_step(st) == SQLITE_ROW) out = column(st, 0) + "/" + column(st, 1);
+    sqlite3_finalize(st);
+    return out;
+}
+
+// The same for a member's coupon uses.
+std::string couponFingerprint(sqlite3* db, const std::string& member) {
+    sqlite3_stmt* st = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*), COALESCE(MAX(id), 0) FROM coupon_uses WHERE member_id = ?1",
+                           -1, &st, nullptr) != SQLITE_OK)
+        return out;
+    sqlite3_bind_text(st, 1, member.c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(st) == SQLITE_ROW) out = column(st, 0) + "/" + column(st, 1);
     sqlite3_finalize(st);
     return out;
@@ -122,6 +163,18 @@ public:
             return;
         while (sqlite3_step(st) == SQLITE_ROW) answer(column(st, 0), column(st, 1));
         sqlite3_finalize(st);
+        if (sqlite3_prepare_v2(db, "SELECT DISTINCT member_id FROM coupon_uses", -1, &st, nullptr) !=
+            SQLITE_OK)
+            return;
+        while (sqlite3_step(st) == SQLITE_ROW) couponUses(column(st, 0));
+        sqlite3_finalize(st);
+    }
+
+    const std::string& couponUses(const std::string& member) {
+        Written& w = couponUses_[member];
+        const std::string now = couponFingerprint(db_, member);
+        if (w.fingerprint != now || now.empty()) w = {now, couponUseList(db_, member).dump()};
+        return w.body;
     }
 
     const std::string& answer(const std::string& member, const std::string& stamp) {
@@ -138,6 +191,7 @@ private:
     };
     sqlite3* db_;
     std::map<std::string, Written> written_;
+    std::map<std::string, Written> couponUses_;
 };
 
 }  // namespace
@@ -171,6 +225,12 @@ int main(int argc, char** argv) {
             const auto stamp = fields.find("stampid");
             res.set_content(replies.answer(member == fields.end() ? "" : member->second,
                                            stamp == fields.end() ? "" : stamp->second),
+                            "application/json");
+            return;
+        }
+        if (service != fields.end() && service->second == "HistoryCouponUsed") {
+            const auto member = fields.find("memberid");
+            res.set_content(replies.couponUses(member == fields.end() ? "" : member->second),
                             "application/json");
             return;
         }

@@ -17,6 +17,7 @@
 #include "engine/shared_downloads.h"
 #include "engine/stage.h"
 #include "engine/widget.h"
+#include "lib/code_bars.h"
 #include "lib/json_read.h"
 #include "lib/kit/page_frame.h"
 #include "lib/kit/pictures.h"
@@ -36,6 +37,8 @@ namespace {
 constexpr double kHeaderWidth = 170;
 constexpr double kStatusBarHeight = 20;
 constexpr double kSideMenuTop = 280;
+// The barcode keeps this far inside the white strip.
+constexpr double kStripMargin = 7;
 constexpr double kRowHeight = 44;
 constexpr const char* kQrFile = "userQRcode.png";
 
@@ -200,11 +203,14 @@ void HomeScene::showBarcodeStrip(eng::Group& under, const std::string& oldId) {
     white->setAnchor(0, 0);
     white->setPosition(kHeaderWidth, top);
     white->setFill(eng::colors::white);
-    auto* bars = strip->add<eng::Text>("*" + oldId + "*", myapp.FontBarcode, 80);
-    bars->setName("barcode");
-    bars->setColor(eng::colors::black);
-    bars->setRotation(-90);  // reads from bottom to top
-    bars->setPosition(kHeaderWidth + 35, top + height / 2);
+    auto* turned = strip->add<eng::Group>();
+    turned->setRotation(-90);  // reads from bottom to top
+    turned->setPosition(kHeaderWidth + 35, top + height / 2);
+    // The bars with their quiet zones within the strip; a number they cannot carry is
+    // shown there as plain type.
+    const auto code =
+        codes::addCode39(*turned, oldId, 0, 0, height - 2 * kStripMargin, 70 - 2 * kStripMargin, 30);
+    code.node()->setName(code.bars ? "barcode" : "barcodeText");
 }
 
 void HomeScene::showQrCode(eng::Group& under) {
@@ -213,8 +219,12 @@ void HomeScene::showQrCode(eng::Group& under) {
     card->setPosition(kHeaderWidth / 2, 85);
     auto* white = card->add<eng::RoundedRect>(100, 100, 5);
     white->setFill(eng::colors::white);
-    auto* qr = card->add<eng::Image>(kQrFile, eng::BaseDir::Temporary, 80, 80);
-    qr->setName(kQrFile);
+    // A picture that is not the member's QR code (another member's, a broken one) is no
+    // code to show at a counter: the avatar takes its place.
+    if (!codes::addQrCode(*card, app_.files(), kQrFile, myapp.MemberInfo.id.value_or(""), 0, 0, 80)) {
+        card->removeSelf();
+        showAvatar(under);
+    }
 }
 
 void HomeScene::showAvatar(eng::Group& under) {

@@ -249,10 +249,27 @@ constexpr long kSuiteRounds = 40;
 
 // What the web-service call should make of a reply body: its value, or a discarded value
 // for a body it cannot read (a reply nested past the decoder's limit is one of those).
+// The library's own value builder, except that a whole number beyond 64 bits is the text
+// of its digits, as the app's decoder keeps it.
+struct KeepingLongWholeNumbers : nlohmann::detail::json_sax_dom_parser<json> {
+    using json_sax_dom_parser::json_sax_dom_parser;
+    bool number_float(json::number_float_t value, const json::string_t& written) {
+        const std::size_t first = !written.empty() && written[0] == '-' ? 1 : 0;
+        if (written.size() > first && written.find_first_not_of("0123456789", first) == std::string::npos) {
+            json::string_t digits = written;
+            return string(digits);
+        }
+        return json_sax_dom_parser::number_float(value, written);
+    }
+};
+
 json expectedDecoding(const std::string& body) {
     if (eng::jsonNestingDepth(body, eng::kMaxJsonDepth + 1) > eng::kMaxJsonDepth)
         return json(json::value_t::discarded);
-    return json::parse(body, nullptr, false);
+    json value;
+    KeepingLongWholeNumbers builder(value, false);
+    if (!json::sax_parse(body, &builder) || builder.is_errored()) return json(json::value_t::discarded);
+    return value;
 }
 
 const std::set<std::string> kAppScenes = {"title",   "version",   "offline",  "logout",

@@ -5,8 +5,8 @@
 
 #include "class/myapp.h"
 #include "class/pages/account_views.h"
-#include "class/pages/memory_card_frame.h"
 #include "class/pages/stamp_frame.h"
+#include "lib/code_bars.h"
 #include "lib/isempty.h"
 #include "lib/jvar.h"
 #include "lib/kit/palette.h"
@@ -25,10 +25,11 @@ constexpr double kSmallestShare = 0.7;
 // The most lines an e-mail address takes; they end above the member code's label.
 constexpr int kEmailLines = 3;
 
-constexpr double kBarcodeSize = 60;
 constexpr double kBarcodeCentreY = 300;
-// Room for the bars with a quiet zone on both sides, which a scanner needs.
-constexpr double kBarcodeWidth = conW - 30;
+// The bars with their quiet zones stay this far inside the screen's edges.
+constexpr double kBarcodeLength = conW - 30;
+constexpr double kBarcodeAcross = 48;
+constexpr double kPlainCodeSize = 26;
 
 // A line of text that stays inside `width`: the whole of it when it fits, smaller when
 // that is enough, cut with "…" past that.
@@ -106,11 +107,11 @@ void addMemberDetails(eng::Group& page, MemberApp& app) {
     }
     auto* label = kit::addLabel(page, "Member Code", 50, 250, 25, eng::colors::black, true);
     label->setName("memberCodeLabel");
-    // Code 39 needs "*" as its start and stop characters. A long code is drawn narrower
-    // rather than past the edges, where no scanner could read it.
-    auto* bars = cards::addNumberBars(page, "*" + *member.OldID + "*", conW / 2.0, kBarcodeCentreY,
-                                      kBarcodeWidth, kBarcodeSize * 0.8, kBarcodeSize);
-    bars->setName("memberCode");
+    // Between Code 39's "*" start and stop marks; a code the bars cannot carry, or too long
+    // for bars that read, is shown as plain type for the counter to key in.
+    const auto code = codes::addCode39(page, *member.OldID, conW / 2.0, kBarcodeCentreY, kBarcodeLength,
+                                       kBarcodeAcross, kPlainCodeSize);
+    code.node()->setName(code.bars ? "memberCode" : "memberCodeText");
 }
 
 }  // namespace velora::pages::account

@@ -1,16 +1,18 @@
 #include "class/pages/coupon_group_list.h"
 
 #include "class/pages/coupon_frame.h"
+#include "class/pages/coupon_records.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/json_read.h"
 #include "lib/kit/palette.h"
+#include "lib/list_records.h"
 #include "member_app.h"
 
 namespace velora::coupons {
 
 namespace {
 
-void renderGroupRow(const eng::RowRenderEvent& e, const nlohmann::json& group);
+void renderGroupRow(const eng::RowRenderEvent& e, const CouponGroupRecord& group);
 
 class GroupListPage final : public Page {
 public:
@@ -23,25 +25,27 @@ public:
         kit::addBarLink(*frame_.bar, context(), look_.leftLabel, kit::BarSide::Left, look_.leftPage);
         if (!look_.rightLabel.empty())
             kit::addBarLink(*frame_.bar, context(), look_.rightLabel, kit::BarSide::Right, look_.rightPage);
-        api().List_Coupon_Sum(
-            {{"memberid", myapp.MemberInfo.id}}, [this](const ApiReply& reply) { onGroups(reply); }, guard());
+        readRecords<CouponGroupRecord>(
+            api(), "List_Coupon_Sum", {{"memberid", myapp.MemberInfo.id}}, couponGroupRecord,
+            [this](std::optional<std::vector<CouponGroupRecord>> groups) { onGroups(std::move(groups)); },
+            guard());
         return std::move(frame_.group);
     }
 
 private:
-    void onGroups(const ApiReply& reply) {
+    void onGroups(std::optional<std::vector<CouponGroupRecord>> groups) {
         // A reply carrying `status` is the server's (or the client's) failure record, even
         // when it brings data beside it.
-        if (!reply || !reply->is_array()) {
+        if (!groups) {
             kit::addNote(*frame_.content, "คุณยังไม่มีคูปอง", frame_.listTop, frame_.listBottom);
             return;
         }
         if (look_.headingOnList) frame_.heading->setText(look_.heading);
-        kit::addRecordList(
-            *frame_.content, "groupList", *reply, frame_.listTop, frame_.listBottom, kRowHeight,
+        kit::addListOf<CouponGroupRecord>(
+            *frame_.content, "groupList", std::move(*groups), frame_.listTop, frame_.listBottom, kRowHeight,
             renderGroupRow,
-            [this](const nlohmann::json& group) {
-                jvar.*look_.handOver = jr::asText(group, "id");
+            [this](const CouponGroupRecord& group) {
+                jvar.*look_.handOver = group.id;
                 arranger().gotoPage(look_.nextPage);
             },
             guard());
@@ -51,14 +55,14 @@ private:
     CouponFrame frame_;
 };
 
-void renderGroupRow(const eng::RowRenderEvent& e, const nlohmann::json& group) {
+void renderGroupRow(const eng::RowRenderEvent& e, const CouponGroupRecord& group) {
     const double width = e.width - 2 * kRowInset;
-    kit::addLine(*e.row, "คูปองกลุ่ม : " + shown(group, "cpname"), kRowInset, kRowLineY[0], width, 1, 19,
+    kit::addLine(*e.row, "คูปองกลุ่ม : " + shownText(group.name), kRowInset, kRowLineY[0], width, 1, 19,
                  eng::colors::black, true)
         ->setName("groupName");
-    kit::addLine(*e.row, "ราคา : " + shown(group, "price"), kRowInset, kRowLineY[1], width, 1, 17,
+    kit::addLine(*e.row, "ราคา : " + shownText(group.price), kRowInset, kRowLineY[1], width, 1, 17,
                  kit::kNoteGrey);
-    kit::addLine(*e.row, "จำนวน : " + shown(group, "amount"), kRowInset, kRowLineY[2], width, 1, 17,
+    kit::addLine(*e.row, "จำนวน : " + shownText(group.amount), kRowInset, kRowLineY[2], width, 1, 17,
                  kit::kNoteGrey)
         ->setName("groupAmount");
     addRowRule(e);

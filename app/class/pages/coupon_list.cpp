@@ -1,39 +1,40 @@
 #include "class/pages/coupon_list.h"
 
 #include "class/pages/coupon_frame.h"
+#include "class/pages/coupon_records.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/json_read.h"
 #include "lib/kit/palette.h"
+#include "lib/list_records.h"
 #include "member_app.h"
 
 namespace velora::coupons {
 
 namespace {
 
-void renderUseRow(const eng::RowRenderEvent& e, const nlohmann::json& coupon) {
+void renderUseRow(const eng::RowRenderEvent& e, const CouponRecord& coupon) {
     const double width = e.width - 2 * kRowInset;
-    kit::addLine(*e.row, "รหัสคูปอง : " + shown(coupon, "cpmemid"), kRowInset, kRowLineY[0], width, 1, 19,
+    kit::addLine(*e.row, "รหัสคูปอง : " + shownText(coupon.number), kRowInset, kRowLineY[0], width, 1, 19,
                  eng::colors::black, true)
         ->setName("couponNumber");
-    kit::addLine(*e.row, "รายละเอียด : " + shown(coupon, "cpname"), kRowInset, kRowLineY[1], width, 1, 17,
+    kit::addLine(*e.row, "รายละเอียด : " + shownText(coupon.name), kRowInset, kRowLineY[1], width, 1, 17,
                  kit::kNoteGrey);
     // The discount and the expiry share the last line; the expiry (a date and a time) gets
     // the larger part.
-    kit::addLine(*e.row, "ส่วนลด : " + shown(coupon, "price"), kRowInset, kRowLineY[2], width * kShortPart - 4,
-                 1, 16, kit::kNoteGrey);
-    kit::addLine(*e.row, "วันหมดอายุ : " + jr::dateText(coupon, "cpexpire").value_or(""), e.width - kRowInset,
-                 kRowLineY[2], width * (1 - kShortPart) - 4, 1, 15, kit::kAlertRed, false,
-                 eng::TextAlign::Right);
+    kit::addLine(*e.row, "ส่วนลด : " + shownText(coupon.price), kRowInset, kRowLineY[2],
+                 width * kShortPart - 4, 1, 16, kit::kNoteGrey);
+    kit::addLine(*e.row, "วันหมดอายุ : " + shownText(coupon.expiry), e.width - kRowInset, kRowLineY[2],
+                 width * (1 - kShortPart) - 4, 1, 15, kit::kAlertRed, false, eng::TextAlign::Right);
     addRowRule(e);
 }
 
-void renderTransferRow(const eng::RowRenderEvent& e, const nlohmann::json& coupon) {
+void renderTransferRow(const eng::RowRenderEvent& e, const CouponRecord& coupon) {
     const double width = e.width - 2 * kRowInset;
-    kit::addLine(*e.row, "คูปองกลุ่ม : " + shown(coupon, "cpname"), kRowInset, kRowLineY[0], width, 1, 19,
+    kit::addLine(*e.row, "คูปองกลุ่ม : " + shownText(coupon.name), kRowInset, kRowLineY[0], width, 1, 19,
                  eng::colors::black, true);
-    kit::addLine(*e.row, "ราคา : " + shown(coupon, "price"), kRowInset, kRowLineY[1], width, 1, 17,
+    kit::addLine(*e.row, "ราคา : " + shownText(coupon.price), kRowInset, kRowLineY[1], width, 1, 17,
                  kit::kNoteGrey);
-    kit::addLine(*e.row, "คูปองหมายเลข : " + shown(coupon, "cpmemid"), kRowInset, kRowLineY[2], width, 1, 17,
+    kit::addLine(*e.row, "คูปองหมายเลข : " + shownText(coupon.number), kRowInset, kRowLineY[2], width, 1, 17,
                  kit::kNoteGrey)
         ->setName("couponNumber");
     addRowRule(e);
@@ -48,25 +49,27 @@ public:
         frame_ = openCouponFrame(x, top, "เลือกคูปองเพื่อแสกน QR-code");
         kit::addBarLink(*frame_.bar, context(), "ย้อนกลับ", kit::BarSide::Left, look_.backPage);
         kit::addBarLink(*frame_.bar, context(), look_.rightLabel, kit::BarSide::Right, look_.rightPage);
-        api().List_Coupon(
-            {{"memberid", myapp.MemberInfo.id}, {"couponid", jvar.*look_.groupId}},
-            [this](const ApiReply& reply) { onCoupons(reply); }, guard());
+        readRecords<CouponRecord>(
+            api(), "List_Coupon", {{"memberid", myapp.MemberInfo.id}, {"couponid", jvar.*look_.groupId}},
+            couponRecord,
+            [this](std::optional<std::vector<CouponRecord>> coupons) { onCoupons(std::move(coupons)); },
+            guard());
         return std::move(frame_.group);
     }
 
 private:
-    void onCoupons(const ApiReply& reply) {
-        if (!reply || !reply->is_array()) {
+    void onCoupons(std::optional<std::vector<CouponRecord>> coupons) {
+        if (!coupons) {
             kit::addNote(*frame_.content, "คุณยังไม่มีคูปอง", frame_.listTop, frame_.listBottom);
             return;
         }
-        kit::addRecordList(
-            *frame_.content, "couponList", *reply, frame_.listTop, frame_.listBottom, kRowHeight,
+        kit::addListOf<CouponRecord>(
+            *frame_.content, "couponList", std::move(*coupons), frame_.listTop, frame_.listBottom, kRowHeight,
             look_.rows == CouponRows::Use ? renderUseRow : renderTransferRow,
-            [this](const nlohmann::json& coupon) { choose(coupon); }, guard());
+            [this](const CouponRecord& coupon) { choose(coupon); }, guard());
     }
 
-    void choose(const nlohmann::json& coupon) {
+    void choose(const CouponRecord& coupon) {
         handOverCoupon(coupon);
         MemberApp* app = &this->app();
         kit::openScanner(
@@ -84,12 +87,12 @@ private:
 
 }  // namespace
 
-void handOverCoupon(const nlohmann::json& coupon) {
-    jvar.coupon_id = jr::asText(coupon, "cpmemid");
-    jvar.cpname = jr::asText(coupon, "cpname");
-    jvar.cpprice = jr::asText(coupon, "price");
-    jvar.cpexp = jr::dateText(coupon, "cpexpire");
-    jvar.cpstatus = jr::asText(coupon, "status");
+void handOverCoupon(const CouponRecord& coupon) {
+    jvar.coupon_id = coupon.number;
+    jvar.cpname = coupon.name;
+    jvar.cpprice = coupon.price;
+    jvar.cpexp = coupon.expiry;
+    jvar.cpstatus = coupon.status;
 }
 
 std::unique_ptr<Page> newCouponList(PageContext& context, CouponListLook look) {

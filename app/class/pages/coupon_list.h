@@ -7,6 +7,7 @@
 #include <string>
 
 #include "class/arranger.h"
+#include "class/pages/coupon_records.h"
 #include "lib/jvar.h"
 
 namespace velora::coupons {
@@ -27,6 +28,6 @@ struct CouponListLook {
 std::unique_ptr<Page> newCouponList(PageContext& context, CouponListLook look);
 
 // Copies a coupon of a List_Coupon reply into the hand-over values a confirmation reads.
-void handOverCoupon(const nlohmann::json& coupon);
+void handOverCoupon(const CouponRecord& coupon);
 
 }  // namespace velora::coupons

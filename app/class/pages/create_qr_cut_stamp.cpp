@@ -11,6 +11,7 @@
 #include "engine/keyboard_lift.h"
 #include "engine/percent_codec.h"
 #include "engine/remote_image.h"
+#include "lib/code_bars.h"
 #include "lib/confirmation_number.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
@@ -152,14 +153,13 @@ private:
             app().config().qr_url + "/v1/create-qr-code/?size=200x200&data=" + eng::urlEncode(text);
         eng::loadRemoteImage(
             *runtime().http, url, kQrFile, eng::BaseDir::Temporary,
-            [this](const eng::RemoteImage& image) {
+            [this, text](const eng::RemoteImage& image) {
                 if (!image.ok) {
                     eng::console::print("Network error - download failed");
                     return;
                 }
-                auto* qr = content_->add<eng::Image>(kQrFile, eng::BaseDir::Temporary, 160, 160);
-                qr->setName(kQrFile);
-                qr->setPosition(conW / 2.0, qrY_);
+                auto* qr = codes::addQrCode(*content_, app().files(), kQrFile, text, conW / 2.0, qrY_, 160);
+                if (!qr) return;
                 motion::fadeIn(runtime(), *qr, 500);
             },
             guard());

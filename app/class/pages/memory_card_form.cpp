@@ -8,6 +8,7 @@
 #include "class/pages/stamp_frame.h"
 #include "engine/native.h"
 #include "engine/runtime.h"
+#include "lib/code_bars.h"
 #include "lib/jvar.h"
 #include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
@@ -165,7 +166,10 @@ TypedCard CardForm::typed() const {
 
 void CardForm::showNumber(const std::string& number) {
     if (numberBars_ && numberBarsGuard_.alive()) numberBars_->removeSelf();
-    numberBars_ = addNumberBars(*form_, number, 95, top_ + 375, 100, 35, 20);
+    const auto code = codes::addCode39(*form_, number, 95, top_ + 375, 100, 35, 16);
+    numberBars_ = code.node();
+    if (!numberBars_) return;
+    numberBars_->setName(code.bars ? "numberBars" : "numberText");
     numberBarsGuard_ = numberBars_->guard();
 }
 

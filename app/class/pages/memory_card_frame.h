@@ -1,6 +1,5 @@
 // What the memory-card pages have of their own: the card row of the three card lists, the
-// list itself (rows built as they scroll in), the back bar to the menu and the scanned
-// number in bars.
+// list itself (rows built as they scroll in) and the back bar to the menu.
 #pragma once
 
 #include <functional>
@@ -37,9 +36,5 @@ eng::TableView* addCardList(eng::Group& page, std::vector<MemoryCardRow> cardRow
 
 // The back bar of the card pages: its "ย้อนกลับ" button goes to the memory-card menu.
 void addBackBar(eng::Group& page, PageContext& context);
-
-// `number` in the barcode font, fitted into width × height around (cx, cy).
-eng::Text* addNumberBars(eng::Group& parent, const std::string& number, double cx, double cy, double width,
-                         double height, double size);
 
 }  // namespace velora::cards

@@ -3,6 +3,7 @@
 #include "class/myapp.h"
 #include "engine/console.h"
 #include "engine/files.h"
+#include "engine/picture_decode.h"
 #include "engine/stage.h"
 #include "lib/json_read.h"
 #include "lib/kit/note.h"
@@ -17,8 +18,17 @@ namespace velora::stamps {
 eng::Image* addCachedPicture(eng::Group& parent, eng::Runtime& runtime, const std::string& file, double cx,
                              double cy, double scale, double fallbackScale, const std::string& name) {
     eng::Image* picture = nullptr;
-    if (runtime.files && eng::Files::isPlainName(file) &&
-        runtime.files->exists(file, eng::BaseDir::Temporary)) {
+    // A picture that cannot be shown (broken, or over the picture limit) is a missing one.
+    const auto path = runtime.files && eng::Files::isPlainName(file)
+                          ? runtime.files->path(file, eng::BaseDir::Temporary)
+                          : std::nullopt;
+    std::string problem;
+    const bool usable =
+        path && runtime.files->exists(file, eng::BaseDir::Temporary) &&
+        eng::pictureFileUsable(
+            *path, runtime.pictureLimits ? *runtime.pictureLimits : eng::kDefaultPictureLimits, &problem);
+    if (!problem.empty()) eng::console::print("Image not shown: " + file + " (" + problem + ")");
+    if (usable) {
         picture =
             parent.add<eng::Image>(file, eng::BaseDir::Temporary, kCachedPictureSize, kCachedPictureSize);
         picture->setScale(scale, scale);

@@ -5,7 +5,7 @@
 #include "class/pages/stamp_frame.h"
 #include "class/pages/stamp_history_rows.h"
 #include "lib/isempty.h"
-#include "lib/lib_api.h"
+#include "lib/list_records.h"
 
 #include <memory>
 #include <vector>
@@ -29,20 +29,19 @@ public:
             return group;
         }
         // The rows as shown are all the page keeps: each record becomes its row as it is
-        // decoded, and no list of records is ever built.
-        auto entries = std::make_shared<std::vector<HistoryEntry>>();
-        api().apiCallEntries(
-            "GetStamp", {{"memberid", myapp.MemberInfo.id}, {"stampid", myapp.StampID}},
-            [entries](const nlohmann::json& record) { entries->push_back(historyEntry(record)); },
-            [this, entries](const ApiReply& reply) { onHistory(reply, std::move(*entries)); }, guard());
+        // decoded.
+        readRecords<HistoryEntry>(
+            api(), "GetStamp", {{"memberid", myapp.MemberInfo.id}, {"stampid", myapp.StampID}}, historyEntry,
+            [this](std::optional<std::vector<HistoryEntry>> entries) { onHistory(std::move(entries)); },
+            guard());
         return group;
     }
 
 private:
-    void onHistory(const ApiReply& reply, std::vector<HistoryEntry> entries) {
-        if (!reply || !reply->is_array()) return;  // no rows
+    void onHistory(std::optional<std::vector<HistoryEntry>> entries) {
+        if (!entries) return;  // no rows
         eng::Runtime* rt = &runtime();
-        kit::addListOf<HistoryEntry>(*content_, "historyList", std::move(entries), top_ + kStripHeight,
+        kit::addListOf<HistoryEntry>(*content_, "historyList", std::move(*entries), top_ + kStripHeight,
                                      conH - kBottomBarHeight, kHistoryRowHeight,
                                      [rt](const eng::RowRenderEvent& e, const HistoryEntry& entry) {
                                          renderHistoryRow(e, entry, *rt);

@@ -10,6 +10,7 @@ eng::WebView* addStoreWebView(eng::Group& page, PageContext& context, eng::Guard
     eng::Runtime& runtime = context.app.runtime();
     auto* view = page.add<eng::WebView>(*runtime.loop, *runtime.http, *runtime.files, w, h);
     view->setName("webview");
+    view->setPictureLimits(runtime.pictureLimits);
     view->setPosition(cx, cy);
     view->setListener(webPageEvents(context.app, std::move(owner)));
     return view;

@@ -2,7 +2,8 @@
 // "@2x"/"@3x"/"@4x" variant chosen for the device, decoded once and shared (keyed by file
 // and modification time) while anyone draws from it; the most recently used stay decoded
 // within a byte budget, and picture sizes are remembered without keeping the pixels.
-// A missing or broken file gives no picture and one console line.
+// A missing or broken file, or one over the picture limit, gives no picture and one console
+// line.
 #pragma once
 
 #include <cairo.h>
@@ -20,6 +21,7 @@
 
 #include "engine/basedir.h"
 #include "engine/geometry.h"
+#include "engine/picture_decode.h"
 
 namespace eng {
 
@@ -48,8 +50,9 @@ private:
 };
 
 // Decodes a PNG or JPEG file (told apart by its first bytes, not its name). Null with a
-// reason in *error when the file is missing, unreadable or not a picture.
-std::shared_ptr<Picture> decodePictureFile(const std::filesystem::path& file, std::string* error = nullptr);
+// reason in *error when the file is missing, unreadable, not a picture or over the limits.
+std::shared_ptr<Picture> decodePictureFile(const std::filesystem::path& file, std::string* error = nullptr,
+                                           const PictureLimits& limits = {});
 // Writes an RGB24/ARGB32 surface as a baseline JPEG (quality 0..100).
 bool writeJpeg(cairo_surface_t* surface, const std::filesystem::path& file, int quality = 90);
 
@@ -83,6 +86,11 @@ public:
     // The picture's size on the canvas, if it can be loaded (decoded once, then known).
     std::optional<Size> naturalSize(std::string_view name, BaseDir dir);
 
+    // Pictures over this bound are refused unread; it is read at each decode and must
+    // outlive the cache (null: the default bound).
+    void setPictureLimits(const PictureLimits* limits) { limits_ = limits; }
+    const PictureLimits& pictureLimits() const { return limits_ ? *limits_ : kDefaultPictureLimits; }
+
     // Bytes of decoded pictures kept for reuse when no one holds them (default 4 MiB).
     void setRetainedBytes(std::size_t bytes);
     std::size_t retainedBytes() const { return retainedBytes_; }
@@ -114,6 +122,7 @@ private:
     void trimRetained();
 
     PathResolver resolver_;
+    const PictureLimits* limits_ = nullptr;
     int factor_ = 1;
     std::map<std::filesystem::path, Entry> entries_;
     Retained retained_;  // least recently used first

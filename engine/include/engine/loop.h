@@ -104,11 +104,26 @@ public:
     void removeSource(EventSource* source);
 
     // Keeps `object` alive until the current pass ends, then destroys it: a scene or page
-    // that removes itself during an event survives until the dispatch is over.
+    // that removes itself during an event survives until the dispatch is over. After
+    // shutdown() it is destroyed at once.
     template <class T>
     void retire(std::unique_ptr<T> object) {
-        if (object) retired_.push_back(std::shared_ptr<void>(std::move(object)));
+        if (!object) return;
+        if (shutDown_) {
+            object.reset();
+            return;
+        }
+        retired_.push_back(std::shared_ptr<void>(std::move(object)));
     }
+
+    // Ends everything the loop holds: retired objects, posted tasks, timers and frame
+    // hooks, with whatever their closures own. Their destructors may still call the
+    // services they were made with (a web view cancels its loads with the HTTP client), so
+    // the owner of a run calls this while those services are all still there, before it
+    // takes them down. The loop runs no more passes afterwards; what is retired then is
+    // destroyed at once, and what is posted or scheduled is dropped.
+    void shutdown();
+    bool isShutDown() const { return shutDown_; }
 
     // One pass: sources, posted tasks, due timers in due order, frame hooks, retirements.
     void runOnce();
@@ -165,6 +180,7 @@ private:
     std::vector<std::shared_ptr<void>> retired_;
     Millis lastFrame_ = -1;
     bool quit_ = false;
+    bool shutDown_ = false;
 };
 
 }  // namespace eng

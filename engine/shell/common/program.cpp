@@ -177,6 +177,9 @@ int runProgram(int argc, char** argv, const AppEntry& app) {
     if (recorder) std::fprintf(stderr, "%s\n", recorder->summary().c_str());
     if (scriptInput) loop.removeSource(scriptInput.get());
     loop.removeSource(&signals);
+    // The app's scenes and pages hold the app and call the services as they end: they go
+    // first, then the app, then the services.
+    services.shutdown();
     theApp.reset();
     return runner ? runner->exitStatus() : 0;
 }
