@@ -9,6 +9,7 @@
 #include "lib/json_read.h"
 #include "lib/kit/button.h"
 #include "lib/kit/form.h"
+#include "lib/kit/one_request.h"
 #include "lib/kit/page_frame.h"
 #include "lib/kit/pictures.h"
 #include "lib/kit/text.h"
@@ -46,7 +47,7 @@ public:
 
 protected:
     void build(const nlohmann::json&) override {
-        sending_ = false;
+        sms_ = kit::OneRequest{};  // an answer of the last visit, if any, counts no more
         view().setY(0);
         lift_ =
             std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = liftDistance()});
@@ -78,23 +79,23 @@ protected:
 private:
     void askForSms() {
         // A second tap while the first request is on its way sends nothing more.
-        if (sending_) return;
+        if (sms_.onItsWay()) return;
         app_.clearKeyboardFocus();
         const std::string phone = phone_->text();
         if (phone.empty()) {
             app_.alert("กรุณาใส่เบอร์โทรศัพท์", "กรุณาใส่เบอร์โทรศัพท์ให้ถูกต้อง", {"OK"});
             return;
         }
-        sending_ = true;
-        app_.api().SendSMS(
-            {{"idcard", ""}, {"phone", phone}}, [this](const ApiReply& reply) { smsReply(reply); },
-            contentGuard());
+        sms_.send(
+            [&](ApiCallback answer) {
+                app_.api().SendSMS({{"idcard", ""}, {"phone", phone}}, std::move(answer), contentGuard());
+            },
+            [this](const ApiReply& reply) { smsReply(reply); });
     }
 
     // Only a "fail" counts as failure: a reply the call layer could not decode (it has said
     // so in its own alert) and a record without `status` count as sent.
     void smsReply(const ApiReply& reply) {
-        sending_ = false;
         if (reply && jr::statusIs(*reply, "fail")) {
             app_.alert(dict("forgot_password_message_title_fail"), dict("forgot_password_message_body_fail"),
                        {"OK"});
@@ -110,7 +111,7 @@ private:
 
     std::unique_ptr<eng::KeyboardLift> lift_;
     eng::TextField* phone_ = nullptr;
-    bool sending_ = false;
+    kit::OneRequest sms_;
 };
 
 }  // namespace

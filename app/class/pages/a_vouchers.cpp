@@ -9,6 +9,7 @@
 #include "lib/json_read.h"
 #include "lib/jvar.h"
 #include "lib/kit/bars.h"
+#include "lib/kit/one_request.h"
 #include "lib/kit/page_frame.h"
 #include "lib/kit/scanner.h"
 #include "lib/kit/tile_grid.h"
@@ -56,13 +57,12 @@ private:
     // answered, further touches on the tile do nothing, so a second tap can neither cancel
     // the scan under way nor send the voucher twice.
     void recordGiftVoucher() {
-        if (*recording_) return;
-        *recording_ = true;
+        if (!voucher_.begin()) return;
         MemberApp* app = &this->app();
         kit::openScanner(
             runtime(), [this](const std::string& text) { sendGiftVoucher(text); },
-            [app, recording = recording_](const eng::ScanError&) {
-                *recording = false;
+            [app, voucher = voucher_](const eng::ScanError&) mutable {
+                voucher.end();
                 app->alert("ยกเลิก", "ยกเลิกโดยผู้ใช้", {"OK"});
             },
             guard());
@@ -75,22 +75,21 @@ private:
         jvar.get_qr_voucher = code;
         MemberApp* app = &this->app();
         Arranger* arranger = &this->arranger();
-        api().GiftVoucher(
-            {{"memberid", myapp.MemberInfo.id}, {"gifid", code}},
-            [app, arranger, hub = guard(), recording = recording_, code](const ApiReply& reply) {
-                *recording = false;
-                if (reply && jr::statusIs(*reply, "success")) {
-                    app->alert("บันทึก บัตรกำนัล สำเร็จ", "ท่านบันทึกบัตรกำนัลสำเร็จแล้ว", {dict("ok")});
-                    if (hub.alive()) arranger->gotoPage("a_vouchers");
-                    return;
-                }
-                app->alert("บัตรกำนับนี้ไม่ถูกต้อง QR : " + code, "ตรวจสอบบัตรกำนัลของท่าน หากพบปัญหา ติดต่อฝ่ายประชาสัมพันธ์",
-                           {dict("ok")});
-            });
+        api().GiftVoucher({{"memberid", myapp.MemberInfo.id}, {"gifid", code}},
+                          voucher_.answer([app, arranger, hub = guard(), code](const ApiReply& reply) {
+                              if (kit::succeeded(reply)) {
+                                  app->alert("บันทึก บัตรกำนัล สำเร็จ", "ท่านบันทึกบัตรกำนัลสำเร็จแล้ว", {dict("ok")});
+                                  if (hub.alive()) arranger->gotoPage("a_vouchers");
+                                  return;
+                              }
+                              app->alert("บัตรกำนับนี้ไม่ถูกต้อง QR : " + code,
+                                         "ตรวจสอบบัตรกำนัลของท่าน หากพบปัญหา ติดต่อฝ่ายประชาสัมพันธ์", {dict("ok")});
+                          }));
     }
 
-    // Shared with the callbacks, which may outlive the page.
-    std::shared_ptr<bool> recording_ = std::make_shared<bool>(false);
+    // The voucher on its way, from the scan to the server's answer (the callbacks, which
+    // may outlive the page, share it).
+    kit::OneRequest voucher_;
 };
 
 }  // namespace

@@ -60,29 +60,30 @@ void PasswordForm::build(eng::Group& page, eng::Node& background, eng::Guard own
 }
 
 void PasswordForm::send() {
-    if (*sending_) return;  // the change on its way answers first
-    *sending_ = true;
-    app_.clearKeyboardFocus();  // the form comes down for the verdict
-    Fields fields{{"memberid", myapp.MemberInfo.id},
-                  {"oldpwd", fields_[0]->text()},
-                  {"newpwd1", fields_[1]->text()},
-                  {"newpwd2", fields_[2]->text()}};
-    // The verdict is shown even when the member has left the page meanwhile: whether the
-    // password changed is worth knowing wherever they are. The fields go with the page.
+    // The change on its way answers first. The verdict is shown even when the member has
+    // left the page meanwhile: whether the password changed is worth knowing wherever they
+    // are. The fields go with the page.
     MemberApp* app = &app_;
     auto toEmpty = fields_;
-    app_.api().change_pwd(std::move(fields),
-                          [app, toEmpty, owner = owner_, sending = sending_](const ApiReply& reply) {
-                              *sending = false;
-                              // Only "success" says the password changed: a reply that could not
-                              // be read (its own alert is beneath) leaves the member told it did not.
-                              if (reply && jr::statusIs(*reply, "success"))
-                                  app->alert("Complete", "อัพเดทข้อมูลเรียบร้อยแล้ว", {"ok"});
-                              else
-                                  app->alert("error", "กรอกข้อมูลไม่ถูกต้อง", {"ok"});
-                              if (!owner.alive()) return;
-                              for (auto* field : toEmpty) field->setText("");
-                          });
+    request_.send(
+        [this](ApiCallback answer) {
+            app_.clearKeyboardFocus();  // the form comes down for the verdict
+            app_.api().change_pwd({{"memberid", myapp.MemberInfo.id},
+                                   {"oldpwd", fields_[0]->text()},
+                                   {"newpwd1", fields_[1]->text()},
+                                   {"newpwd2", fields_[2]->text()}},
+                                  std::move(answer));
+        },
+        [app, toEmpty, owner = owner_](const ApiReply& reply) {
+            // Only "success" says the password changed: a reply that could not be read (its
+            // own alert is beneath) leaves the member told it did not.
+            if (kit::succeeded(reply))
+                app->alert("Complete", "อัพเดทข้อมูลเรียบร้อยแล้ว", {"ok"});
+            else
+                app->alert("error", "กรอกข้อมูลไม่ถูกต้อง", {"ok"});
+            if (!owner.alive()) return;
+            for (auto* field : toEmpty) field->setText("");
+        });
 }
 
 }  // namespace velora::pages::account

@@ -1,5 +1,6 @@
 #include "class/pages/coupon_confirm_many.h"
 
+#include "lib/kit/one_request.h"
 #include "lib/kit/palette.h"
 #include "member_app.h"
 
@@ -44,27 +45,28 @@ private:
     // brings the history back (built anew with the new entries) or says what went wrong
     // over it, wherever the member has gone meanwhile.
     void send() {
-        if (sent_) return;
-        sent_ = true;
+        if (request_.onItsWay()) return;
         MemberApp* app = &this->app();
-        Arranger* arranger = &this->arranger();
-        const eng::Guard managerGuard = arranger->guard();
         const std::string numbers = (jvar.*look_.chosenNumbers).value_or("");
         const std::string code = jvar.get_qr.value_or("");
         const CouponAction action = *look_.action;
         Api& api = this->api();
-        arranger->gotoPage("coupon_his");
-        sendCouponAction(api, action, numbers, code, [app, arranger, managerGuard](bool success) {
-            if (!success) {
-                alertCouponFailure(*app);
-                return;
-            }
-            if (managerGuard.alive()) arranger->gotoPage("coupon_his");
-        });
+        kit::OneRequest request = request_;  // outlives this page, which goes next
+        auto showHistory = kit::linkTo(context(), "coupon_his");
+        showHistory();
+        request.send(
+            [&](ApiCallback answer) { sendCouponAction(api, action, numbers, code, std::move(answer)); },
+            [app, showHistory](const ApiReply& reply) {
+                if (!kit::succeeded(reply)) {
+                    alertCouponFailure(*app);
+                    return;
+                }
+                showHistory();
+            });
     }
 
     ConfirmManyLook look_;
-    bool sent_ = false;
+    kit::OneRequest request_;
 };
 
 }  // namespace

@@ -44,12 +44,9 @@ std::string shown(const nlohmann::json& record, std::string_view key) {
 }
 
 void sendCouponAction(Api& api, const CouponAction& action, const std::string& couponNumbers,
-                      const std::string& code, std::function<void(bool success)> done) {
+                      const std::string& code, ApiCallback answered) {
     Fields fields{{"memberid", myapp.MemberInfo.id}, {"couponid", couponNumbers}, {action.codeField, code}};
-    (api.*action.send)(
-        std::move(fields),
-        [done = std::move(done)](const ApiReply& reply) { done(reply && jr::statusIs(*reply, "success")); },
-        {});
+    (api.*action.send)(std::move(fields), std::move(answered), {});
 }
 
 void alertCouponFailure(MemberApp& app) { app.alert("มีบางอย่างผิดพลาด", "โปรดตรวจสอบคูปอง", {"OK"}); }

@@ -66,10 +66,10 @@ struct CouponAction {
 inline const CouponAction kUseAtShop{&Api::UsesCoupon, "servicepoint"};
 inline const CouponAction kGiveToMember{&Api::CouponTransfer, "to_memberid"};
 
-// Sends `couponNumbers` with the scanned `code` for the member; `done` gets whether the
-// server answered "success" (an undecodable reply or a failure record is not).
+// Sends `couponNumbers` with the scanned `code` for the member; `answered` gets the reply
+// (kit::succeeded tells a use or transfer made).
 void sendCouponAction(Api& api, const CouponAction& action, const std::string& couponNumbers,
-                      const std::string& code, std::function<void(bool success)> done);
+                      const std::string& code, ApiCallback answered);
 
 // The alert of a use or transfer the server did not accept.
 void alertCouponFailure(MemberApp& app);

@@ -1,5 +1,6 @@
 #include "class/pages/coupon_send_one.h"
 
+#include "lib/kit/one_request.h"
 #include "lib/kit/palette.h"
 #include "member_app.h"
 
@@ -53,22 +54,23 @@ public:
 
 private:
     void send() {
-        if (*sending_) return;  // the coupon is on its way already
-        *sending_ = true;
         MemberApp* app = &this->app();
-        sendCouponAction(api(), *look_.action, jvar.coupon_id.value_or(""), jvar.get_qr.value_or(""),
-                         [this, app, guard = guard(), sending = sending_](bool success) {
-                             *sending = false;
-                             if (!success) {
-                                 alertCouponFailure(*app);
-                                 return;
-                             }
-                             if (guard.alive()) arranger().gotoPage(look_.successPage);
-                         });
+        request_.send(
+            [this](ApiCallback answer) {
+                sendCouponAction(api(), *look_.action, jvar.coupon_id.value_or(""), jvar.get_qr.value_or(""),
+                                 std::move(answer));
+            },
+            [this, app, guard = guard()](const ApiReply& reply) {
+                if (!kit::succeeded(reply)) {
+                    alertCouponFailure(*app);
+                    return;
+                }
+                if (guard.alive()) arranger().gotoPage(look_.successPage);
+            });
     }
 
     SendOneLook look_;
-    std::shared_ptr<bool> sending_ = std::make_shared<bool>(false);
+    kit::OneRequest request_;  // the coupon on its way
 };
 
 }  // namespace

@@ -87,7 +87,7 @@ private:
     }
 
     void collect() {
-        if (collection_.onItsWay()) return;
+        if (request_.onItsWay()) return;
         if (!number_.matches(confirm_->text())) {
             stamps::alertWrongConfirmation(app());
             return;
@@ -98,12 +98,12 @@ private:
                       {"to_memberid", code_.receiverId()},
                       {"stampid", code_.stampId()},
                       {"amount", code_.amount()}};
-        collection_.send(context(), std::move(fields),
-                         [customer = code_.customerId(), amount = code_.amount(), stamp = code_.stampId()] {
-                             jvar.market_get_qr = customer;
-                             jvar.market_get_stamp_amount = amount;
-                             jvar.market_get_stamp_id = stamp;
-                         });
+        merchant::collect(context(), request_, std::move(fields),
+                          [customer = code_.customerId(), amount = code_.amount(), stamp = code_.stampId()] {
+                              jvar.market_get_qr = customer;
+                              jvar.market_get_stamp_amount = amount;
+                              jvar.market_get_stamp_id = stamp;
+                          });
     }
 
     eng::KeyboardLift lift_;
@@ -111,7 +111,7 @@ private:
     CustomerCode code_;
     coupons::CouponFrame frame_;
     eng::TextField* confirm_ = nullptr;
-    merchant::Collection collection_;
+    kit::OneRequest request_;  // the collection on its way
 };
 
 }  // namespace

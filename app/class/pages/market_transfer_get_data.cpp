@@ -39,7 +39,7 @@ public:
 
 private:
     void collect() {
-        if (collection_.onItsWay()) return;
+        if (request_.onItsWay()) return;
         if (!number_.matches(confirm_->text())) {
             stamps::alertWrongConfirmation(app());
             return;
@@ -51,14 +51,15 @@ private:
                       {"to_memberid", myapp.MemberInfo.id},
                       {"stampid", jvar.market_get_stamp_id},
                       {"amount", amount}};
-        collection_.send(context(), std::move(fields), [amount] { jvar.market_get_stamp_amount = amount; });
+        merchant::collect(context(), request_, std::move(fields),
+                          [amount] { jvar.market_get_stamp_amount = amount; });
     }
 
     eng::KeyboardLift lift_;
     const ConfirmationNumber number_ = ConfirmationNumber::draw();
     eng::TextField* amount_ = nullptr;
     eng::TextField* confirm_ = nullptr;
-    merchant::Collection collection_;
+    kit::OneRequest request_;  // the collection on its way
 };
 
 }  // namespace

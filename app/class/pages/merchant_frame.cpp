@@ -36,26 +36,24 @@ void addOkAndCancel(eng::Group& parent, PageContext& context, double y, std::fun
         6, 20);
 }
 
-bool Collection::send(PageContext& context, Fields fields, std::function<void()> remember) {
-    if (*onItsWay_) return false;
-    *onItsWay_ = true;
+bool collect(PageContext& context, kit::OneRequest& request, Fields fields, std::function<void()> remember) {
     MemberApp* app = &context.app;
-    Arranger* arranger = &context.arranger;
-    // Bound to the page manager, not to the page: a reply that comes after the member has
-    // left the page still tells the outcome of a transfer that has been made.
-    app->api().StampTransfer(std::move(fields), [app, arranger, managerGuard = arranger->guard(),
-                                                 onItsWay = onItsWay_,
-                                                 remember = std::move(remember)](const ApiReply& reply) {
-        *onItsWay = false;
-        if (!reply || !jr::statusIs(*reply, "success")) {
-            app->alert("จำนวนแสตมป์ไม่ถูกต้อง", "ตรวจสอบแสตมป์ของท่าน หากพบปัญหา ติดต่อฝ่ายประชาสัมพันธ์", {dict("ok")});
-            return;
-        }
-        app->alert("โอนแสตมป์สำเร็จ", "ท่านโอนแสตมป์สำเร็จแล้ว", {dict("ok")});
-        if (remember) remember();
-        if (managerGuard.alive()) arranger->gotoPage("market_transfer_accept");
-    });
-    return true;
+    // The receipt follows while the page manager lives, not only the page: a reply that comes
+    // after the member has left the page still tells the outcome of a transfer that has been
+    // made.
+    return request.send(
+        [&](ApiCallback answer) { app->api().StampTransfer(std::move(fields), std::move(answer)); },
+        [app, showReceipt = kit::linkTo(context, "market_transfer_accept"),
+         remember = std::move(remember)](const ApiReply& reply) {
+            if (!kit::succeeded(reply)) {
+                app->alert("จำนวนแสตมป์ไม่ถูกต้อง", "ตรวจสอบแสตมป์ของท่าน หากพบปัญหา ติดต่อฝ่ายประชาสัมพันธ์",
+                           {dict("ok")});
+                return;
+            }
+            app->alert("โอนแสตมป์สำเร็จ", "ท่านโอนแสตมป์สำเร็จแล้ว", {dict("ok")});
+            if (remember) remember();
+            showReceipt();
+        });
 }
 
 }  // namespace velora::merchant

@@ -58,8 +58,7 @@ eng::Button* StampUse::addScanButton(eng::Group& parent, double cx, double cy, d
 }
 
 void StampUse::submitUse(const std::string& discount, const std::string& price, const std::string& personid) {
-    if (*sending) return;
-    *sending = true;
+    if (request.onItsWay()) return;
     Fields fields{{"memberid", myapp.MemberInfo.id},
                   {"stamp", jvar.promotion_StampID},
                   {"promusesid", jvar.promotion_id},
@@ -67,21 +66,19 @@ void StampUse::submitUse(const std::string& discount, const std::string& price, 
                   {"price", price},
                   {"personid", personid}};
     MemberApp* appPtr = &app;
-    Arranger* arrangerPtr = &arranger;
-    const eng::Guard managerGuard = arranger.guard();
     // The page may be gone when the answer comes: its alert and page change still happen.
-    api.UsesStamp(std::move(fields), [appPtr, arrangerPtr, managerGuard, price, personid,
-                                      sending = sending](const ApiReply& reply) {
-        *sending = false;
-        if (!reply) return;  // undecodable: the web-service client has said so already
-        if (jr::statusIs(*reply, "success")) {
-            jvar.get_price = price;
-            jvar.qrperson = personid;
-            if (managerGuard.alive()) arrangerPtr->gotoPage("stampchange_confirm_barcode");
-            return;
-        }
-        appPtr->alert(dict("wrong_personID"), dict("wrong_personID_detail"), {dict("ok")});
-    });
+    request.send([&](ApiCallback answer) { api.UsesStamp(std::move(fields), std::move(answer)); },
+                 [appPtr, showBarcodes = kit::linkTo(arranger, "stampchange_confirm_barcode"), price,
+                  personid](const ApiReply& reply) {
+                     if (!reply) return;  // undecodable: the web-service client has said so already
+                     if (kit::succeeded(reply)) {
+                         jvar.get_price = price;
+                         jvar.qrperson = personid;
+                         showBarcodes();
+                         return;
+                     }
+                     appPtr->alert(dict("wrong_personID"), dict("wrong_personID_detail"), {dict("ok")});
+                 });
 }
 
 void StampUse::lookUpBalance(const std::string& stampType,

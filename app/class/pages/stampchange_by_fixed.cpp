@@ -113,8 +113,7 @@ private:
             use.alert("หมายเลขยืนยันไม่ถูกต้อง", "กรุณากรอกเลขยืนยันให้ถูกต้อง ", dict("ok"));
             return;
         }
-        if (*use.sending) return;
-        *use.sending = true;
+        if (use.request.onItsWay()) return;
         const std::string cost = wholeCost();
         Fields fields{{"memberid", myapp.MemberInfo.id},
                       {"stamp", jvar.promotion_StampID},
@@ -123,19 +122,16 @@ private:
                       {"price", 0},
                       {"personid", "user" + myapp.MemberInfo.id.value_or("") + use.confirmation.text()}};
         MemberApp* app = &use.app;
-        Arranger* arranger = &use.arranger;
-        const eng::Guard managerGuard = arranger->guard();
-        use.api.UsesStamp(std::move(fields),
-                          [app, arranger, managerGuard, sending = use.sending](const ApiReply& reply) {
-                              *sending = false;
-                              if (!reply) return;  // undecodable: the web-service client has said so already
-                              if (jr::statusIs(*reply, "success")) {
-                                  app->alert("สำเร็จ", "ท่านทำรายการ", {dict("ok")});
-                                  if (managerGuard.alive()) arranger->gotoPage("stampchange");
-                                  return;
-                              }
-                              app->alert(dict("wrong_personID"), dict("wrong_personID_detail"), {dict("ok")});
-                          });
+        use.request.send([&](ApiCallback answer) { use.api.UsesStamp(std::move(fields), std::move(answer)); },
+                         [app, backToList = kit::linkTo(use.arranger, "stampchange")](const ApiReply& reply) {
+                             if (!reply) return;  // undecodable: the web-service client has said so already
+                             if (kit::succeeded(reply)) {
+                                 app->alert("สำเร็จ", "ท่านทำรายการ", {dict("ok")});
+                                 backToList();
+                                 return;
+                             }
+                             app->alert(dict("wrong_personID"), dict("wrong_personID_detail"), {dict("ok")});
+                         });
     }
 
     Columns columns_{};

@@ -7,6 +7,7 @@
 #include "lib/confirmation_number.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
+#include "lib/kit/one_request.h"
 #include "lib/kit/palette.h"
 #include "lib/lib_api.h"
 #include "lib/lib_language.h"
@@ -60,32 +61,30 @@ private:
             alertWrongConfirmation(app());
             return;
         }
-        if (*sending_) return;  // one transfer at a time
-        *sending_ = true;
+        if (request_.onItsWay()) return;  // one transfer at a time
         // The amount goes as typed and the recipient as scanned: the server decides.
         Fields fields{{"memberid", myapp.MemberInfo.id},
                       {"to_memberid", jvar.get_qr_stamp},
                       {"stampid", jvar.transfer_select_stamp},
                       {"amount", amount_->text()}};
         MemberApp* app = &this->app();
-        Arranger* arranger = &this->arranger();
-        const eng::Guard managerGuard = arranger->guard();
-        api().StampTransfer(std::move(fields), [app, arranger, managerGuard,
-                                                sending = sending_](const ApiReply& reply) {
-            *sending = false;
-            if (!reply) return;  // undecodable: the web-service client has said so already
-            if (jr::statusIs(*reply, "success")) {
-                app->alert("โอนแสตมป์สำเร็จ", "ท่านโอนแสตมป์สำเร็จแล้ว", {dict("ok")});
-                if (managerGuard.alive()) arranger->gotoPage("stampchange_transfer");
-                return;
-            }
-            app->alert("จำนวนแสตมป์ไม่ถูกต้อง", "ตรวจสอบแสตมป์ของท่าน หากพบปัญหา ติดต่อฝ่ายประชาสัมพันธ์", {dict("ok")});
-        });
+        request_.send(
+            [&](ApiCallback answer) { api().StampTransfer(std::move(fields), std::move(answer)); },
+            [app, backToTransfer = kit::linkTo(context(), "stampchange_transfer")](const ApiReply& reply) {
+                if (!reply) return;  // undecodable: the web-service client has said so already
+                if (kit::succeeded(reply)) {
+                    app->alert("โอนแสตมป์สำเร็จ", "ท่านโอนแสตมป์สำเร็จแล้ว", {dict("ok")});
+                    backToTransfer();
+                    return;
+                }
+                app->alert("จำนวนแสตมป์ไม่ถูกต้อง", "ตรวจสอบแสตมป์ของท่าน หากพบปัญหา ติดต่อฝ่ายประชาสัมพันธ์",
+                           {dict("ok")});
+            });
     }
 
     eng::KeyboardLift lift_;
     const ConfirmationNumber number_ = ConfirmationNumber::draw();
-    std::shared_ptr<bool> sending_ = std::make_shared<bool>(false);
+    kit::OneRequest request_;
     eng::TextField* amount_ = nullptr;
     eng::TextField* confirm_ = nullptr;
 };

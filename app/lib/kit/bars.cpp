@@ -22,11 +22,14 @@ eng::Rectangle* addBarFill(eng::Group& bar, double height, eng::Color fill) {
 
 }  // namespace
 
-std::function<void()> linkTo(PageContext& context, const std::string& page) {
-    Arranger* arranger = &context.arranger;
-    return [arranger, guard = arranger->guard(), page] {
+std::function<void()> linkTo(Arranger& arranger, const std::string& page) {
+    return [arranger = &arranger, guard = arranger.guard(), page] {
         if (guard.alive()) arranger->gotoPage(page);
     };
+}
+
+std::function<void()> linkTo(PageContext& context, const std::string& page) {
+    return linkTo(context.arranger, page);
 }
 
 eng::Text* addHeaderStrip(eng::Group& page, double top, double height, eng::Color fill,

@@ -20,6 +20,7 @@ inline constexpr double kButtonBarHeight = 50;
 
 // Goes to `page` while the page manager lives (what a back button, a bar link or a tile
 // does).
+std::function<void()> linkTo(Arranger& arranger, const std::string& page);
 std::function<void()> linkTo(PageContext& context, const std::string& page);
 
 // The strip right under the navigation bar with one line of white text (returned); the
