@@ -5,12 +5,12 @@
 
 #include "engine/webview.h"
 #include "lib/lib_language.h"
-#include "stamp_page_rig.h"
+#include "page_rig.h"
 
 namespace velora::testing {
 namespace {
 
-class ShopPages : public StampPageTest {
+class ShopPages : public PageTest {
 protected:
     std::string store(const std::string& path) const { return fx.app->config().store_url + path; }
     eng::WebView* view() const { return dynamic_cast<eng::WebView*>(named("webview")); }
