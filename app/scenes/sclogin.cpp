@@ -224,8 +224,8 @@ private:
     void loginReply(const ApiReply& reply) {
         if (!reply) return;  // undecodable: the call layer has said so; nothing is stored
         const nlohmann::json* info = jr::record(*reply, "memberinfo");
-        // A "success" without a member id that can be one (a positive whole number of
-        // 64 bits) cannot open a session.
+        // A "success" without a member id that can be one (a text of printable characters,
+        // or a whole number) cannot open a session.
         auto id = info ? memberIdText(*info, "id") : std::nullopt;
         if (!jr::statusIs(*reply, "success") || !id) {
             app_.alert(dict("wrong_data"), dict(kLoginFailureKey), {"OK"});

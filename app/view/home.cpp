@@ -37,8 +37,10 @@ namespace {
 constexpr double kHeaderWidth = 170;
 constexpr double kStatusBarHeight = 20;
 constexpr double kSideMenuTop = 280;
-// The barcode keeps this far inside the white strip.
+// The barcode keeps this far inside the white strip, and clear of the 7 units at its right
+// that the content layer and its shadow cover in the wide position.
 constexpr double kStripMargin = 7;
+constexpr double kStripBarsAcross = 46;
 constexpr double kRowHeight = 44;
 constexpr const char* kQrFile = "userQRcode.png";
 
@@ -205,11 +207,10 @@ void HomeScene::showBarcodeStrip(eng::Group& under, const std::string& oldId) {
     white->setFill(eng::colors::white);
     auto* turned = strip->add<eng::Group>();
     turned->setRotation(-90);  // reads from bottom to top
-    turned->setPosition(kHeaderWidth + 35, top + height / 2);
+    turned->setPosition(kHeaderWidth + kStripMargin + kStripBarsAcross / 2, top + height / 2);
     // The bars with their quiet zones within the strip; a number they cannot carry is
     // shown there as plain type.
-    const auto code =
-        codes::addCode39(*turned, oldId, 0, 0, height - 2 * kStripMargin, 70 - 2 * kStripMargin, 30);
+    const auto code = codes::addCode39(*turned, oldId, 0, 0, height - 2 * kStripMargin, kStripBarsAcross, 30);
     code.node()->setName(code.bars ? "barcode" : "barcodeText");
 }
 

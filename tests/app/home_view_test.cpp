@@ -131,11 +131,11 @@ TEST_F(HomeViewTest, BarcodeButtonUncoversTheStripAndGoesBack) {
     EXPECT_EQ(bars->font(), "fre3of9x");
     EXPECT_DOUBLE_EQ(bars->parent()->rotation(), -90);
     const eng::Rect strip = white->contentBounds();
-    EXPECT_NEAR(bars->contentBounds().centerX(), 205, 0.01);
+    EXPECT_NEAR(bars->contentBounds().centerX(), 200, 0.01);
     // Turned, the bars' box lies inside the strip with room to spare on all sides.
     const eng::Rect box = bars->contentBounds();
     EXPECT_GT(box.left(), strip.left());
-    EXPECT_LT(box.right(), strip.right());
+    EXPECT_LT(box.right(), 233 - 5) << "under the layer's edge in the wide position";
     EXPECT_GT(box.top(), strip.top());
     EXPECT_LT(box.bottom(), strip.bottom());
     EXPECT_DOUBLE_EQ(strip.x, 170);

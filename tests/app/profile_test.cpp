@@ -199,7 +199,8 @@ TEST_F(Profile, ThePasswordFieldsAreEmptiedAfterEveryReply) {
             fx.native.cancelAlert();
             fx.advance(1);
         }
-        EXPECT_TRUE(sawVerdict);
+        // A network failure is the offline scene alone.
+        EXPECT_EQ(sawVerdict, c.answer != Answer::NetworkFailure);
         for (int i = 0; i < 3; ++i) {
             ASSERT_NE(passwordField(i), nullptr);
             EXPECT_EQ(passwordField(i)->text(), "") << "field " << i;

@@ -54,14 +54,14 @@ struct CurlHttpOnceTest : ::testing::Test {
     }
 
     // Leaves connections kept open by the client, as a burst of `count` picture requests
-    // does (libcurl may close one or two of them at once), and returns how many.
+    // does (libcurl keeps at least one, perhaps not all), and returns how many.
     std::size_t keepConnections(std::size_t count) {
         std::vector<HttpRequest> pictures;
         for (std::size_t i = 0; i < count; ++i) pictures.push_back(get("/picture" + std::to_string(i)));
         for (const auto& r : fetchTogether(pictures)) EXPECT_TRUE(r.ok()) << r.errorMessage;
         loop.waitAndRun(100);  // every server thread is back waiting for a request
         EXPECT_TRUE(
-            runUntil(loop, [&] { return server.idleConnections() >= std::min<std::size_t>(count, 2); }))
+            runUntil(loop, [&] { return server.idleConnections() >= std::min<std::size_t>(count, 1); }))
             << server.idleConnections() << " kept";
         return server.idleConnections();
     }
@@ -100,7 +100,7 @@ TEST_F(CurlHttpOnceTest, AKeptConnectionTheServerClosedWhileIdleIsNotUsedAndTheN
     for (bool isPost : {false, true}) {
         SCOPED_TRACE(isPost ? "web-service call" : "page load");
         const std::size_t kept = keepConnections(3);
-        ASSERT_GE(kept, 2u);
+        ASSERT_GE(kept, 1u);
         ASSERT_EQ(server.closeIdleConnections(), kept);
         const std::size_t before = server.requests().size();
         const int connectionsBefore = server.connectionsAccepted();

@@ -72,13 +72,16 @@ private:
     void choose(const CouponRecord& coupon) {
         handOverCoupon(coupon);
         MemberApp* app = &this->app();
-        kit::openScanner(
-            runtime(),
-            [this](const std::string& text) {
-                jvar.get_qr = text;
-                arranger().gotoPage(look_.nextPage);
-            },
-            [app](const eng::ScanError&) { app->alert("ยกเลิก", "ยกเลิกโดยผู้ใช้", {"OK"}); }, guard());
+        auto onCode = [this](const std::string& text) {
+            jvar.get_qr = text;
+            arranger().gotoPage(look_.nextPage);
+        };
+        auto onError = [app](const eng::ScanError&) { app->alert("ยกเลิก", "ยกเลิกโดยผู้ใช้", {"OK"}); };
+        // A transfer's code is the recipient's member id; a use's is a shop code, sent as read.
+        if (look_.rows == CouponRows::Transfer)
+            kit::openMemberScanner(*app, runtime(), onCode, onError, guard());
+        else
+            kit::openScanner(runtime(), onCode, onError, guard());
     }
 
     CouponListLook look_;

@@ -10,7 +10,8 @@ std::unique_ptr<Page> newCouponMultiTransferSub(PageContext& context) {
                                         .scanLabel = "แสกนโคดผู้รับ",
                                         .backPage = "coupon_multi_transfer",
                                         .chosenNumbers = &Jvar::coupon_multi_select_trans,
-                                        .nextPage = "coupon_add"});
+                                        .nextPage = "coupon_add",
+                                        .scansMemberId = true});
 }
 
 }  // namespace velora::pages

@@ -102,15 +102,18 @@ private:
             return;
         }
         MemberApp* app = &this->app();
-        kit::openScanner(
-            runtime(),
-            [this](const std::string& text) {
-                jvar.total_coupon = static_cast<int>(picker_.selected().size());
-                jvar.get_qr = text;
-                jvar.*look_.chosenNumbers = picker_.selectedNumbers();
-                arranger().gotoPage(look_.nextPage);
-            },
-            [app](const eng::ScanError&) { app->alert("ยกเลิก : ", "ยกเลิกโดยผู้ใช้", {"OK"}); }, guard());
+        auto onCode = [this](const std::string& text) {
+            jvar.total_coupon = static_cast<int>(picker_.selected().size());
+            jvar.get_qr = text;
+            jvar.*look_.chosenNumbers = picker_.selectedNumbers();
+            arranger().gotoPage(look_.nextPage);
+        };
+        auto onError = [app](const eng::ScanError&) { app->alert("ยกเลิก : ", "ยกเลิกโดยผู้ใช้", {"OK"}); };
+        // A transfer's code is the recipient's member id; a use's is a shop code, sent as read.
+        if (look_.scansMemberId)
+            kit::openMemberScanner(*app, runtime(), onCode, onError, guard());
+        else
+            kit::openScanner(runtime(), onCode, onError, guard());
     }
 
     PickerLook look_;

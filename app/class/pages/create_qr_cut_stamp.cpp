@@ -74,10 +74,10 @@ private:
     void pick(const nlohmann::json& record) {
         jvar.create_qr_stamp_id = jr::asText(record, "StampID");
         jvar.create_qr_value = jr::asText(record, "Remain");
-        kit::openScanner(
-            runtime(),
-            [this](const std::string& text) {
-                jvar.create_market_id = text;
+        kit::openMemberScanner(
+            app(), runtime(),
+            [this](const std::string& id) {
+                jvar.create_market_id = id;
                 arranger().gotoPage("create_qr_cut_stamp");
             },
             [this](const eng::ScanError& error) {

@@ -39,10 +39,10 @@ private:
 
     void pick(const nlohmann::json& record) {
         jvar.transfer_select_stamp = jr::asText(record, "StampID");
-        kit::openScanner(
-            runtime(),
-            [this](const std::string& text) {
-                jvar.get_qr_stamp = text;
+        kit::openMemberScanner(
+            app(), runtime(),
+            [this](const std::string& id) {
+                jvar.get_qr_stamp = id;
                 arranger().gotoPage("stampchange_transfer_accept");
             },
             [this](const eng::ScanError&) { app().alert("ยกเลิก", "ยกเลิกโดยผู้ใช้", {"OK"}); }, guard());

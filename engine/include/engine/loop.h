@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <poll.h>
@@ -73,6 +74,9 @@ struct FrameHook {
     std::function<std::optional<Millis>()> nextDue;
     // True while the hook animates: the loop then runs at 60 frames per second.
     std::function<bool()> animating;
+    // A hook that only watches (the automation's script): its due times are not the app's
+    // own work, so they do not keep the app from being at rest.
+    bool observer = false;
 };
 
 class Loop {
@@ -138,6 +142,10 @@ public:
     // The earliest absolute time something is due: a timer, a posted task, a hook's due
     // time, or the next frame while animating.
     std::optional<Millis> nextDue() const;
+    // Whether the app is at rest: nothing animates, no frame hook but an observer has
+    // anything due (a delayed transition, a scene change), no task is posted and no timer
+    // falls due within `within` ms. Otherwise what still goes on, in a few words.
+    std::optional<std::string> busyWith(Millis within) const;
     // Real clock: sleeps on the sources' descriptors until something is due (at most
     // maxWait ms), then runs one pass.
     void waitAndRun(Millis maxWait);

@@ -198,6 +198,22 @@ std::optional<Millis> Loop::nextDue() const {
     return due;
 }
 
+std::optional<std::string> Loop::busyWith(Millis within) const {
+    if (animating()) return "an animation is running";
+    for (const auto& entry : hooks_)
+        if (!entry.second.observer && entry.second.nextDue && entry.second.nextDue())
+            return "an animation or a scene change is on its way";
+    if (!posted_.empty()) return "posted work is waiting";
+    const Millis horizon = now() + within;
+    for (const auto& entry : schedule_) {
+        if (entry.first.first > horizon) break;
+        auto found = timers_.find(entry.second);
+        if (found != timers_.end() && found->second.due == entry.first.first && found->second.guard.alive())
+            return "a timer is due";
+    }
+    return std::nullopt;
+}
+
 void Loop::advance(Millis ms) {
     auto* manual = dynamic_cast<ManualClock*>(&clock_);
     if (!manual) return;

@@ -53,10 +53,7 @@ std::string qrPicturePng(const std::string& text, int side, int margin) {
     return png;
 }
 
-namespace {
-
-std::string readWithApp(const GreyPicture& picture, const std::string& kind,
-                        const std::filesystem::path& folder) {
+void savePicture(const GreyPicture& picture, const std::filesystem::path& file) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
@@ -68,10 +65,17 @@ std::string readWithApp(const GreyPicture& picture, const std::string& kind,
         }
     }
     cairo_surface_mark_dirty(surface);
-    std::filesystem::create_directories(folder);
-    const auto file = folder / ("read-" + kind + ".png");
+    std::filesystem::create_directories(file.parent_path());
     cairo_surface_write_to_png(surface, file.c_str());
     cairo_surface_destroy(surface);
+}
+
+namespace {
+
+std::string readWithApp(const GreyPicture& picture, const std::string& kind,
+                        const std::filesystem::path& folder) {
+    const auto file = folder / ("read-" + kind + ".png");
+    savePicture(picture, file);
     const auto read = eng::decodeBarcodeFile(file, {kind});
     return std::holds_alternative<std::string>(read) ? std::get<std::string>(read) : std::string();
 }

@@ -18,6 +18,9 @@ struct GreyPicture {
     std::vector<unsigned char> pixels;  // luminance, row by row
 };
 
+// Writes the picture as a PNG (folders made as needed).
+void savePicture(const GreyPicture& picture, const std::filesystem::path& file);
+
 // The texts the app's own decoder (the scanner's, through a PNG file in `folder`) and zbar
 // read on the picture, each for one kind: "code39" or "qr". "" when a reader finds nothing.
 struct Readings {

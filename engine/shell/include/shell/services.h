@@ -45,6 +45,7 @@ public:
     eng::System& system() { return system_; }
     eng::DesktopScanner& scanner() { return scanner_; }
     eng::Files& files() { return files_; }
+    eng::CurlHttpClient& http() { return http_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
 private:
