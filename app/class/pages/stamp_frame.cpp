@@ -81,7 +81,7 @@ void addBalanceChoice(eng::Group& page, eng::Runtime& runtime, const std::option
                       double top, const std::string& emptyNote,
                       std::function<void(const nlohmann::json& record)> onPick, eng::Guard guard) {
     if (!reply || !reply->is_array()) {
-        kit::addNote(page, emptyNote, top, conH);
+        kit::addNote(page, emptyNote, top, conH, 0);
         return;
     }
     addStampBalanceList(page, runtime, *reply, top + kStripHeight, conH - kBottomBarHeight, std::move(onPick),

@@ -25,7 +25,7 @@ public:
         kit::addBottomBar(*group, context(), "stampbook", kBottomBarHeight, 80, 25);
 
         if (isempty(myapp.StampID)) {
-            kit::addNote(*content_, "ข้อมูลผิดพลาด", top, conH);
+            kit::addNote(*content_, "ข้อมูลผิดพลาด", top, conH, 0);
             return group;
         }
         // The rows as shown are all the page keeps: each record becomes its row as it is
