@@ -8,14 +8,9 @@ namespace {
 
 constexpr double kFormButtonHeight = 35;
 
-eng::ButtonStyle formBase(double width) {
-    eng::ButtonStyle style;
-    style.width = width;
-    style.height = kFormButtonHeight;
-    style.fill = kFormButton;
-    style.fillOver = kFormButton.withAlpha(0.7);
-    style.fontSize = kTextLarge;
-    style.labelColor = eng::colors::white;
+// The account forms' dark button, its label a little greyer while held.
+eng::ButtonStyle formBase(double width, double cornerRadius) {
+    eng::ButtonStyle style = filledLook(width, kFormButtonHeight, kFormButton, cornerRadius, kTextLarge);
     style.labelColorOver = kLabelOverGrey;
     return style;
 }
@@ -44,15 +39,10 @@ eng::ButtonStyle withLabelColor(eng::ButtonStyle look, eng::Color color) {
 
 eng::ButtonStyle pageLook() { return filledLook(160, 40, kStoreRed, 6, kTextLarge); }
 
-eng::ButtonStyle formLook(double width) {
-    eng::ButtonStyle style = formBase(width);
-    style.cornerRadius = 8;
-    return style;
-}
+eng::ButtonStyle formLook(double width) { return formBase(width, 8); }
 
 eng::ButtonStyle outlinedLook(double width) {
-    eng::ButtonStyle style = formBase(width);
-    style.cornerRadius = 17;
+    eng::ButtonStyle style = formBase(width, 17);
     style.stroke = kStoreRed;
     style.strokeOver = kStoreRed;
     style.strokeWidth = 4;
