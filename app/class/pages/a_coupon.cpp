@@ -2,7 +2,7 @@
 // giving them away and the history of use; the bar's button goes back to the vouchers hub.
 #include "class/pages/coupon_frame.h"
 #include "class/pages/pages.h"
-#include "class/pages/stamp_frame.h"
+#include "lib/kit/bars.h"
 #include "lib/kit/palette.h"
 #include "lib/kit/tile_grid.h"
 

@@ -5,11 +5,11 @@
 
 #include "class/myapp.h"
 #include "class/pages/account_views.h"
-#include "class/pages/stamp_frame.h"
 #include "lib/code_bars.h"
 #include "lib/isempty.h"
 #include "lib/jvar.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/text.h"
 #include "lib/lib_util.h"
 #include "member_app.h"
 

@@ -3,9 +3,10 @@
 // neither printed nor kept: the fields are emptied after every reply.
 #include "class/myapp.h"
 #include "class/pages/account_views.h"
-#include "class/pages/stamp_frame.h"
 #include "engine/native.h"
 #include "lib/json_read.h"
+#include "lib/kit/button.h"
+#include "lib/kit/one_request.h"
 #include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
 #include "lib/kit/pictures.h"

@@ -2,9 +2,12 @@
 
 #include "class/pages/coupon_frame.h"
 #include "class/pages/coupon_records.h"
-#include "class/pages/stamp_frame.h"
 #include "lib/json_read.h"
+#include "lib/kit/bars.h"
+#include "lib/kit/note.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/record_list.h"
+#include "lib/kit/text.h"
 #include "lib/list_records.h"
 #include "member_app.h"
 

@@ -4,9 +4,9 @@
 #include "class/pages/memory_card_frame.h"
 #include "class/pages/memory_card_rules.h"
 #include "class/pages/pages.h"
-#include "class/pages/stamp_frame.h"
 #include "lib/jvar.h"
 #include "lib/kit/page_frame.h"
+#include "lib/kit/text.h"
 
 namespace velora::pages {
 

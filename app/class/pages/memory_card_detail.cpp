@@ -5,11 +5,11 @@
 #include "class/pages/memory_card_frame.h"
 #include "class/pages/memory_card_rules.h"
 #include "class/pages/pages.h"
-#include "class/pages/stamp_frame.h"
 #include "lib/code_bars.h"
 #include "lib/jvar.h"
 #include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/text.h"
 #include "member_app.h"
 
 namespace velora::pages {

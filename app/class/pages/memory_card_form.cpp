@@ -5,13 +5,15 @@
 
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
-#include "class/pages/stamp_frame.h"
 #include "engine/native.h"
 #include "engine/runtime.h"
 #include "lib/code_bars.h"
 #include "lib/jvar.h"
+#include "lib/kit/bars.h"
+#include "lib/kit/button.h"
 #include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/scanner.h"
 #include "member_app.h"
 
 namespace velora::cards {

@@ -5,9 +5,10 @@
 
 #include "class/myapp.h"
 #include "class/pages/memory_card_rules.h"
-#include "class/pages/stamp_frame.h"
 #include "lib/code_bars.h"
+#include "lib/kit/bars.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/text.h"
 
 namespace velora::cards {
 

@@ -3,8 +3,8 @@
 // opened the page.
 #include "class/myapp.h"
 #include "class/pages/pages.h"
-#include "class/pages/stamp_frame.h"
 #include "class/pages/store_web_view.h"
+#include "lib/kit/bars.h"
 #include "lib/kit/page_frame.h"
 
 namespace velora::pages {
@@ -18,10 +18,10 @@ public:
     std::unique_ptr<eng::Group> create(double x, double top) override {
         auto group = kit::newPageGroup(x);
         kit::addPageBackground(*group, top, eng::colors::white);
-        const double height = conH - stamps::kBottomBarHeight - top;
+        const double height = conH - kit::kBackBarHeight - top;
         auto* view = addStoreWebView(*group, context(), guard(), conW / 2.0, top + height / 2, conW, height);
         view->request(storePage(context(), "/velora/coupon"));
-        kit::addBottomBar(*group, context(), "a_vouchers", stamps::kBottomBarHeight, 80, 25, 17);
+        kit::addBottomBar(*group, context(), "a_vouchers", kit::kBackBarHeight, 80, 25, 17);
         return group;
     }
 };
