@@ -26,17 +26,6 @@ constexpr double kPanelY = conH / 2.0;
 constexpr double kFieldY = kPanelY - 28;
 constexpr double kButtonY = kPanelY + 32;
 constexpr double kButtonWidth = 230;  // as wide as the icon and the field above it
-constexpr double kButtonHeight = 35;
-// Room kept between the button and the keyboard's top edge.
-constexpr double kKeyboardMargin = 8;
-
-// How far the form must rise so that the field and the button clear the keyboard: nothing
-// as laid out, since both sit above the keyboard's top edge.
-constexpr double liftDistance() {
-    const double keyboardTop = conH - eng::Native::kKeyboardHeight;
-    return std::max(0.0, kButtonY + kButtonHeight / 2 + kKeyboardMargin - keyboardTop);
-}
-
 class ForgotPasswordScene final : public AppScene {
 public:
     explicit ForgotPasswordScene(MemberApp& app) : AppScene(app) {
@@ -48,22 +37,24 @@ public:
 protected:
     void build(const nlohmann::json&) override {
         sms_ = kit::OneRequest{};  // an answer of the last visit, if any, counts no more
-        view().setY(0);
-        lift_ =
-            std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = liftDistance()});
-        lift_->setGroup(view());
+        // The form lifts inside the view, which the scene change slides in.
+        form_ = view().add<eng::Group>();
+        form_->setName("form");
+        // Laid out above the keyboard's top edge: the form needs no lift as it stands.
+        lift_ = std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{});
+        lift_->setGroup(*form_);
 
         // A tap on the background, the picture or the panel takes the keyboard away.
-        lift_->catchTouches(*kit::addFullScreenImage(view(), "assets/bglogin.png"));
-        lift_->catchTouches(*kit::addImage(view(), "assets/J_forgot_password.png", conW / 2.0 + 45,
+        lift_->catchTouches(*kit::addFullScreenImage(form(), "assets/bglogin.png"));
+        lift_->catchTouches(*kit::addImage(form(), "assets/J_forgot_password.png", conW / 2.0 + 45,
                                            kPanelY - kPanelHeight / 2 - 80, 160, 160));
-        lift_->catchTouches(*kit::addPanel(view(), kPanelWidth, kPanelHeight, 20, conW / 2.0, kPanelY));
+        lift_->catchTouches(*kit::addPanel(form(), kPanelWidth, kPanelHeight, 20, conW / 2.0, kPanelY));
 
-        phone_ = kit::addPhoneField(view(), conW / 2.0 + 20, kFieldY);
-        lift_->addField(*phone_);
-        kit::addButton(view(), dict("btn_forgot_password"), conW / 2.0, kButtonY, kit::formLook(kButtonWidth),
-                       [this] { askForSms(); });
-        kit::addFormBackButton(view(),
+        phone_ = kit::addPhoneField(form(), conW / 2.0 + 20, kFieldY);
+        auto* send = kit::addButton(form(), dict("btn_forgot_password"), conW / 2.0, kButtonY,
+                                    kit::formLook(kButtonWidth), [this] { askForSms(); });
+        lift_->addField(*phone_, *send);
+        kit::addFormBackButton(form(),
                                [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideRight, 400); });
     }
 
@@ -109,6 +100,9 @@ private:
                    });
     }
 
+    eng::Group& form() { return *form_; }
+
+    eng::Group* form_ = nullptr;  // everything the scene shows, lifted over the keyboard
     std::unique_ptr<eng::KeyboardLift> lift_;
     eng::TextField* phone_ = nullptr;
     kit::OneRequest sms_;

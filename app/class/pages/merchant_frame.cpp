@@ -29,8 +29,8 @@ eng::TextField* addConfirmation(eng::Group& parent, const ConfirmationNumber& nu
     return kit::addNumberField(parent, "ใส่หมายเลขยืนยัน", conW / 2.0, y + 37, 180, 35);
 }
 
-void addOkAndCancel(eng::Group& parent, PageContext& context, double y, std::function<void()> onOk) {
-    kit::addButton(parent, "ตกลง", conW / 2.0, y, kit::pageLook(), std::move(onOk));
+eng::Button* addOkAndCancel(eng::Group& parent, PageContext& context, double y, std::function<void()> onOk) {
+    auto* ok = kit::addButton(parent, "ตกลง", conW / 2.0, y, kit::pageLook(), std::move(onOk));
     Arranger* arranger = &context.arranger;
     kit::addButton(
         parent, "ยกเลิก", conW / 2.0, y + 50, 160, 40, kit::kCancelButton,
@@ -38,6 +38,7 @@ void addOkAndCancel(eng::Group& parent, PageContext& context, double y, std::fun
             if (guard.alive()) arranger->gotoPage(kMenuPage);
         },
         6, 20);
+    return ok;
 }
 
 bool collect(PageContext& context, kit::OneRequest& request, Fields fields, std::function<void()> remember) {

@@ -106,7 +106,8 @@ private:
             kit::addLabel(g, "คงเหลือ : " + start.remainder, 20, panelY + 30, 24, kit::kStoreRed, true);
         shown_ = start;
 
-        kit::addButton(g, "แลกซื้อ", 265, panelY, 90, 100, kit::kOrange, [this] { submit(); });
+        auto* button = kit::addButton(g, "แลกซื้อ", 265, panelY, 90, 100, kit::kOrange, [this] { submit(); });
+        use.lift.addField(*field_, *button);
     }
 
     void onInput(const std::string& text) {
