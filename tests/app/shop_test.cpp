@@ -50,6 +50,22 @@ TEST_F(ShopPages, OnlyTheFirstShopRequestCarriesTheMemberAndBasketAndCartAskTheS
     EXPECT_FALSE(named("buttom_menu")) << "the member leaves through the side menu";
 }
 
+TEST_F(ShopPages, ACaptionAnswersATouchAsItsPictureDoes) {
+    go("shop");
+    answerLatestPage("<p>หน้าร้าน</p>");
+    const std::pair<const char*, const char*> captions[] = {{"ร้านค้า", "home"},
+                                                            {"จองสินค้า", "preorder"},
+                                                            {"ตะกร้า", "cart"},
+                                                            {"ติดตามสินค้า", "tag"},
+                                                            {"ประวัติ", "history"}};
+    for (const auto& [caption, pg] : captions) {
+        ASSERT_TRUE(fx.tap(caption)) << caption;
+        EXPECT_EQ(answerLatestPage("<p>" + std::string(pg) + "</p>"),
+                  store(std::string("/velora/shop/order/index.php?pg=") + pg))
+            << caption;
+    }
+}
+
 TEST_F(ShopPages, TheMemberIdIsEncodedIntoTheAddress) {
     myapp.MemberInfo.id = "61 0&act=x#";
     go("shop");

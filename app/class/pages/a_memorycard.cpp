@@ -50,9 +50,8 @@ public:
         mark->setAlpha(0.2);
         mark->setPosition(conW / 2.0 + 60, top + (conH - top) / 2 + 90);
 
-        // A tile's caption answers a touch as its icon does.
         kit::TileGrid grid = kit::kSmallTiles;
-        grid.captionActs = true;
+        grid.captionActs = true;  // a tap on the icon or on the label
         kit::addTileGrid(*group, top, grid,
                          {
                              {"assets/J_memo_card.png", dict("list_memo_card"), "tile:memory_card",

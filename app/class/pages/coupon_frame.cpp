@@ -1,7 +1,10 @@
 #include "class/pages/coupon_frame.h"
 
+#include <regex>
+
 #include "lib/json_read.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/text.h"
 #include "member_app.h"
 
 namespace velora::coupons {
@@ -30,6 +33,34 @@ CouponFrame openCouponFrame(double x, double top, const std::string& heading, do
 
     frame.bar = kit::addButtonBar(*frame.group, barHeight, band);
     return frame;
+}
+
+std::string withoutSecondFraction(const std::string& text) {
+    static const std::regex clockFraction(R"((\d{1,2}:\d{2}:\d{2})\.\d+)");
+    return std::regex_replace(text, clockFraction, "$1");
+}
+
+std::pair<eng::Text*, eng::Text*> addLinePair(eng::Group& row, double y, double left, double right,
+                                              LineSide first, LineSide second) {
+    constexpr double kBetween = 8;
+    const double room = right - left - kBetween;
+    auto* a = kit::addLabel(row, first.text, left, y, first.size, first.color, first.bold);
+    auto* b = kit::addLabel(row, second.text, right, y, second.size, second.color, second.bold,
+                            eng::TextAlign::Right);
+    if (a->width() + b->width() > room) b->setText(withoutSecondFraction(second.text));
+    const double needA = a->width() + 1, needB = b->width() + 1;
+    double widthA = needA, widthB = needB;
+    if (needA + needB > room) {
+        widthA = room * needA / (needA + needB);
+        widthB = room - widthA;
+    } else {
+        widthB = room - needA;  // the second takes the rest: it is right-aligned there
+    }
+    a->fitLines(widthA, 1);
+    b->fitLines(widthB, 1);
+    a->setName(first.name);
+    b->setName(second.name);
+    return {a, b};
 }
 
 void addRowRule(const eng::RowRenderEvent& e) {

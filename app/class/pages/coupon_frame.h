@@ -50,8 +50,24 @@ CouponFrame openCouponFrame(double x, double top, const std::string& heading, do
 // The three line places of an 85-unit row and the thin rule under it.
 inline constexpr double kRowLineY[3] = {18, 43, 67};
 inline constexpr double kRowInset = 12;
-// The share of a row line that its short left half (a price, a code) gets beside a date.
-inline constexpr double kShortPart = 0.36;
+
+// One side of a row line that two texts share.
+struct LineSide {
+    std::string text;
+    double size;
+    eng::Color color;
+    bool bold = false;
+    std::string name = {};
+};
+// Two texts on one row line between `left` and `right`, the first aligned left and the
+// second right. Each gets the width it needs when both fit; when they do not, a date's
+// fraction of a second (".000000", which says nothing to a member) is dropped, and what is
+// still too long shares the line in proportion to what each needs, cut with "…".
+std::pair<eng::Text*, eng::Text*> addLinePair(eng::Group& row, double y, double left, double right,
+                                              LineSide first, LineSide second);
+// A date and time without the fraction of its seconds ("2027-01-31 23:59:59.000000" reads
+// "2027-01-31 23:59:59"); any other text as it is.
+std::string withoutSecondFraction(const std::string& text);
 void addRowRule(const eng::RowRenderEvent& e);
 
 // A field of a server record shown as text: texts as they came, numbers in plain decimal,

@@ -20,22 +20,16 @@ using namespace coupons;
 
 void renderHistoryRow(const eng::RowRenderEvent& e, const CouponUseRecord& entry) {
     const double width = e.width - 2 * kRowInset;
-    // The coupon code and the shop share the first line half and half; the discount and
-    // the time share the last, the time (a date and a clock time) getting the larger part.
-    const double half = width / 2 - 4;
-    const double left = width * kShortPart - 4, right = width * (1 - kShortPart) - 4;
-    kit::addLine(*e.row, "รหัสคูปอง : " + shownText(entry.code), kRowInset, kRowLineY[0], half, 1, 17,
-                 eng::colors::black, true)
-        ->setName("couponCode");
-    kit::addLine(*e.row, "รหัสร้านค้า : " + shownText(entry.place), e.width - kRowInset, kRowLineY[0], half, 1,
-                 17, kit::kLinkBlue, true, eng::TextAlign::Right)
-        ->setName("shopCode");
+    // The coupon code and the shop share the first line, the discount and the time of use
+    // the last, each getting what it needs where they fit.
+    addLinePair(*e.row, kRowLineY[0], kRowInset, e.width - kRowInset,
+                {"รหัสคูปอง : " + shownText(entry.code), 17, eng::colors::black, true, "couponCode"},
+                {"รหัสร้านค้า : " + shownText(entry.place), 17, kit::kLinkBlue, true, "shopCode"});
     kit::addLine(*e.row, "รายละเอียด : " + shownText(entry.name), kRowInset, kRowLineY[1], width, 1, 17,
                  kit::kNoteGrey);
-    kit::addLine(*e.row, "ส่วนลด : " + shownText(entry.price), kRowInset, kRowLineY[2], left, 1, 16,
-                 kit::kNoteGrey);
-    kit::addLine(*e.row, "ใช้เมื่อ : " + shownText(entry.usedAt), e.width - kRowInset, kRowLineY[2], right, 1,
-                 15, kit::kAlertRed, false, eng::TextAlign::Right);
+    addLinePair(*e.row, kRowLineY[2], kRowInset, e.width - kRowInset,
+                {"ส่วนลด : " + shownText(entry.price), 16, kit::kNoteGrey},
+                {"ใช้เมื่อ : " + shownText(entry.usedAt), 15, kit::kAlertRed});
     addRowRule(e);
 }
 

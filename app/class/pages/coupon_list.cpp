@@ -23,12 +23,9 @@ void renderUseRow(const eng::RowRenderEvent& e, const CouponRecord& coupon) {
         ->setName("couponNumber");
     kit::addLine(*e.row, "รายละเอียด : " + shownText(coupon.name), kRowInset, kRowLineY[1], width, 1, 17,
                  kit::kNoteGrey);
-    // The discount and the expiry share the last line; the expiry (a date and a time) gets
-    // the larger part.
-    kit::addLine(*e.row, "ส่วนลด : " + shownText(coupon.price), kRowInset, kRowLineY[2],
-                 width * kShortPart - 4, 1, 16, kit::kNoteGrey);
-    kit::addLine(*e.row, "วันหมดอายุ : " + shownText(coupon.expiry), e.width - kRowInset, kRowLineY[2],
-                 width * (1 - kShortPart) - 4, 1, 15, kit::kAlertRed, false, eng::TextAlign::Right);
+    addLinePair(*e.row, kRowLineY[2], kRowInset, e.width - kRowInset,
+                {"ส่วนลด : " + shownText(coupon.price), 16, kit::kNoteGrey},
+                {"วันหมดอายุ : " + shownText(coupon.expiry), 15, kit::kAlertRed});
     addRowRule(e);
 }
 

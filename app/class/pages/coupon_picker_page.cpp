@@ -24,11 +24,9 @@ void renderPickerRow(const eng::RowRenderEvent& e, const nlohmann::json& coupon)
         ->setName("couponNumber");
     kit::addLine(*e.row, "คูปอง : " + shown(coupon, "cpname"), kRowInset, kRowLineY[1], width, 1, 17,
                  kit::kNoteGrey);
-    kit::addLine(*e.row, "ราคา : " + shown(coupon, "price"), kRowInset, kRowLineY[2], width * kShortPart - 4,
-                 1, 16, kit::kNoteGrey);
-    kit::addLine(*e.row, "หมดอายุ : " + jr::dateText(coupon, "cpexpire").value_or(""), e.width - kRowInset,
-                 kRowLineY[2], width * (1 - kShortPart) - 4, 1, 15, kit::kNoteGrey, false,
-                 eng::TextAlign::Right);
+    addLinePair(*e.row, kRowLineY[2], kRowInset, e.width - kRowInset,
+                {"ราคา : " + shown(coupon, "price"), 16, kit::kNoteGrey},
+                {"หมดอายุ : " + jr::dateText(coupon, "cpexpire").value_or(""), 15, kit::kNoteGrey});
     addRowRule(e);
 }
 

@@ -46,9 +46,11 @@ void drawCardRow(eng::Group& row, const MemoryCardRow& card) {
         std::string text;
         double size, y;
     } lines[] = {
-        {"ชื่อบัตร : " + card.card_name.value_or(""), 16, 140},
-        {"ชื่อ : " + card.name.value_or(""), 14, 160},
-        {"หมายเลขบัตร : " + number, 12, 180},
+        // A little below the places once given (140, 160, 180), so that the marks above
+        // the first line stay on the strip.
+        {"ชื่อบัตร : " + card.card_name.value_or(""), 16, 145},
+        {"ชื่อ : " + card.name.value_or(""), 14, 164},
+        {"หมายเลขบัตร : " + number, 12, 182},
     };
     for (const auto& line : lines) {
         auto* text = kit::addLabel(row, line.text, 10, line.y, line.size, eng::colors::black, true);

@@ -41,27 +41,40 @@ void answerTouches(eng::Node& node, const eng::Node& icon, TileTouch touch,
 
 }  // namespace
 
+eng::Image* addTile(eng::Group& parent, Tile tile, double cx, double cy, double iconWidth, double iconHeight,
+                    const TileCaption& caption, eng::Guard guard) {
+    // A Thai tone mark stands this far above the top of its line's box at most.
+    constexpr double kMarkClearance = 0;
+    auto* icon = parent.add<eng::Image>(tile.icon, eng::BaseDir::Resource, iconWidth, iconHeight);
+    icon->setName(tile.name);
+    icon->setPosition(cx, cy);
+    auto act = std::make_shared<const std::function<void()>>(std::move(tile.act));
+    answerTouches(*icon, *icon, tile.touch, act, guard);
+    eng::Text* text = caption.lines > 0
+                          ? addLine(parent, tile.caption, cx, cy + caption.gap, caption.width, caption.lines,
+                                    caption.size, eng::colors::black, false, eng::TextAlign::Center)
+                          : addLabel(parent, tile.caption, cx, cy + caption.gap, caption.size,
+                                     eng::colors::black, false, eng::TextAlign::Center);
+    const double iconFoot = cy + iconHeight / 2;
+    const double captionTop = text->contentBounds().top();
+    if (captionTop < iconFoot + kMarkClearance)
+        text->setY(text->y() + iconFoot + kMarkClearance - captionTop);
+    // The caption is part of the tile: a touch on it acts as one on the icon (a released
+    // touch counts over either).
+    if (caption.acts) answerTouches(*text, *text, tile.touch, act, guard);
+    return icon;
+}
+
 std::vector<eng::Image*> addTileGrid(eng::Group& parent, double top, const TileGrid& grid,
                                      std::vector<Tile> tiles, eng::Guard guard) {
     std::vector<eng::Image*> icons;
     for (std::size_t i = 0; i < tiles.size(); ++i) {
-        Tile& tile = tiles[i];
         const double cx = i % 2 == 0 ? conW * 0.28 : conW * 0.72;
         const double cy = top + grid.firstRow + static_cast<double>(i / 2) * grid.rowPitch;
-        auto* icon = parent.add<eng::Image>(tile.icon, eng::BaseDir::Resource, grid.iconSize,
-                                            tile.iconHeight > 0 ? tile.iconHeight : grid.iconSize);
-        icon->setName(tile.name);
-        icon->setPosition(cx, cy);
-        auto act = std::make_shared<const std::function<void()>>(std::move(tile.act));
-        answerTouches(*icon, *icon, tile.touch, act, guard);
-        eng::Text* caption =
-            grid.captionLines > 0
-                ? addLine(parent, tile.caption, cx, cy + grid.captionGap, conW / 2.0 - 10, grid.captionLines,
-                          kTextLarge, eng::colors::black, false, eng::TextAlign::Center)
-                : addLabel(parent, tile.caption, cx, cy + grid.captionGap, kTextLarge, eng::colors::black,
-                           false, eng::TextAlign::Center);
-        if (grid.captionActs) answerTouches(*caption, *icon, tile.touch, act, guard);
-        icons.push_back(icon);
+        const double iconHeight = tiles[i].iconHeight > 0 ? tiles[i].iconHeight : grid.iconSize;
+        icons.push_back(addTile(
+            parent, std::move(tiles[i]), cx, cy, grid.iconSize, iconHeight,
+            {grid.captionGap, kTextLarge, grid.captionLines, conW / 2.0 - 10, grid.captionActs}, guard));
     }
     return icons;
 }

@@ -40,6 +40,23 @@ struct TileGrid {
 inline constexpr TileGrid kLargeTiles{95, 150, 80, 58};
 inline constexpr TileGrid kSmallTiles{80, 130, 60, 48};
 
+// How a tile's caption is set under its icon: centred `gap` below the icon's centre (never
+// so close that a Thai mark above the line touches the icon), in `size`, at its natural
+// width (`lines` 0) or cut to `width` in that many lines.
+struct TileCaption {
+    double gap;
+    double size;
+    int lines = 0;
+    double width = 0;
+    bool acts = true;  // false: only the icon answers (the profile menu's labels do not)
+};
+
+// One tile: its icon (`iconWidth` wide, `iconHeight` high, centred on cx, cy) and its
+// caption, both answering a touch as the tile acts (the caption unless it says not), while `guard`'s owner
+// lives. Returns the icon.
+eng::Image* addTile(eng::Group& parent, Tile tile, double cx, double cy, double iconWidth, double iconHeight,
+                    const TileCaption& caption, eng::Guard guard);
+
 // Lays `tiles` out under `top`, left and right column at 28 % and 72 % of the width; a tile
 // acts only while `guard`'s owner lives. Returns the icons in the tiles' order.
 std::vector<eng::Image*> addTileGrid(eng::Group& parent, double top, const TileGrid& grid,
