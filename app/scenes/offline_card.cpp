@@ -7,11 +7,12 @@
 #include "class/myapp.h"
 #include "engine/system.h"
 #include "lib/code_bars.h"
+#include "lib/kit/form.h"
+#include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/text.h"
 #include "member_app.h"
-#include "scenes/account_form.h"
 #include "scenes/app_scene.h"
-#include "scenes/scene_parts.h"
 
 namespace velora {
 
@@ -35,20 +36,20 @@ public:
 protected:
     void build(const nlohmann::json&) override {
         fullBrightness_ = app_.codeBrightness().hold();  // the counter's scanner reads both codes
-        addBackground(view(), eng::colors::white);
+        kit::addBackground(view(), eng::colors::white);
         const StoredMemberCard card = storedMemberCard(app_.db());
         const double cx = conW / 2.0;
         auto* band = view().add<eng::Rectangle>(conW, 60);
         band->setFill(kit::kStoreRed);
         band->setPosition(cx, 30);
-        addText(view(), "บัตรสมาชิก", myapp.mainFontBold, 30, cx, 30, eng::colors::white);
-        if (card.name) addText(view(), *card.name, myapp.mainFontBold, 26, cx, 90, kit::kStripGrey);
+        kit::addText(view(), "บัตรสมาชิก", myapp.mainFontBold, 30, cx, 30, eng::colors::white);
+        if (card.name) kit::addText(view(), *card.name, myapp.mainFontBold, 26, cx, 90, kit::kStripGrey);
         if (card.id) codes::addWrittenCode(view(), "qr", *card.id, cx, 240, 220, 240, 24, 20);
         if (card.oldId) {
-            addText(view(), "Member Code", myapp.mainFontBold, 20, cx, 385, kit::kStripGrey);
+            kit::addText(view(), "Member Code", myapp.mainFontBold, 20, cx, 385, kit::kStripGrey);
             codes::addCode39(view(), *card.oldId, cx, 440, 300, 70, 30);
         }
-        addAccountBackButton(view(), [this] { back(); });
+        kit::addFormBackButton(view(), [this] { back(); });
         app_.system().addBackListener(
             [this] {
                 back();
