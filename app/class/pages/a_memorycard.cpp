@@ -1,12 +1,20 @@
 // class.a_memorycard, the page "A_MemoryCard": the memory-card menu. Four tiles lead to the
-// card list, a new card, the edit list and the delete list.
+// card list, a new card, the edit list and the delete list; two more back the cards up to a
+// file and take them back from one.
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
 #include "class/j_function.h"
 #include "class/myapp.h"
+#include "class/pages/memory_card_backup.h"
 #include "class/pages/memory_card_frame.h"
 #include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
+#include "engine/files.h"
 #include "lib/jvar.h"
 #include "lib/lib_language.h"
+#include "member_app.h"
 
 namespace velora::pages {
 
@@ -53,21 +61,30 @@ public:
             std::string caption;
             const char* page;
         };
+        // The last two are not pages: they write and read the backup file.
         const Tile tiles[] = {
             {"assets/J_memo_card.png", dict("list_memo_card"), "memory_card"},
             {"assets/J_memo_card_add.png", dict("add_memocard"), "memory_card_add"},
             {"assets/J_memo_card_edit.png", dict("edit_memo_card"), "memory_card_edit_view"},
             {"assets/J_memo_card_remove.png", dict("remove_card"), "memory_card_delete"},
+            {"assets/J_memo_card_export.png", "ส่งออกบัตร", kExportTile},
+            {"assets/J_memo_card_import.png", "นำเข้าบัตร", kImportTile},
         };
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 6; ++i) {
             const Tile& tile = tiles[i];
             const double cx = i % 2 == 0 ? conW * 0.28 : conW * 0.72;
             const double cy = top + 80 + (i / 2) * 130;
             const std::string page = tile.page;
             auto go = [this, guard = guard(), page](const eng::TouchEvent& e) {
                 if (e.phase == eng::TouchPhase::Began && guard.alive()) {
-                    if (page == "memory_card_add") startNewCard();
-                    arranger().gotoPage(page);
+                    if (page == kExportTile)
+                        exportCards();
+                    else if (page == kImportTile)
+                        importCards();
+                    else {
+                        if (page == "memory_card_add") startNewCard();
+                        arranger().gotoPage(page);
+                    }
                 }
                 return true;
             };
@@ -82,6 +99,62 @@ public:
 
         buttom_menu(context(), *group);
         return group;
+    }
+
+private:
+    static constexpr const char* kExportTile = "export";
+    static constexpr const char* kImportTile = "import";
+
+    // Every card to the backup file in the documents folder, which the phone's file sharing
+    // shows: the member keeps it or carries it to a new phone. Without cards no file is
+    // written, so an earlier backup is never replaced by an empty one.
+    void exportCards() {
+        const auto cards = db().exportCards();
+        const std::string file = cards::kBackupFile;
+        if (cards.empty()) {
+            app().alert("ส่งออกบัตร", "ยังไม่มีบัตรที่บันทึกไว้ จึงไม่ได้สร้างไฟล์ " + file, {"OK"});
+            return;
+        }
+        if (!app().files().write(file, eng::BaseDir::Documents, cards::backupText(cards))) {
+            app().alert("ส่งออกบัตรไม่สำเร็จ", "เขียนไฟล์ " + file + " ไม่ได้ กรุณาลองใหม่อีกครั้ง", {"OK"});
+            return;
+        }
+        app().alert("ส่งออกบัตรแล้ว",
+                    "บันทึกบัตร " + std::to_string(cards.size()) + " ใบ ไว้ในไฟล์ " + file +
+                        " ในโฟลเดอร์เอกสารของแอป เก็บไฟล์นี้ไว้ หรือนำไปใส่ในโฟลเดอร์เดียวกันของโทรศัพท์เครื่องใหม่"
+                        " แล้วกด \"นำเข้าบัตร\"",
+                    {"OK"});
+    }
+
+    // The cards of the backup file that are not here yet, all or none.
+    void importCards() {
+        const std::string file = cards::kBackupFile;
+        const auto where = app().files().path(file, eng::BaseDir::Documents);
+        std::error_code ec;
+        if (!where || !std::filesystem::is_regular_file(*where, ec)) {
+            app().alert("นำเข้าบัตร", "ไม่พบไฟล์ " + file + " ในโฟลเดอร์เอกสารของแอป", {"OK"});
+            return;
+        }
+        // A file far larger than any backup is refused before it is read into memory.
+        const auto size = std::filesystem::file_size(*where, ec);
+        std::optional<std::string> text;
+        if (!ec && size <= cards::kMaxBackupBytes) text = app().files().read(file, eng::BaseDir::Documents);
+        const auto backup = ec || size > cards::kMaxBackupBytes
+                                ? cards::ReadBackup{cards::BackupFault::TooBig, {}}
+                            : text ? cards::readBackup(*text)
+                                   : cards::ReadBackup{cards::BackupFault::Damaged, {}};
+        if (backup.fault != cards::BackupFault::None) {
+            app().alert("นำเข้าบัตรไม่ได้", cards::faultMessage(backup.fault), {"OK"});
+            return;
+        }
+        const auto count = db().importCards(backup.cards);
+        if (!count) {
+            app().alert("นำเข้าบัตรไม่ได้", "บันทึกบัตรไม่สำเร็จ บัตรที่บันทึกไว้ไม่มีการเปลี่ยนแปลง", {"OK"});
+            return;
+        }
+        std::string message = "เพิ่มบัตร " + std::to_string(count->added) + " ใบ";
+        if (count->skipped > 0) message += " ข้ามบัตรที่มีอยู่แล้ว " + std::to_string(count->skipped) + " ใบ";
+        app().alert("นำเข้าบัตรแล้ว", message, {"OK"});
     }
 };
 
