@@ -18,6 +18,11 @@
 //   BM_CardListScroll/4     median  1.7 ms, p95  2.7 ms a frame
 //   BM_CardListScroll/16    median  1.8 ms, p95  5.7 ms a frame
 //   BM_CardListScroll/40    median  2.5 ms, p95  7.1 ms a frame
+// Measured 2027-01-03 the same way (--benchmark_filter=Filter, 5 repetitions):
+//   BM_CardListFilter       median  5.4 ms, p95  7.0 ms a step
+// and in the running app (PARTS=cards MODES=headless bench/app_frames.sh build 3): the
+// search stretch's p95 and longest frame 8.7 ms, medians of 3 runs: a step of the search
+// fits in one frame at 60 Hz.
 // Opening costs under two frames at 60 Hz, far below a pause a member sees, and a scrolling
 // frame stays well within its 16.7 ms. Opening measured the same with the emoji face absent
 // (median 25 to 27 ms either way over four runs).
@@ -137,7 +142,8 @@ void BM_CardListFilter(benchmark::State& state) {
     CardListScreen screen;
     const auto all = db.SHOW_DATA2();
     auto shown = std::make_shared<std::vector<velora::MemoryCardRow>>(all);
-    screen.table = velora::cards::addCardList(screen.stage.root(), shown, kTop, kBottom, {}, screen.owner.guard());
+    screen.table =
+        velora::cards::addCardList(screen.stage.root(), shown, kTop, kBottom, {}, screen.owner.guard());
     screen.renderer.renderFrame();
     const char* const typed[] = {"ร", "ร้านค้า", "ร้านค้าที่ 4", "สมชาย 49", "TOM'S", "885099900004", "zz", ""};
     std::vector<double> ms;
