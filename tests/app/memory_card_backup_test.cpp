@@ -37,8 +37,8 @@ protected:
         for (int i = 1; i <= n; ++i)
             ASSERT_TRUE(
                 db.SET_DATA2({"ร้าน Tom's " + std::to_string(i), "สมชาย \"ใจดี\"", "บรรทัดหนึ่ง\nบรรทัดสอง\t😀",
-                              std::string(cards::kCardTemplates[static_cast<std::size_t>(i) % 14]), "วันที่ : 01/02/26",
-                              std::to_string(8850000000000LL + i)}));
+                              std::string(cards::kCardTemplates[static_cast<std::size_t>(i) % 14]),
+                              "วันที่ : 01/02/26", std::to_string(8850000000000LL + i)}));
     }
     std::optional<Db::ImportCount> carry(Db& source, Db& target) {
         auto read = cards::readBackup(cards::backupText(source.exportCards()));
