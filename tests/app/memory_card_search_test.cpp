@@ -117,6 +117,16 @@ TEST_F(CardSearchPage, AFewCardsNeedNoSearchManyGetTheFieldThatFiltersAsTheMembe
     tapRow(0);
     EXPECT_EQ(page(), "memory_card_detail");
     EXPECT_EQ(jvar.memory_card_card_name, std::optional<std::string>("ร้านกาแฟดอย"));
+
+    // Back from the card: the search is as the member left it; from the menu it starts anew.
+    backFromCardView();
+    ASSERT_EQ(page(), "memory_card");
+    EXPECT_EQ(fx.field(kPlaceholder)->text(), "กาแฟ");
+    EXPECT_EQ(rows(), 1);
+    go("A_MemoryCard");
+    go("memory_card");
+    EXPECT_EQ(fx.field(kPlaceholder)->text(), "");
+    EXPECT_EQ(rows(), 7);
 }
 
 TEST_F(CardSearchPage, TheKeyboardHidesNeitherTheFieldNorTheRowsItKeeps) {

@@ -49,6 +49,7 @@ public:
     std::unique_ptr<eng::Group> create(double x, double top) override {
         static ClearTypedOnce cleared;
         (void)cleared;
+        jvar.memory_card_search.reset();
 
         auto group = newPageGroup(x);
         addPageBackground(*group, top, eng::colors::white);

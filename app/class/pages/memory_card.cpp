@@ -48,13 +48,15 @@ public:
             lift_.setGroup(*group);
             lift_.catchTouches(*background);
         }
-        shown_ = std::make_shared<std::vector<MemoryCardRow>>(shownCards(all_, "", recentFirst_));
+        if (!manyCards) jvar.memory_card_search.reset();
+        shown_ = std::make_shared<std::vector<MemoryCardRow>>(
+            shownCards(all_, jvar.memory_card_search.value_or(""), recentFirst_));
         list_ = addCardList(
             *group, shown_, listTop, listBottom_, [this](const MemoryCardRow& card) { show(card); }, guard());
         noMatch_ = stamps::addLabel(*group, "ไม่พบบัตรที่ค้นหา", conW / 2.0, listTop + 40, 20, eng::colors::black,
                                     true, eng::TextAlign::Center);
         noMatch_->setName("noCardFound");
-        noMatch_->setVisible(false);
+        noMatch_->setVisible(shown_->empty() && !all_.empty());
         addBackBar(*group, context());
         return group;
     }
@@ -72,6 +74,7 @@ private:
         search_->setAnchor(0, 0.5);
         search_->setPosition(6, y + kSearchBarHeight / 2);
         search_->setPlaceholder("ค้นหา ชื่อบัตร ชื่อ หรือหมายเลข");
+        search_->setText(jvar.memory_card_search.value_or(""));
         if (!myapp.mainFont.empty()) search_->setFont(myapp.mainFont, 18);
         search_->setListener([this, guard = guard()](const eng::EditEvent& e) {
             if (guard.alive() && e.phase == eng::EditPhase::Editing) refill();
@@ -87,7 +90,8 @@ private:
     }
 
     void refill() {
-        *shown_ = shownCards(all_, search_ ? search_->text() : "", recentFirst_);
+        jvar.memory_card_search = search_ ? search_->text() : "";
+        *shown_ = shownCards(all_, *jvar.memory_card_search, recentFirst_);
         refillCardList(*list_, shown_->size());
         noMatch_->setVisible(shown_->empty());
     }
