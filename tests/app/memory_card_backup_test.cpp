@@ -8,7 +8,7 @@
 #include "class/db.h"
 #include "class/pages/memory_card_backup.h"
 #include "class/pages/memory_card_rules.h"
-#include "memory_card_rig.h"
+#include "card_page_rig.h"
 
 namespace velora::testing {
 namespace {

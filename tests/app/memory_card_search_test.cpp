@@ -5,7 +5,7 @@
 #include "class/myapp.h"
 #include "class/pages/memory_card_rules.h"
 #include "engine/native.h"
-#include "memory_card_rig.h"
+#include "card_page_rig.h"
 
 namespace velora::testing {
 namespace {

@@ -7,13 +7,15 @@
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
 #include "class/pages/memory_card_rules.h"
-#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
-#include "class/pages/stamp_frame.h"
 #include "engine/keyboard_lift.h"
 #include "engine/native.h"
 #include "lib/jvar.h"
+#include "lib/kit/bars.h"
+#include "lib/kit/button.h"
+#include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/text.h"
 
 namespace velora::pages {
 
@@ -33,11 +35,11 @@ public:
     explicit MemoryCardPage(PageContext& context) : Page(context), lift_(runtime(), {}) {}
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = newPageGroup(x);
-        auto* background = addPageBackground(*group, top, eng::colors::white);
-        addHeading(*group, top, "แสดงสมุดการ์ดที่บันทึก");
+        auto group = kit::newPageGroup(x);
+        auto* background = kit::addPageBackground(*group, top, eng::colors::white);
+        kit::addHeading(*group, top, "แสดงสมุดการ์ดที่บันทึก");
         // The table stops above the back bar: content height less the bar's top less 95.
-        double listTop = top + kHeadingHeight;
+        double listTop = top + kit::kHeadingHeight;
         listBottom_ = listTop + conH - top - 95;
         all_ = db().SHOW_DATA2();
         const bool manyCards = static_cast<double>(all_.size()) * kRowHeight > listBottom_ - listTop;
@@ -53,8 +55,8 @@ public:
             shownCards(all_, jvar.memory_card_search.value_or(""), recentFirst_));
         list_ = addCardList(
             *group, shown_, listTop, listBottom_, [this](const MemoryCardRow& card) { show(card); }, guard());
-        noMatch_ = stamps::addLabel(*group, "ไม่พบบัตรที่ค้นหา", conW / 2.0, listTop + 40, 20, eng::colors::black,
-                                    true, eng::TextAlign::Center);
+        noMatch_ = kit::addLabel(*group, "ไม่พบบัตรที่ค้นหา", conW / 2.0, listTop + 40, 20, eng::colors::black,
+                                 true, eng::TextAlign::Center);
         noMatch_->setName("noCardFound");
         noMatch_->setVisible(shown_->empty() && !all_.empty());
         addBackBar(*group, context());
@@ -83,9 +85,8 @@ private:
         // The rows the search keeps stay above the keyboard while it is up.
         if (runtime().native) runtime().native->addFocusListener([this] { fitAboveKeyboard(); }, guard());
 
-        order_ = addCardButton(group, recentFirst_ ? kAddedLabel : kRecentLabel, conW - 58,
-                               y + kSearchBarHeight / 2, 108, 30, kit::kStoreRed, eng::colors::white,
-                               [this] { switchOrder(); });
+        order_ = kit::addButton(group, recentFirst_ ? kAddedLabel : kRecentLabel, conW - 58,
+                                y + kSearchBarHeight / 2, 108, 30, kit::kStoreRed, [this] { switchOrder(); });
         order_->setName("cardOrder");
     }
 
