@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
+#include "card_page_rig.h"
 #include "class/db.h"
 #include "class/pages/memory_card_backup.h"
 #include "class/pages/memory_card_rules.h"
-#include "card_page_rig.h"
 
 namespace velora::testing {
 namespace {

@@ -2,10 +2,10 @@
 // ignored), the "recently used first" order, and the field and rows kept above the keyboard.
 #include <gtest/gtest.h>
 
+#include "card_page_rig.h"
 #include "class/myapp.h"
 #include "class/pages/memory_card_rules.h"
 #include "engine/native.h"
-#include "card_page_rig.h"
 
 namespace velora::testing {
 namespace {
