@@ -55,6 +55,9 @@ struct Jvar {
         memory_card_cards_img;
     OptText arr_go_option;
     OptText qrscanner;
+    // What is typed into the card list's search: kept while the member looks at a card
+    // found and comes back; the memory-card menu drops it.
+    OptText memory_card_search;
 };
 
 extern Jvar jvar;
