@@ -93,6 +93,9 @@ struct AddedColumn {
 };
 constexpr AddedColumn kAddedColumns[] = {
     {"memory_card", "last_used", "INTEGER NOT NULL DEFAULT 0"},
+    // The symbology the scanner read the card's number in ("ean13", "qr", ...); empty or
+    // NULL: Code 39, the barcode cards were drawn in before.
+    {"memory_card", "barcode_format", "TEXT"},
 };
 
 bool isUnusableFile(int rc) {
@@ -281,9 +284,15 @@ std::optional<std::int64_t> Db::SET_DATA2(const MemoryCardValues& c) {
     std::optional<std::int64_t> id;
     bool saved = inTransaction([&] {
         Statement s(db_,
-                    "INSERT INTO memory_card (cardname, name, description, cardimage, cdate, barcode) "
-                    "VALUES (?, ?, ?, ?, ?, ?)");
-        s.bind(c.cardname).bind(c.name).bind(c.description).bind(c.cardimage).bind(c.cdate).bind(c.barcode);
+                    "INSERT INTO memory_card (cardname, name, description, cardimage, cdate, barcode, "
+                    "barcode_format) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        s.bind(c.cardname)
+            .bind(c.name)
+            .bind(c.description)
+            .bind(c.cardimage)
+            .bind(c.cdate)
+            .bind(c.barcode)
+            .bind(c.barcode_format);
         if (!s.run()) return false;
         id = sqlite3_last_insert_rowid(db_);
         return true;
@@ -306,13 +315,14 @@ bool Db::UPDATE_DATA2(std::int64_t id, const MemoryCardValues& c) {
     return inTransaction([&] {
         Statement s(db_,
                     "UPDATE memory_card SET cardname = ?, name = ?, description = ?, cardimage = ?, "
-                    "cdate = ?, barcode = ? WHERE id = ?");
+                    "cdate = ?, barcode = ?, barcode_format = ? WHERE id = ?");
         s.bind(c.cardname)
             .bind(c.name)
             .bind(c.description)
             .bind(c.cardimage)
             .bind(c.cdate)
             .bind(c.barcode)
+            .bind(c.barcode_format)
             .bind(id);
         return s.run() && sqlite3_changes(db_) == 1;
     });
@@ -337,7 +347,8 @@ std::vector<MemoryCardRow> Db::SHOW_DATA2() {
     std::vector<MemoryCardRow> rows;
     Statement s(
         db_,
-        "SELECT id, cardname, name, description, cardimage, cdate, barcode, last_used FROM memory_card "
+        "SELECT id, cardname, name, description, cardimage, cdate, barcode, last_used, barcode_format "
+        "FROM memory_card "
         "ORDER BY id ASC");
     while (s.step() == SQLITE_ROW) {
         MemoryCardRow r;
@@ -349,6 +360,7 @@ std::vector<MemoryCardRow> Db::SHOW_DATA2() {
         r.cdate = s.text(5);
         r.barcode = s.text(6);
         r.last_used = s.integer(7);
+        r.barcode_format = s.text(8);
         rows.push_back(std::move(r));
     }
     return rows;

@@ -31,11 +31,14 @@ struct MemoryCardRow {
     // The place of the card's last opening in this phone's order of openings (0: never
     // opened); the list's "recently used first" order.
     std::int64_t last_used = 0;
+    // The symbology of `barcode` as the scanner read it; absent or empty: Code 39.
+    std::optional<std::string> barcode_format;
 };
 
-// The six values of a memory card, as the card form fills them.
+// The values of a memory card, as the card form fills them.
 struct MemoryCardValues {
     std::optional<std::string> cardname, name, description, cardimage, cdate, barcode;
+    std::optional<std::string> barcode_format;  // the symbology the number was scanned in
 };
 
 class Db {

@@ -82,7 +82,7 @@ ShownSymbol addWrittenCode(eng::Group& parent, std::string_view format, const st
     ShownSymbol shown;
     if (text.empty()) return shown;
     // The line of digits under the code, and a gap between them.
-    const double digitsLine = digitsSize * 1.2;
+    const double digitsLine = digitsSize > 0 ? digitsSize * 1.2 : 0;
     const double codeHeight = height - digitsLine;
     auto symbol = codeHeight > 0 ? eng::writtenSymbol(format, text) : std::nullopt;
     if (symbol) {
@@ -92,6 +92,7 @@ ShownSymbol addWrittenCode(eng::Group& parent, std::string_view format, const st
             const double top = cy - height / 2;
             shown.code = addSymbol(parent, std::move(*symbol), cx, top + across / 2, codeWidth, across);
             shown.code->setName("code:" + std::string(format.empty() ? "code39" : format));
+            if (digitsSize <= 0) return shown;
             shown.digits = parent.add<eng::Text>(text, myapp.mainFontBold, digitsSize);
             shown.digits->setColor(eng::colors::black);
             shown.digits->setAlign(eng::TextAlign::Center);
@@ -101,6 +102,19 @@ ShownSymbol addWrittenCode(eng::Group& parent, std::string_view format, const st
     }
     shown.plain = addPlainNumber(parent, text, cx, cy, width, plainSize);
     return shown;
+}
+
+bool isCode39(std::string_view format) { return format.empty() || format == "code39"; }
+
+ShownNumber addCardNumber(eng::Group& parent, std::string_view format, const std::string& number, double cx,
+                          double cy, double length, double across, double plainSize, double digitsSize) {
+    if (isCode39(format)) {
+        const ShownCode shown = addCode39(parent, number, cx, cy, length, across, plainSize);
+        return {shown.bars, shown.plain};
+    }
+    const ShownSymbol shown =
+        addWrittenCode(parent, format, number, cx, cy, length, across, plainSize, digitsSize);
+    return {shown.code, shown.plain};
 }
 
 }  // namespace velora::codes

@@ -37,6 +37,7 @@ struct ClearTypedOnce {
 // view keep the pending card.
 void startNewCard() {
     jvar.qrscanner.reset();
+    jvar.qrscanner_format.reset();
     jvar.card_add_datetime_text.reset();
     jvar.card_add_card_name_text.reset();
     jvar.card_add_name_text.reset();

@@ -118,6 +118,7 @@ private:
         jvar.memory_card_card_name = card.card_name;
         jvar.memory_card_name = card.name;
         jvar.memory_card_number = card.barcode;
+        jvar.memory_card_format = card.barcode_format;
         jvar.arr_go_option = "memory_card";
         arranger().gotoPage("memory_card_detail");
     }

@@ -39,16 +39,21 @@ protected:
         app().alert("Error: " + error.code, error.message, {"OK"});
     }
 
-    void preparePreview() override { jvar.memory_card_number = jvar.qrscanner.value_or(""); }
+    void preparePreview() override {
+        jvar.memory_card_number = jvar.qrscanner.value_or("");
+        jvar.memory_card_format = jvar.qrscanner ? jvar.qrscanner_format : std::nullopt;
+    }
 
     void save() override {
-        const MemoryCardValues card = addedCard(typed(), jvar.memory_card_cards_img, jvar.qrscanner);
+        MemoryCardValues card = addedCard(typed(), jvar.memory_card_cards_img, jvar.qrscanner);
+        if (jvar.qrscanner) card.barcode_format = jvar.qrscanner_format;
         if (!db().SET_DATA2(card)) {
             saveFailed();
             return;
         }
         jvar.memory_card_cards_img = card.cardimage;
         jvar.qrscanner.reset();
+        jvar.qrscanner_format.reset();
         app().alert("Complete", "บันทึกเรียบร้อยแล้ว", {"OK"});
         arranger().gotoPage("memory_card");
     }

@@ -57,9 +57,11 @@ void drawCardRow(eng::Group& row, const MemoryCardRow& card) {
         text->fitLines(kTextWidth, 1);
     }
 
-    const auto code = codes::addCode39(row, number, (kCodeLeft + kCodeRight) / 2, kCodeTop + kCodeAcross / 2,
-                                       kCodeRight - kCodeLeft, kCodeAcross, kPlainSize);
-    if (code.bars) code.bars->setName("cardBars");
+    // The number line above says the digits; the row's code has none under it.
+    const auto code =
+        codes::addCardNumber(row, card.barcode_format.value_or(""), number, (kCodeLeft + kCodeRight) / 2,
+                             kCodeTop + kCodeAcross / 2, kCodeRight - kCodeLeft, kCodeAcross, kPlainSize, 0);
+    if (code.code) code.code->setName("cardBars");
     if (code.plain) {
         code.plain->setName("cardNumberText");
         code.plain->setY(kRowHeight - 65 / 2.0);

@@ -178,9 +178,10 @@ void Automation::defineWaits() {
 }
 
 void Automation::defineDevice() {
-    runner_.define("scan", 1, 1, "scan TEXT", [this](const Command& c) {
+    runner_.define("scan", 1, 2, "scan TEXT [FORMAT]", [this](const Command& c) {
         auto* s = scanner();
-        if (!s || !s->answer(c.args[0])) return Outcome::fail("the scanner is not open");
+        if (!s || !s->answer(c.args[0], c.args.size() > 1 ? c.args[1] : std::string()))
+            return Outcome::fail("the scanner is not open");
         return Outcome::done();
     });
     runner_.define("scancancel", 0, 0, "scancancel", [this](const Command&) {
