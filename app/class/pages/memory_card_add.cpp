@@ -22,7 +22,9 @@ public:
                              .pictureButton = "เปลี่ยนรูปการ์ด",
                              .scanButton = "แสกนรหัสจากการ์ด",
                              .self = "memory_card_add",
-                             .symbologies = {"ean8", "ean13"},
+                             // The EANs first, then every other code a kept card
+                             // can be drawn in again (a shop's Code 128 or QR card).
+                             .symbologies = {"ean8", "ean13", "upca", "code128", "code39", "qr"},
                              .backBar = true}) {}
 
 protected:

@@ -93,6 +93,8 @@ eng::ScannedCode readWithZbar(const GreyPicture& picture, const std::string& kin
     zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
     for (const auto& k : kZbarKinds)
         if (kind == k.name) zbar_image_scanner_set_config(scanner, k.type, ZBAR_CFG_ENABLE, 1);
+    // zbar reads a UPC-A through its EAN-13 decoder, and reports it as UPC-A.
+    if (kind == "upca") zbar_image_scanner_set_config(scanner, ZBAR_EAN13, ZBAR_CFG_ENABLE, 1);
     zbar_image_t* image = zbar_image_create();
     zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
     zbar_image_set_size(image, static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height));
