@@ -1,8 +1,9 @@
 // Pictures for the renderer: PNG and JPEG files decoded into Cairo image surfaces, the
 // "@2x"/"@3x"/"@4x" variant chosen for the device, decoded once and shared (keyed by file
 // and modification time) while anyone draws from it; the most recently used stay decoded
-// within a byte budget, and picture sizes are remembered without keeping the pixels.
-// A missing or broken file gives no picture and one console line.
+// within a byte budget. A picture's size is read from its file's header, without decoding
+// it. Pictures a scene is about to show can be decoded ahead on a helper thread and held
+// until it has been drawn. A missing or broken file gives no picture and one console line.
 #pragma once
 
 #include <cairo.h>
@@ -17,11 +18,17 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/basedir.h"
 #include "engine/geometry.h"
 
 namespace eng {
+
+namespace render_detail {
+class PictureDecoder;
+}
 
 // A decoded picture (owns its surface; ARGB32, or RGB24 for an opaque JPEG).
 class Picture {
@@ -39,6 +46,11 @@ public:
     void setDensity(int density) { density_ = density; }
     // The size it stands for on the canvas.
     Size naturalSize() const { return {double(width_) / density_, double(height_) / density_}; }
+    // No pixel lets anything under it show (RGB24): drawing it copies, without blending.
+    bool opaque() const { return cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24; }
+    // An ARGB32 picture whose every pixel is opaque becomes RGB24 (the same pixels, not a
+    // copy of them). Decoded pictures go through this.
+    void dropUnusedAlpha();
 
 private:
     cairo_surface_t* surface_;
@@ -50,6 +62,9 @@ private:
 // Decodes a PNG or JPEG file (told apart by its first bytes, not its name). Null with a
 // reason in *error when the file is missing, unreadable or not a picture.
 std::shared_ptr<Picture> decodePictureFile(const std::filesystem::path& file, std::string* error = nullptr);
+// The pixel size a PNG or JPEG file's header gives, without decoding it; nullopt when the
+// file is not one or its header cannot be read.
+std::optional<std::pair<int, int>> readPictureHeaderSize(const std::filesystem::path& file);
 // Writes an RGB24/ARGB32 surface as a baseline JPEG (quality 0..100).
 bool writeJpeg(cairo_surface_t* surface, const std::filesystem::path& file, int quality = 90);
 
@@ -71,6 +86,9 @@ std::string variantName(std::string_view name, int factor);
 class ImageCache {
 public:
     explicit ImageCache(PathResolver resolver = {});
+    ~ImageCache();
+    ImageCache(const ImageCache&) = delete;
+    ImageCache& operator=(const ImageCache&) = delete;
 
     void setResolver(PathResolver resolver) { resolver_ = std::move(resolver); }
     void setDeviceScale(double scale) { factor_ = variantFactorFor(scale); }
@@ -82,6 +100,16 @@ public:
     std::shared_ptr<Picture> load(std::string_view name, BaseDir dir);
     // The picture's size on the canvas, if it can be loaded (decoded once, then known).
     std::optional<Size> naturalSize(std::string_view name, BaseDir dir);
+
+    // Decoding ahead: prepare() hands a picture to the helper thread unless it is decoded
+    // already, and holds it once decoded; true when it is ready now (or there is nothing to
+    // wait for: no such file, or decoding ahead is off, the default). The pictures stay held
+    // until releasePrepared(), whatever the budget below.
+    void setDecodeAhead(bool on);
+    bool decodeAhead() const { return decodeAhead_; }
+    bool prepare(std::string_view name, BaseDir dir);
+    void releasePrepared();
+    std::size_t preparedCount() const { return prepared_.size(); }
 
     // Bytes of decoded pictures kept for reuse when no one holds them (default 4 MiB).
     void setRetainedBytes(std::size_t bytes);
@@ -108,7 +136,19 @@ private:
         std::shared_ptr<Picture> picture;
         std::optional<Size> size;
     };
+    // A file of the best variant that exists, as it is on disk now.
+    struct Located {
+        std::filesystem::path path;
+        int factor = 1;
+        std::filesystem::file_time_type mtime;
+        std::uintmax_t bytes = 0;
+    };
     Found find(std::string_view name, BaseDir dir, Want want);
+    std::optional<Located> locate(const std::filesystem::path& plain, std::string_view name, BaseDir dir,
+                                  int factor) const;
+    Entry& remember(const Located& file, const std::shared_ptr<Picture>& picture);
+    // Takes the pictures the helper thread has finished.
+    void collectDecoded();
     void retain(Entry& entry, std::shared_ptr<Picture> picture);
     void forgetRetained(Entry& entry);
     void trimRetained();
@@ -121,6 +161,10 @@ private:
     std::size_t retainedBytes_ = 0;
     std::set<std::string> reported_;  // problems already written to the console
     std::uint64_t decodes_ = 0;
+    bool decodeAhead_ = false;
+    std::unique_ptr<render_detail::PictureDecoder> decoder_;
+    std::map<std::filesystem::path, Located> asked_;  // handed to the helper, not yet taken
+    std::vector<std::shared_ptr<Picture>> prepared_;
 };
 
 }  // namespace eng

@@ -102,6 +102,9 @@ public:
     std::size_t keptLayerBytes() const;
 
     ImageCache& images() { return images_; }
+    // Hands the pictures a view shows to the image cache to decode ahead (see
+    // ImageCache::prepare); true when they are all decoded now.
+    bool preparePictures(const Group& view);
     TextEngine& text() { return text_; }
     const RenderStats& stats() const { return stats_; }
 
@@ -121,9 +124,12 @@ private:
     void drawText(Node& node, double alpha, Frame& frame);
     void drawImage(Node& node, double alpha, Frame& frame);
     void drawField(Node& node, double alpha, Frame& frame);
+    void paintEnlargedFaded(cairo_surface_t* picture, const Matrix& m, const Rect& box, int pw, int ph,
+                            PixelRect target, double alpha, Frame& frame);
     Size measureText(Node& node);
     Size measureField(Node& node);
     void installHooks();
+    std::vector<PixelRect> renderChanges();
     void trimKept();
     std::size_t screenBytes() const { return static_cast<std::size_t>(width_) * height_ * 4; }
 
@@ -132,11 +138,13 @@ private:
     TextEngine text_;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
+    cairo_surface_t* strip_ = nullptr;  // rows of a faded picture being resampled
     int width_ = 0;
     int height_ = 0;
     int outputWidth_ = 0;
     int outputHeight_ = 0;
     bool fullPending_ = true;
+    bool releasePrepared_ = false;  // after the next frame
     Color background_ = colors::black;
     RenderStats stats_;
     std::optional<std::size_t> pictureBudget_;

@@ -1,6 +1,7 @@
 // Picture decoding (PNG through Cairo, JPEG through libjpeg) and the shared picture cache.
 #include "engine/image_cache.h"
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <jpeglib.h>
 
 #include "engine/console.h"
+#include "picture_decoder.h"
 
 #ifndef VELORA_DEFAULT_RESOURCE_DIR
 #define VELORA_DEFAULT_RESOURCE_DIR "resources"
@@ -27,6 +29,32 @@ Picture::Picture(cairo_surface_t* surface)
       height_(cairo_image_surface_get_height(surface)) {}
 
 Picture::~Picture() { cairo_surface_destroy(surface_); }
+
+void Picture::dropUnusedAlpha() {
+    if (cairo_image_surface_get_format(surface_) != CAIRO_FORMAT_ARGB32) return;
+    cairo_surface_flush(surface_);
+    unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    if (!data) return;
+    for (int y = 0; y < height_; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width_; ++x)
+            if ((row[x] >> 24) != 0xffu) return;
+    }
+    // The same memory seen as RGB24; the new surface keeps the old one (its owner) alive.
+    cairo_surface_t* opaque =
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, width_, height_, stride);
+    static cairo_user_data_key_t owner;
+    if (cairo_surface_status(opaque) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(opaque, &owner, surface_, [](void* old) {
+            cairo_surface_destroy(static_cast<cairo_surface_t*>(old));
+        }) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(opaque);
+        return;
+    }
+    surface_ = opaque;
+}
 
 namespace {
 
@@ -162,6 +190,51 @@ std::shared_ptr<Picture> decodePictureFile(const fs::path& file, std::string* er
     return std::make_shared<Picture>(surface);
 }
 
+std::optional<std::pair<int, int>> readPictureHeaderSize(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    unsigned char head[24];
+    if (!in.read(reinterpret_cast<char*>(head), 4)) return std::nullopt;
+    auto big16 = [](const unsigned char* p) { return (p[0] << 8) | p[1]; };
+    auto big32 = [](const unsigned char* p) {
+        return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+    };
+    static const unsigned char kPng[] = {0x89, 'P', 'N', 'G'};
+    if (std::memcmp(head, kPng, 4) == 0) {
+        // The signature, then the IHDR chunk: its length, its name, width and height.
+        if (!in.read(reinterpret_cast<char*>(head + 4), 20) || std::memcmp(head + 12, "IHDR", 4) != 0)
+            return std::nullopt;
+        const std::uint32_t w = big32(head + 16), h = big32(head + 20);
+        if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return std::nullopt;
+        return std::make_pair(static_cast<int>(w), static_cast<int>(h));
+    }
+    if (!(head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff)) return std::nullopt;
+    // Segments up to the first frame header (SOF0..SOF15, not DHT, JPG or DAC).
+    in.seekg(2);
+    for (int segments = 0; segments < 1000; ++segments) {
+        int c = in.get();
+        if (c != 0xff) return std::nullopt;
+        while (c == 0xff) c = in.get();
+        if (c == EOF) return std::nullopt;
+        if (c == 0x01 || (c >= 0xd0 && c <= 0xd7)) continue;  // markers without a length
+        if (c == 0xd9 || c == 0xda) return std::nullopt;      // the end, or scan data first
+        unsigned char length[2];
+        if (!in.read(reinterpret_cast<char*>(length), 2)) return std::nullopt;
+        const int size = big16(length);
+        if (size < 2) return std::nullopt;
+        if (c >= 0xc0 && c <= 0xcf && c != 0xc4 && c != 0xc8 && c != 0xcc) {
+            unsigned char frame[5];
+            if (size < 7 || !in.read(reinterpret_cast<char*>(frame), 5)) return std::nullopt;
+            const int h = big16(frame + 1), w = big16(frame + 3);
+            if (w == 0 || h == 0) return std::nullopt;
+            return std::make_pair(w, h);
+        }
+        in.seekg(size - 2, std::ios::cur);
+        if (!in) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 bool writeJpeg(cairo_surface_t* surface, const fs::path& file, int quality) {
     if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return false;
     cairo_surface_flush(surface);
@@ -239,6 +312,8 @@ std::string variantName(std::string_view name, int factor) {
 ImageCache::ImageCache(PathResolver resolver)
     : resolver_(resolver ? std::move(resolver) : directoryResolver(defaultResourceDir())) {}
 
+ImageCache::~ImageCache() = default;
+
 namespace {
 std::size_t pictureBytes(const Picture& picture) {
     return static_cast<std::size_t>(cairo_image_surface_get_stride(picture.surface())) *
@@ -254,6 +329,32 @@ std::optional<Size> ImageCache::naturalSize(std::string_view name, BaseDir dir) 
     return find(name, dir, Want::Size).size;
 }
 
+std::optional<ImageCache::Located> ImageCache::locate(const fs::path& plain, std::string_view name,
+                                                      BaseDir dir, int factor) const {
+    std::optional<fs::path> path = factor == 1 ? plain : resolver_(variantName(name, factor), dir);
+    if (!path) return std::nullopt;
+    std::error_code ec;
+    auto status = fs::status(*path, ec);
+    if (ec || !fs::is_regular_file(status)) return std::nullopt;
+    auto mtime = fs::last_write_time(*path, ec);
+    if (ec) return std::nullopt;
+    auto bytes = fs::file_size(*path, ec);
+    if (ec) return std::nullopt;
+    return Located{*path, factor, mtime, bytes};
+}
+
+ImageCache::Entry& ImageCache::remember(const Located& file, const std::shared_ptr<Picture>& picture) {
+    picture->setDensity(file.factor);
+    Entry& entry = entries_[file.path];
+    forgetRetained(entry);
+    entry.mtime = file.mtime;
+    entry.bytes = file.bytes;
+    entry.natural = picture->naturalSize();
+    entry.picture = picture;
+    retain(entry, picture);
+    return entry;
+}
+
 ImageCache::Found ImageCache::find(std::string_view name, BaseDir dir, Want want) {
     auto problem = [&](const std::string& what) {
         std::string line = "Image " + what;
@@ -262,18 +363,15 @@ ImageCache::Found ImageCache::find(std::string_view name, BaseDir dir, Want want
     };
     std::optional<fs::path> plain = resolver_(name, dir);
     if (!plain) return problem("name refused: " + std::string(name));
+    collectDecoded();
 
     for (int factor = factor_; factor >= 1; --factor) {
-        std::optional<fs::path> path = factor == 1 ? plain : resolver_(variantName(name, factor), dir);
-        if (!path) continue;
-        std::error_code ec;
-        auto status = fs::status(*path, ec);
-        if (ec || !fs::is_regular_file(status)) continue;
-        auto mtime = fs::last_write_time(*path, ec);
-        auto bytes = fs::file_size(*path, ec);
-        if (ec) continue;
-        auto it = entries_.find(*path);
-        if (it != entries_.end() && it->second.mtime == mtime && it->second.bytes == bytes) {
+        std::optional<Located> file = locate(*plain, name, dir, factor);
+        if (!file) continue;
+        auto it = entries_.find(file->path);
+        const bool current =
+            it != entries_.end() && it->second.mtime == file->mtime && it->second.bytes == file->bytes;
+        if (current) {
             Entry& known = it->second;
             if (want == Want::Size) return Found{nullptr, known.natural};
             if (auto alive = known.picture.lock()) {
@@ -281,8 +379,24 @@ ImageCache::Found ImageCache::find(std::string_view name, BaseDir dir, Want want
                 return Found{alive, known.natural};
             }
         }
+        if (want == Want::Size) {
+            // The size is in the header: laying a page out decodes nothing.
+            if (auto pixels = readPictureHeaderSize(file->path)) {
+                Entry& entry = entries_[file->path];
+                if (!current) {
+                    forgetRetained(entry);
+                    entry.picture.reset();
+                    entry.mtime = file->mtime;
+                    entry.bytes = file->bytes;
+                }
+                entry.natural = {double(pixels->first) / factor, double(pixels->second) / factor};
+                return Found{nullptr, entry.natural};
+            }
+            // No header to read: decoding it says what is wrong.
+        }
         std::string error;
-        auto picture = decodePictureFile(*path, &error);
+        auto picture = decodePictureFile(file->path, &error);
+        if (picture) picture->dropUnusedAlpha();
         ++decodes_;
         if (!picture) {
             // A broken variant gives way to the next one down.
@@ -290,23 +404,62 @@ ImageCache::Found ImageCache::find(std::string_view name, BaseDir dir, Want want
                 forgetRetained(it->second);
                 entries_.erase(it);
             }
-            problem("unreadable: " + path->string() + " (" + error + ")");
+            problem("unreadable: " + file->path.string() + " (" + error + ")");
             continue;
         }
-        picture->setDensity(factor);
-        Entry& entry = entries_[*path];
-        forgetRetained(entry);
-        entry.mtime = mtime;
-        entry.bytes = bytes;
-        entry.natural = picture->naturalSize();
-        entry.picture = picture;
-        retain(entry, picture);
+        Entry& entry = remember(*file, picture);
         return Found{picture, entry.natural};
     }
     std::error_code ec;
     if (fs::exists(*plain, ec)) return Found{};  // there, but broken: already reported
     return problem("not found: " + plain->string());
 }
+
+void ImageCache::setDecodeAhead(bool on) {
+    decodeAhead_ = on;
+    if (on && !decoder_) decoder_ = std::make_unique<render_detail::PictureDecoder>();
+    if (!on) releasePrepared();
+}
+
+bool ImageCache::prepare(std::string_view name, BaseDir dir) {
+    if (!decodeAhead_) return true;
+    collectDecoded();
+    std::optional<fs::path> plain = resolver_(name, dir);
+    if (!plain) return true;
+    for (int factor = factor_; factor >= 1; --factor) {
+        std::optional<Located> file = locate(*plain, name, dir, factor);
+        if (!file) continue;
+        auto it = entries_.find(file->path);
+        if (it != entries_.end() && it->second.mtime == file->mtime && it->second.bytes == file->bytes)
+            if (auto alive = it->second.picture.lock()) {
+                if (std::find(prepared_.begin(), prepared_.end(), alive) == prepared_.end())
+                    prepared_.push_back(std::move(alive));
+                return true;
+            }
+        if (asked_.count(file->path)) return false;  // on its way
+        asked_[file->path] = *file;
+        decoder_->request(file->path);
+        return false;
+    }
+    return true;  // no file: nothing to wait for (drawing it says so)
+}
+
+void ImageCache::collectDecoded() {
+    if (!decoder_ || asked_.empty()) return;
+    for (auto& done : decoder_->takeDone()) {
+        auto asked = asked_.find(done.path);
+        if (asked == asked_.end()) continue;  // forgotten meanwhile (clear)
+        const Located file = asked->second;
+        asked_.erase(asked);
+        ++decodes_;
+        // A file that does not decode is decoded again where it is drawn, which reports it.
+        if (!done.picture) continue;
+        remember(file, done.picture);
+        prepared_.push_back(std::move(done.picture));
+    }
+}
+
+void ImageCache::releasePrepared() { prepared_.clear(); }
 
 void ImageCache::retain(Entry& entry, std::shared_ptr<Picture> picture) {
     if (entry.retained) {
@@ -344,6 +497,8 @@ void ImageCache::setRetainedBytes(std::size_t bytes) {
 }
 
 void ImageCache::clear() {
+    prepared_.clear();
+    asked_.clear();
     entries_.clear();
     retained_.clear();
     retainedBytes_ = 0;
