@@ -82,8 +82,29 @@ bool setCount(std::size_t& target, std::string_view key, std::string_view value,
     return true;
 }
 
+// 16384 x 16384 at most: past it one picture alone would take a gigabyte.
+constexpr std::uint64_t kMostPicturePixels = 16384ull * 16384ull;
+
+bool setPicturePixels(std::uint64_t& target, std::string_view value, const std::string& where) {
+    std::uint64_t n = 0;
+    bool whole = !value.empty() && value.size() <= 10;
+    for (char ch : value) {
+        if (ch < '0' || ch > '9') whole = false;
+        if (whole) n = n * 10 + static_cast<std::uint64_t>(ch - '0');
+    }
+    if (!whole || n < 1 || n > kMostPicturePixels) {
+        eng::console::print("Config " + where + ": picture_max_pixels = \"" + std::string(value) +
+                            "\" is not a whole number from 1 to " + std::to_string(kMostPicturePixels) +
+                            "; keeping " + std::to_string(target));
+        return false;
+    }
+    target = n;
+    return true;
+}
+
 bool setValue(Config& c, std::string_view key, std::string_view value, const std::string& where) {
     if (std::size_t* count = countSlot(c, key)) return setCount(*count, key, value, where);
+    if (key == "picture_max_pixels") return setPicturePixels(c.picture_max_pixels, value, where);
     std::string* target = slot(c, key);
     if (!target) {
         eng::console::print("Config " + where + ": unknown key \"" + std::string(key) + "\" ignored");

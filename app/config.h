@@ -1,11 +1,12 @@
 // The app's configuration: the addresses of the web service, the store web server and the
-// QR-code image service, the push-service identifiers, the app's store pages and how many
-// connections the app opens at once. Read from a
+// QR-code image service, the push-service identifiers, the app's store pages, how many
+// connections the app opens at once and the largest picture it decodes. Read from a
 // `key = value` file (`--config`), then the environment overrides the three addresses.
 // Every problem is reported on the console and the built-in value is kept.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -25,6 +26,8 @@ struct Config {
     // Requests and downloads on the network at once, in all and to one host; the rest wait.
     std::size_t http_connections = 16;
     std::size_t http_connections_per_host = 6;
+    // Pictures of more pixels are refused unread (a small file can unpack to gigabytes).
+    std::uint64_t picture_max_pixels = 4096ull * 4096ull;
 
     // The web-service endpoint: service_url + "/api/webservice.php".
     std::string serviceEndpoint() const;

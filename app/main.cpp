@@ -8,6 +8,7 @@
 #include "engine/http.h"
 #include "engine/loop.h"
 #include "engine/native.h"
+#include "engine/picture_decode.h"
 #include "engine/push.h"
 #include "engine/shared_downloads.h"
 #include "engine/stage.h"
@@ -87,6 +88,8 @@ void MemberApp::start() {
 
     // The configured connection limits, before the first request goes out.
     runtime_.http->limitConnections({config_.http_connections, config_.http_connections_per_host});
+    // The configured bound on pictures, before the first one is decoded.
+    if (runtime_.pictureLimits) runtime_.pictureLimits->maxPixels = config_.picture_max_pixels;
     api_ = std::make_unique<Api>(
         *runtime_.http, config_.serviceEndpoint(),
         Api::Hooks{

@@ -67,6 +67,7 @@ public:
     void gotoScene(const std::string& name, eng::SceneEffect effect, long long timeMs);
 
     // Native pieces every screen uses. Button indexes passed to the listener count from 1.
+    // Once a call has failed at the network level (the offline scene), alerts are not shown.
     void alert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
                std::function<void(int button)> listener = {});
     void hideActivityIndicator();

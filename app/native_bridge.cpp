@@ -6,7 +6,10 @@ namespace velora {
 
 void MemberApp::alert(const std::string& title, const std::string& message,
                       const std::vector<std::string>& buttons, std::function<void(int)> listener) {
-    if (!runtime_.native) return;
+    // After a network failure the offline scene is the whole answer: an alert a callback
+    // would add over it ("number not registered", "wrong data") tells the member something
+    // untrue about a request that never got its reply.
+    if (!runtime_.native || wentOffline_) return;
     runtime_.native->showAlert(title, message, buttons, std::move(listener), guard());
 }
 

@@ -90,24 +90,39 @@ json memberInfo(OperationContext& ctx) {
     return reply;
 }
 
-void storePassword(Connection& conn, const std::string& memberId, std::string_view password) {
-    PasswordHash h = hashPassword(password);
+void storePassword(Connection& conn, const std::string& memberId, const PasswordHash& h) {
     auto& st =
         conn.prepare("UPDATE members SET pwd_salt = ?1, pwd_hash = ?2, pwd_iterations = ?3 WHERE id = ?4");
     st.bind(1, h.saltHex).bind(2, h.hashHex).bind(3, h.iterations).bind(4, memberId);
     st.step();
 }
 
+bool sameHash(const PasswordHash& a, const PasswordHash& b) {
+    return a.saltHex == b.saltHex && a.hashHex == b.hashHex && a.iterations == b.iterations;
+}
+
 json changePwd(OperationContext& ctx) {
     if (tooLong(ctx, {"oldpwd", "newpwd1", "newpwd2"})) return failRecord("password too long");
+    const std::string& old = ctx.text("oldpwd");
+    // The slow hashing is done before the write lock is taken, so one change does not hold
+    // up every other writer of the store.
     auto found = findLogin(ctx.conn, "id", ctx.text("memberid"));
     if (!found) return failRecord("unknown member");
-    if (!verifyPassword(ctx.text("oldpwd"), found->hash)) return failRecord("wrong password");
+    if (!verifyPassword(old, found->hash)) return failRecord("wrong password");
     const std::string& fresh = ctx.text("newpwd1");
     if (fresh != ctx.text("newpwd2")) return failRecord("new passwords differ");
     if (fresh.empty()) return failRecord("new password is empty");
+    const PasswordHash replacement = hashPassword(fresh);
+
     WriteTransaction tx(ctx.pool, ctx.conn);
-    storePassword(ctx.conn, found->id, fresh);
+    // The old password must still be the member's when the new one replaces it: a change
+    // that landed since the check above (a double tap, a second phone) makes this one fail,
+    // so exactly one of racing changes succeeds and its password is the one that holds.
+    auto current = findLogin(ctx.conn, "id", found->id);
+    if (!current) return failRecord("unknown member");
+    if (!sameHash(current->hash, found->hash) && !verifyPassword(old, current->hash))
+        return failRecord("wrong password");
+    storePassword(ctx.conn, found->id, replacement);
     cancelPasswordReset(ctx.conn, found->id);
     tx.commit();
     return successRecord();

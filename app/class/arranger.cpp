@@ -3,15 +3,8 @@
 #include <algorithm>
 
 #include "class/myapp.h"
-#include "class/pages/coupon_pages.h"
-#include "class/pages/memory_card_pages.h"
-#include "class/pages/merchant_pages.h"
 #include "class/pages/motion.h"
 #include "class/pages/page_table.h"
-#include "class/pages/pages.h"
-#include "class/pages/profile_pages.h"
-#include "class/pages/shop_pages.h"
-#include "class/pages/stamp_pages.h"
 #include "engine/console.h"
 #include "engine/heap.h"
 #include "engine/loop.h"
@@ -36,21 +29,6 @@ Arranger::Arranger(MemberApp& app) : app_(app), runtime_(app.runtime()), context
 Arranger::~Arranger() {
     lifetime_.end();
     if (page_) page_->end();
-}
-
-PageFactory Arranger::factoryFor(std::string_view pageId) {
-    if (pageId == "dashboard") return pages::newHome;
-    if (pageId == "promotion_diary") return pages::newPromotionDiary;
-    if (pageId == "a_vouchers") return pages::newAVouchers;
-    if (auto stampPage = pages::stampPageFactory(pageId)) return stampPage;
-    if (auto couponPage = pages::couponPageFactory(pageId)) return couponPage;
-    if (auto cardPage = pages::memoryCardPageFactory(pageId)) return cardPage;
-    if (auto merchantPage = pages::merchantPageFactory(pageId)) return merchantPage;
-    if (auto profilePage = pages::profilePageFactory(pageId)) return profilePage;
-    if (auto shopPage = pages::shopPageFactory(pageId)) return shopPage;
-    std::string id(pageId);
-    return
-        [id](PageContext& context) { return pages::newPlaceholder(context, context.arranger.titleOf(id)); };
 }
 
 void Arranger::overrideFactory(std::string pageId, PageFactory factory) {
@@ -151,7 +129,7 @@ bool Arranger::gotoPage(std::string_view pageId) {
     PageFactory factory;
     for (const auto& [id, f] : overrides_)
         if (id == pageId) factory = f;
-    if (!factory) factory = factoryFor(pageId);
+    if (!factory) factory = row->make;
     page_ = factory(context_);
     std::unique_ptr<eng::Group> group = page_->create(0, topOffset_);
     if (group) {

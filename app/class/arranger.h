@@ -104,9 +104,8 @@ public:
     // The navigation-bar title of a page id (looked up when the manager was created).
     std::string titleOf(std::string_view pageId) const;
 
-    // Which object each page id builds: a page module of its own, or the shared page that
-    // shows the title of a feature still to come. Tests may swap one in.
-    static PageFactory factoryFor(std::string_view pageId);
+    // Each page id builds the page module its row of the page table names; tests may swap
+    // one in.
     void overrideFactory(std::string pageId, PageFactory factory);
 
 private:

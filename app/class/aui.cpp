@@ -3,6 +3,7 @@
 #include "class/myapp.h"
 #include "engine/console.h"
 #include "engine/stage.h"
+#include "lib/kit/palette.h"
 
 namespace velora {
 
@@ -50,7 +51,7 @@ eng::Group* Aui::newNavigationBar(eng::Group& parent, const NavBarOptions& o) {
     // The grey reaches 2 units under the page below it, so that no seam of what lies
     // under the layer shows between the two edges.
     auto* rect = group->add<eng::Rectangle>(width, barHeight + 2);
-    rect->setFill(eng::Color::gray(0.93));
+    rect->setFill(kit::kNavigationBarGrey);
     rect->setAnchor(0.5, 0);
     rect->setPosition(width / 2, centreY - barHeight / 2);
 

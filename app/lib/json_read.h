@@ -39,7 +39,9 @@ inline std::string textOr(const json& v, std::string_view key, std::string fallb
 }
 
 // A field shown as text: strings as they are, numbers in plain decimal, booleans as
-// "true"/"false"; records, lists and null are absent. For servers that send ids either way.
+// "true"/"false"; records, lists and null are absent. For servers that send ids either way:
+// a whole number keeps its exact digits whatever its size (beyond 64 bits the decoder
+// keeps them as a text).
 std::optional<std::string> asText(const json& v, std::string_view key);
 
 // A numeric field; anything but a JSON number (a text "1" included) is absent.

@@ -77,34 +77,50 @@ std::optional<double> readDecimal(std::string_view text) {
     return negative ? -value : value;
 }
 
+std::optional<std::string> memberIdFromText(std::string_view text) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++characters) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 1;
+        std::uint32_t code = lead;
+        if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07u;
+        } else if (lead >= 0xE0) {
+            length = lead <= 0xEF ? 3 : 0;
+            code = lead & 0x0Fu;
+        } else if (lead >= 0xC2) {
+            length = 2;
+            code = lead & 0x1Fu;
+        } else if (lead >= 0x80) {
+            length = 0;  // a continuation byte or an overlong lead
+        }
+        if (length == 0 || i + length > text.size()) return std::nullopt;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0u) != 0x80u) return std::nullopt;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return std::nullopt;
+        if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) return std::nullopt;  // control characters
+        i += length;
+    }
+    if (characters == 0 || characters > kMemberIdMostCharacters) return std::nullopt;
+    return std::string(text);
+}
+
 std::optional<std::string> memberIdText(const nlohmann::json& value) {
-    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    if (value.is_number_integer() && !value.is_number_unsigned()) {
-        const auto n = value.get<std::int64_t>();
-        if (n > 0) return std::to_string(n);
-        return std::nullopt;
-    }
-    if (value.is_number_unsigned()) {
-        const auto n = value.get<std::uint64_t>();
-        if (n > 0 && n <= kMax) return std::to_string(n);
-        return std::nullopt;
-    }
+    if (value.is_string()) return memberIdFromText(value.get_ref<const std::string&>());
+    if (value.is_number_unsigned()) return std::to_string(value.get<std::uint64_t>());
+    if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
     if (value.is_number_float()) {
         // From 2^53 on, a double no longer names one whole number.
         const double d = value.get<double>();
-        if (!std::isfinite(d) || d < 1 || std::trunc(d) != d || d >= 9007199254740992.0) return std::nullopt;
-        return std::to_string(static_cast<std::int64_t>(d));
-    }
-    if (value.is_string()) {
-        const auto& text = value.get_ref<const std::string&>();
-        if (text.empty()) return std::nullopt;
-        for (char c : text)
-            if (!isDigit(c)) return std::nullopt;
-        std::uint64_t n = 0;
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-        if (error != std::errc() || end != text.data() + text.size() || n == 0 || n > kMax)
+        if (!std::isfinite(d) || std::trunc(d) != d || std::fabs(d) >= 9007199254740992.0)
             return std::nullopt;
-        return text;
+        return std::to_string(static_cast<std::int64_t>(d));
     }
     return std::nullopt;
 }

@@ -16,10 +16,15 @@ namespace velora {
 // text, "1e3", "0x10", "12abc", infinities) holds none.
 std::optional<double> readDecimal(std::string_view text);
 
-// A member id: a whole number from 1 to 2^63 - 1 (what the service's 64-bit ids can
-// hold), given as a JSON integer, a JSON number with nothing after the point, or a text
-// of decimal digits only. Returned as the text the session stores; nullopt for anything
-// else (0, negative, fractions, 2^63 and beyond, "12abc", "", records).
+// A member id is a text, kept as the server wrote it or the scanner read it: 1 to 64
+// printable characters of UTF-8 (letters, digits, Thai, spaces, punctuation); an empty
+// text, a control character (C0, DEL, C1) or a text that is not UTF-8 is no member id.
+inline constexpr std::size_t kMemberIdMostCharacters = 64;
+std::optional<std::string> memberIdFromText(std::string_view text);
+// A member id from a reply: a text as above, or a JSON number that is a whole number and
+// fits (a 64-bit integer, or a double that names exactly one whole number), in plain
+// decimal; a longer whole number the decoder keeps as the text of its digits. nullopt for
+// anything else (fractions, 1e300, 2^53 and beyond as a double, records, booleans, null).
 std::optional<std::string> memberIdText(const nlohmann::json& value);
 std::optional<std::string> memberIdText(const nlohmann::json& record, std::string_view key);
 

@@ -1,6 +1,7 @@
 #include "scenes/account_form.h"
 
 #include "class/myapp.h"
+#include "lib/kit/palette.h"
 #include "lib/lib_language.h"
 #include "scenes/scene_parts.h"
 
@@ -16,12 +17,12 @@ constexpr double kButtonHeight = 35;
 eng::Button* addButton(eng::Group& parent, eng::ButtonStyle style, double cx, double cy,
                        std::function<void()> onRelease) {
     style.height = kButtonHeight;
-    style.fill = kAccountButtonFill;
-    style.fillOver = kAccountButtonFill.withAlpha(0.7);
+    style.fill = kit::kFormButton;
+    style.fillOver = kit::kFormButton.withAlpha(0.7);
     style.font = myapp.mainFont;
     style.fontSize = 20;
     style.labelColor = eng::colors::white;
-    style.labelColorOver = eng::Color::gray(0.85);
+    style.labelColorOver = kit::kLabelOverGrey;
     auto* button = parent.add<eng::Button>(style);
     button->setName("button:" + style.label);
     button->setPosition(cx, cy);
@@ -73,8 +74,8 @@ eng::Button* addAccountBackButton(eng::Group& parent, std::function<void()> onRe
     eng::ButtonStyle style;
     style.width = kWidth;
     style.cornerRadius = 17;
-    style.stroke = kAppRed;
-    style.strokeOver = kAppRed;
+    style.stroke = kit::kStoreRed;
+    style.strokeOver = kit::kStoreRed;
     style.strokeWidth = 4;
     style.label = "ย้อนกลับ";
     return addButton(parent, style, 20 + kWidth / 2, conH - 25, std::move(onRelease));

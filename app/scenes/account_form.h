@@ -9,11 +9,11 @@
 #include "engine/color.h"
 #include "engine/display.h"
 #include "engine/widget.h"
+#include "lib/kit/palette.h"
 
 namespace velora {
 
 // The fill of the account scenes' buttons.
-inline constexpr eng::Color kAccountButtonFill = eng::Color::rgb255(45, 45, 48);
 
 // A white panel with rounded corners, centred on (cx, cy).
 eng::RoundedRect* addPanel(eng::Group& parent, double width, double height, double radius, double cx,

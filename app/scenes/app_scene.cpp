@@ -5,6 +5,7 @@ namespace velora {
 void AppScene::onEvent(const eng::SceneEvent& event) {
     switch (event.type) {
         case eng::SceneEventType::WillShow:
+            endContent();
             view().clear();
             build(event.params);
             break;
@@ -15,6 +16,7 @@ void AppScene::onEvent(const eng::SceneEvent& event) {
             leaving();
             break;
         case eng::SceneEventType::DidHide:
+            content_->end();
             hidden();
             if (whenHidden_ == WhenHidden::Remove) manager().removeScene(name());
             break;

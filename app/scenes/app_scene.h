@@ -1,12 +1,14 @@
 // The base of the app's own scenes: builds its content when it is about to be shown and,
 // unless told otherwise, removes itself from the scene manager once hidden, so every visit
-// builds it anew.
+// builds it anew. What a visit's content starts (replies, alerts, timers) is bound to
+// contentGuard() and ends with the visit, as a page's ends with the page.
 #pragma once
 
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/lifetime.h"
 #include "engine/scene.h"
 
 namespace velora {
@@ -35,10 +37,17 @@ protected:
     // Runs at "destroy".
     virtual void destroyed() {}
 
+    // Dies when the scene is built again, once it is hidden, and at endContent().
+    eng::Guard contentGuard() const { return content_->guard(); }
+    // Ends what the content has started so far (an answer to a second tap still on its way
+    // must not act again); what the scene starts next gets a fresh lifetime.
+    void endContent() { content_ = std::make_unique<eng::Lifetime>(); }
+
     MemberApp& app_;
 
 private:
     WhenHidden whenHidden_;
+    std::unique_ptr<eng::Lifetime> content_ = std::make_unique<eng::Lifetime>();
 };
 
 // Factories of the scenes this module family provides.

@@ -43,7 +43,6 @@ public:
 
 protected:
     void build(const nlohmann::json&) override {
-        content_ = std::make_unique<eng::Lifetime>();
         sending_ = false;
         view().setY(0);
         lift_ =
@@ -65,8 +64,8 @@ protected:
     }
 
     void hidden() override {
-        // Nothing of this visit answers any more; registration starts afresh too.
-        content_.reset();
+        // Nothing of this visit answers any more (the base ended it); registration starts
+        // afresh too.
         lift_.reset();
         phone_ = nullptr;
         view().clear();
@@ -86,7 +85,7 @@ private:
         sending_ = true;
         app_.api().SendSMS(
             {{"idcard", ""}, {"phone", phone}}, [this](const ApiReply& reply) { smsReply(reply); },
-            content_->guard());
+            contentGuard());
     }
 
     // Only a "fail" counts as failure: a reply the call layer could not decode (it has said
@@ -100,13 +99,12 @@ private:
         }
         app_.alert(dict("forgot_password_message_title_success"),
                    dict("forgot_password_message_body_success"), {dict("ok"), dict("btn_login")},
-                   [this, alive = content_->guard()](int button) {
+                   [this, alive = contentGuard()](int button) {
                        if (alive.alive() && button == 2)
                            app_.gotoScene(scene::sclogin, eng::SceneEffect::None, 0);
                    });
     }
 
-    std::unique_ptr<eng::Lifetime> content_;
     std::unique_ptr<eng::KeyboardLift> lift_;
     eng::TextField* phone_ = nullptr;
     bool sending_ = false;

@@ -37,7 +37,6 @@ protected:
     void build(const nlohmann::json&) override {
         // Every visit starts from an empty record.
         myapp.member_regis = MemberRegis{};
-        content_ = std::make_unique<eng::Lifetime>();
         view().setY(0);
         lift_ = std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = kLift});
         lift_->setGroup(view());
@@ -72,7 +71,7 @@ private:
         std::string idcard = generateIdcard();
         app_.api().check_old_member(
             {{"idcard", idcard}}, [this, idcard](const ApiReply& reply) { checked(reply, idcard); },
-            content_->guard());
+            contentGuard());
     }
 
     void checked(const ApiReply& reply, const std::string& idcard) {
@@ -82,7 +81,7 @@ private:
             case CheckOutcome::NewUser:
                 myapp.member_regis = memberRegisFrom(*reply, outcome, idcard, phone_->text());
                 // The answer to a second tap, still on its way, must not fill the record again.
-                content_ = std::make_unique<eng::Lifetime>();
+                endContent();
                 app_.gotoScene(scene::register_signup, eng::SceneEffect::None, 0);
                 break;
             case CheckOutcome::UserPending:
@@ -106,7 +105,6 @@ private:
         });
     }
 
-    std::unique_ptr<eng::Lifetime> content_;
     std::unique_ptr<eng::KeyboardLift> lift_;
     eng::TextField* phone_ = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "class/myapp.h"
 #include "engine/keyboard_lift.h"
+#include "lib/kit/palette.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
 #include "scenes/account_form.h"
@@ -23,8 +24,6 @@ constexpr double kPanelWidth = 350, kPanelHeight = 460;
 constexpr double kPanelTop = (conH - kPanelHeight) / 2;
 constexpr double kPicture = 124;
 constexpr double kPictureLeft = 10, kPictureTop = kPanelTop + 6;
-constexpr eng::Color kHeadingBlue = eng::Color::rgb255(20, 90, 190);
-constexpr eng::Color kLabelGrey = eng::Color::rgb255(110, 110, 110);
 // The rows: a label on the left, a field on the right, from just under the picture; the
 // button that sends the form comes under them, still on the panel.
 constexpr double kFieldWidth = 190, kFieldHeight = 35;
@@ -41,7 +40,6 @@ public:
 
 protected:
     void build(const nlohmann::json&) override {
-        content_ = std::make_unique<eng::Lifetime>();
         view().setY(0);
         lift_ = std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = kLift});
         lift_->setGroup(view());
@@ -70,7 +68,7 @@ protected:
                                                   {"Confirm Password", "passwordAgain_regis"}}};
         for (int i = 0; i < kRows; ++i) {
             const double y = kFirstRowY + i * kRowStep;
-            auto* label = addText(view(), rows[i].label, myapp.mainFontBold, 16, kLabelX, y, kLabelGrey);
+            auto* label = addText(view(), rows[i].label, myapp.mainFontBold, 16, kLabelX, y, kit::kLabelGrey);
             label->setAnchor(0, 0.5);
             label->fitLines(kLabelWidth, 1);
             fields_[i] = addFormField(view(), kFieldX, y, kFieldWidth, kFieldHeight,
@@ -103,7 +101,7 @@ private:
             {"คุณคือสมาชิกใหม่", 20}, {"กรุณากรอกข้อมูลให้ครบ", 16}, {"เพื่อรับสิทธิประโยชน์", 16}};
         double y = kPictureTop + 30;
         for (const auto& [text, size] : lines) {
-            auto* line = addText(view(), text, myapp.mainFontBold, size, x, y, kHeadingBlue);
+            auto* line = addText(view(), text, myapp.mainFontBold, size, x, y, kit::kHeadingBlue);
             line->setAnchor(0, 0.5);
             line->fitLines(width, 1);
             y += size + 10;
@@ -121,7 +119,7 @@ private:
         }
         app_.api().regis_member(
             regisMemberFields(myapp.member_regis, typed), [this](const ApiReply& reply) { answered(reply); },
-            content_->guard());
+            contentGuard());
     }
 
     void answered(const ApiReply& reply) {
@@ -132,11 +130,10 @@ private:
         if (!shown->registered) return;
         // The account exists: the answer to a second tap, still on its way, would only say
         // that its username is taken now.
-        content_ = std::make_unique<eng::Lifetime>();
+        endContent();
         app_.gotoScene(scene::sclogin, eng::SceneEffect::Fade, 400);
     }
 
-    std::unique_ptr<eng::Lifetime> content_;
     std::unique_ptr<eng::KeyboardLift> lift_;
     std::array<eng::TextField*, kRows> fields_{};
 };

@@ -7,13 +7,11 @@
 #include "engine/basedir.h"
 #include "engine/color.h"
 #include "engine/display.h"
+#include "lib/kit/palette.h"
 
 namespace velora {
 
 // The app's dark red and the greys of its plain scenes.
-inline constexpr eng::Color kAppRed = eng::Color::rgb255(158, 29, 34);
-inline constexpr eng::Color kLightGrey = eng::Color::rgb255(238, 238, 238);
-inline constexpr eng::Color kDarkGrey = eng::Color::rgb255(70, 70, 70);
 
 eng::Image* addImage(eng::Group& parent, const std::string& file, double cx, double cy, double width,
                      double height, eng::BaseDir dir = eng::BaseDir::Resource);

@@ -12,6 +12,7 @@
 #include "engine/transition.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
+#include "lib/kit/palette.h"
 #include "lib/lib_language.h"
 #include "lib/server_numbers.h"
 #include "member_app.h"
@@ -33,13 +34,12 @@ public:
 
 protected:
     void build(const nlohmann::json&) override {
-        content_ = std::make_unique<eng::Lifetime>();
         view().setY(0);
         lift_ = std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = kLift});
         lift_->setGroup(view());
         // Nothing shows until the "intro" list has answered.
         app_.api().GetImageUrl(
-            {{"module", "intro"}}, [this](const ApiReply& reply) { buildContent(reply); }, content_->guard());
+            {{"module", "intro"}}, [this](const ApiReply& reply) { buildContent(reply); }, contentGuard());
     }
 
     void leaving() override { stopSlideshow(); }
@@ -93,7 +93,7 @@ private:
         if (slides_.size() > 1) {
             slideTimer_ = app_.loop().every(
                 kSlideInterval, 0, [this](int) { showSlide((current_ + 1) % slides_.size()); },
-                content_->guard());
+                contentGuard());
         }
     }
 
@@ -140,11 +140,11 @@ private:
         const auto white = eng::colors::white;
         auto* bottomBar = view().add<eng::Rectangle>(conW, 130);
         bottomBar->setPosition(conW / 2.0, conH - 65);
-        bottomBar->setFill(eng::Color::gray(0, 0.65));
+        bottomBar->setFill(kit::kLoginBar);
         takesFocusAway(bottomBar);
         auto* linkBar = view().add<eng::Rectangle>(210, 30);
         linkBar->setPosition(conW - 105, conH - 130 - 15);
-        linkBar->setFill(eng::Color::gray(0, 0.5));
+        linkBar->setFill(kit::kLoginLinkBar);
         takesFocusAway(linkBar);
 
         username_ = addField(conH - 95, "assets/login.png", dict("user"), false);
@@ -169,7 +169,7 @@ private:
 
         auto* button = view().add<eng::RoundedRect>(70, 80, 6);
         button->setPosition(conW - 47, conH - 72);
-        button->setFill(kAppRed);
+        button->setFill(kit::kStoreRed);
         button->setName("btn_login");
         auto* label = addText(view(), dict("btn_login"), myapp.mainFontBold, 18, conW - 47, conH - 72, white);
         label->setBox(66, 0);
@@ -178,7 +178,7 @@ private:
             n->addTouchListener([this, button](const eng::TouchEvent& e) { return buttonTouch(*button, e); });
 
         auto* version = addText(view(), "v." + myapp.version, myapp.mainFont, 14, conW - 4, conH - 8,
-                                eng::Color::gray(1, 0.8));
+                                kit::kLoginFaintText);
         version->setAnchor(1, 0.5);
     }
 
@@ -214,14 +214,14 @@ private:
             {{"username", username_->text()},
              {"password", password_->text()},
              {"token", db.GET_DATA("member_token")}},
-            [this](const ApiReply& reply) { loginReply(reply); }, content_->guard());
+            [this](const ApiReply& reply) { loginReply(reply); }, contentGuard());
     }
 
     void loginReply(const ApiReply& reply) {
         if (!reply) return;  // undecodable: the call layer has said so; nothing is stored
         const nlohmann::json* info = jr::record(*reply, "memberinfo");
-        // A "success" without a member id that can be one (a positive whole number of
-        // 64 bits) cannot open a session.
+        // A "success" without a member id that can be one (a text of printable characters,
+        // or a whole number) cannot open a session.
         auto id = info ? memberIdText(*info, "id") : std::nullopt;
         if (!jr::statusIs(*reply, "success") || !id) {
             app_.alert(dict("wrong_data"), dict(kLoginFailureKey), {"OK"});
@@ -249,7 +249,7 @@ private:
         }
         stopSlideshow();
         view().clear();
-        content_ = std::make_unique<eng::Lifetime>();
+        endContent();
         app_.gotoScene(scene::home, eng::SceneEffect::FromRight, 400);
     }
 
@@ -275,7 +275,6 @@ private:
             eng::console::print(std::string("member.") + name + " = " + value->value_or(""));
     }
 
-    std::unique_ptr<eng::Lifetime> content_;
     std::unique_ptr<eng::KeyboardLift> lift_;
     eng::TextField* username_ = nullptr;
     eng::TextField* password_ = nullptr;

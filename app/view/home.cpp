@@ -3,6 +3,7 @@
 // the page manager's sliding content layer. Each entry also fills the picture cache with
 // the stamp and promotion pictures the stamp pages show.
 #include "view/home.h"
+#include "lib/kit/palette.h"
 
 #include <algorithm>
 
@@ -16,6 +17,7 @@
 #include "engine/shared_downloads.h"
 #include "engine/stage.h"
 #include "engine/widget.h"
+#include "lib/code_bars.h"
 #include "lib/json_read.h"
 #include "lib/lib_language.h"
 #include "lib/lib_util.h"
@@ -33,6 +35,10 @@ namespace {
 constexpr double kHeaderWidth = 170;
 constexpr double kStatusBarHeight = 20;
 constexpr double kSideMenuTop = 280;
+// The barcode keeps this far inside the white strip, and clear of the 7 units at its right
+// that the content layer and its shadow cover in the wide position.
+constexpr double kStripMargin = 7;
+constexpr double kStripBarsAcross = 46;
 constexpr double kRowHeight = 44;
 constexpr const char* kQrFile = "userQRcode.png";
 
@@ -54,7 +60,7 @@ void HomeScene::onEvent(const eng::SceneEvent& event) {
     if (event.type == eng::SceneEventType::DidShow) {
         if (auto* native = app_.runtime().native) {
             native->setStatusBar(eng::StatusBarMode::Translucent);
-            native->setStatusBarBackdrop(kAppRed);
+            native->setStatusBarBackdrop(kit::kStoreRed);
         }
         app_.hideActivityIndicator();
     }
@@ -63,7 +69,7 @@ void HomeScene::onEvent(const eng::SceneEvent& event) {
 void HomeScene::build(const nlohmann::json&) {
     preloadStampPictures();
 
-    addBackground(view(), kAppRed);
+    addBackground(view(), kit::kStoreRed);
     arranger_ = std::make_unique<Arranger>(app_);
     auto* under = view().add<eng::Group>();
     under->setName("underContent");
@@ -165,8 +171,8 @@ void HomeScene::buildHeader(eng::Group& under) {
     button->setName("Barcode");
     button->setPosition(kHeaderWidth / 2, 160);
     auto* shape = button->add<eng::RoundedRect>(100, 28, 5);
-    shape->setFill(kDarkGrey);
-    shape->setStroke(kAppRed, 1.5);
+    shape->setFill(kit::kStripGrey);
+    shape->setStroke(kit::kStoreRed, 1.5);
     auto* label = button->add<eng::Text>("Barcode", myapp.mainFont, 17);
     label->setColor(eng::colors::white);
     label->setAlign(eng::TextAlign::Center);
@@ -197,11 +203,13 @@ void HomeScene::showBarcodeStrip(eng::Group& under, const std::string& oldId) {
     white->setAnchor(0, 0);
     white->setPosition(kHeaderWidth, top);
     white->setFill(eng::colors::white);
-    auto* bars = strip->add<eng::Text>("*" + oldId + "*", myapp.FontBarcode, 80);
-    bars->setName("barcode");
-    bars->setColor(eng::colors::black);
-    bars->setRotation(-90);  // reads from bottom to top
-    bars->setPosition(kHeaderWidth + 35, top + height / 2);
+    auto* turned = strip->add<eng::Group>();
+    turned->setRotation(-90);  // reads from bottom to top
+    turned->setPosition(kHeaderWidth + kStripMargin + kStripBarsAcross / 2, top + height / 2);
+    // The bars with their quiet zones within the strip; a number they cannot carry is
+    // shown there as plain type.
+    const auto code = codes::addCode39(*turned, oldId, 0, 0, height - 2 * kStripMargin, kStripBarsAcross, 30);
+    code.node()->setName(code.bars ? "barcode" : "barcodeText");
 }
 
 void HomeScene::showQrCode(eng::Group& under) {
@@ -210,8 +218,12 @@ void HomeScene::showQrCode(eng::Group& under) {
     card->setPosition(kHeaderWidth / 2, 85);
     auto* white = card->add<eng::RoundedRect>(100, 100, 5);
     white->setFill(eng::colors::white);
-    auto* qr = card->add<eng::Image>(kQrFile, eng::BaseDir::Temporary, 80, 80);
-    qr->setName(kQrFile);
+    // A picture that is not the member's QR code (another member's, a broken one) is no
+    // code to show at a counter: the avatar takes its place.
+    if (!codes::addQrCode(*card, app_.files(), kQrFile, myapp.MemberInfo.id.value_or(""), 0, 0, 80)) {
+        card->removeSelf();
+        showAvatar(under);
+    }
 }
 
 void HomeScene::showAvatar(eng::Group& under) {

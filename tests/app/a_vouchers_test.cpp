@@ -162,7 +162,8 @@ TEST_F(VouchersHub, EveryReplyButSuccessIsARefusalAndLeavesTheHubAsItWas) {
         fx.advance(1);
         bool sawRefusal = false;
         for (const auto& a : fx.native.alerts()) sawRefusal |= a.title == kRefusalTitle + "GV100005";
-        EXPECT_TRUE(sawRefusal) << "answer " << which;
+        // A network failure is the offline scene alone.
+        EXPECT_EQ(sawRefusal, answer != Answer::Network) << "answer " << which;
         if (answer != Answer::Network) {
             EXPECT_TRUE(hub.alive()) << "answer " << which;
         }

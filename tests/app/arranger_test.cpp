@@ -6,7 +6,6 @@
 #include "class/myapp.h"
 #include "class/pages/page_table.h"
 #include "class/pages/pages.h"
-#include "class/pages/stamp_pages.h"
 #include "lib/lib_language.h"
 #include "main_scene_page_rig.h"
 

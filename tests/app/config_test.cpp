@@ -91,6 +91,24 @@ TEST(Config, ConnectionLimitsAreWholeNumbersWithinReason) {
     }
 }
 
+TEST(Config, ThePictureLimitIsAWholeNumberOfPixels) {
+    EXPECT_EQ(Config{}.picture_max_pixels, 4096u * 4096u);
+    Config c;
+    eng::console::Capture capture;
+    applyConfigText(c, "picture_max_pixels = 4000000\n", "app.conf");
+    EXPECT_EQ(c.picture_max_pixels, 4'000'000u);
+    EXPECT_TRUE(capture.lines().empty());
+    for (const char* bad : {"0", "268435457", "-1", "4096x4096", "99999999999999999999"}) {
+        SCOPED_TRACE(bad);
+        capture.clear();
+        applyConfigText(c, std::string("picture_max_pixels = ") + bad + "\n", "app.conf");
+        EXPECT_EQ(c.picture_max_pixels, 4'000'000u);
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_NE(capture.lines()[0].find("app.conf:1: picture_max_pixels"), std::string::npos)
+            << capture.lines()[0];
+    }
+}
+
 TEST(Config, UnreadableFileKeepsDefaults) {
     eng::console::Capture capture;
     Config c = loadConfig("/nonexistent/velora.conf", envOf({{"VELORA_SERVICE_URL", "not a url"}}));

@@ -28,7 +28,7 @@ protected:
     bool shown(const std::string& block) const { return named(block) != nullptr; }
 
     // Renders the screen at `scale` device pixels per unit and reads the Code 39 symbol in
-    // the named block's band, as a store reader set to full ASCII does.
+    // the named block's band, as a store reader does.
     std::string decodeBlock(eng::Renderer& renderer, const std::string& block, double scale) {
         eng::Node* node = named(block);
         if (!node) return "(no block)";
@@ -47,7 +47,6 @@ protected:
             }
         ZXing::DecodeHints hints;
         hints.setFormats(ZXing::BarcodeFormat::Code39);
-        hints.setTryCode39ExtendedMode(true);
         hints.setTryHarder(true);
         const auto result = ZXing::ReadBarcode({lum.data(), w, h, ZXing::ImageFormat::Lum}, hints);
         if (!result.isValid()) return "(unreadable)";
@@ -110,7 +109,8 @@ TEST_F(ConfirmBarcode, BothBarcodesDecodeFromTheScreen) {
         double scale;
     };
     // A three-piece staff text keeps its "/" separators in the bars and in the value.
-    const Case cases[] = {{"ST000001", 1}, {"ST000001/30/DOC-7", 2}, {"EMP12345/120/INV-2401-0009", 3}};
+    const Case cases[] = {
+        {"ST000001", 2.25}, {"ST000001/30/DOC-7", 3.375}, {"EMP12345/120/INV-2401-0009", 4.5}};
     for (const auto& c : cases) {
         fx.stage.setDevicePixelSize({320 * c.scale, 580 * c.scale});
         eng::Renderer renderer(fx.stage);

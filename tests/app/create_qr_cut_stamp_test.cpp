@@ -1,6 +1,7 @@
 // The stamp-deduction QR page: its three stages, the amount checks and the QR text.
 #include <gtest/gtest.h>
 
+#include "code_pictures.h"
 #include "lib/lib_language.h"
 #include "stamp_page_rig.h"
 
@@ -28,6 +29,8 @@ protected:
         fx.field("ใส่หมายเลขยืนยัน")->setText(number);
         ASSERT_TRUE(fx.tap("ตกลง"));
     }
+    // The QR code painted from the picture the image service sent.
+    bool showsCode() const { return named("qrcode.png") != nullptr; }
 };
 
 TEST_F(CreateQr, StageOneListsTheStampsOrSaysThereAreNone) {
@@ -90,10 +93,10 @@ TEST_F(CreateQr, LeadingZeroAmountMakesTheCodeAndTheStageLastsUntilTheMenu) {
     EXPECT_EQ(download->request.url,
               "http://qr.test/v1/create-qr-code/?size=200x200&data=12%2F6100003%2F6100001%2F5%2FC2MCreate");
     EXPECT_EQ(download->fileName, "qrcode.png");
-    EXPECT_FALSE(fx.showsImage("qrcode.png"));
-    ASSERT_TRUE(fx.http.answerDownload(download->id, "\x89PNG qr"));
+    EXPECT_FALSE(showsCode());
+    ASSERT_TRUE(fx.http.answerDownload(download->id, qrPicturePng("12/6100003/6100001/5/C2MCreate")));
     fx.advance(600);
-    EXPECT_TRUE(fx.showsImage("qrcode.png"));
+    EXPECT_TRUE(showsCode());
 
     // Visiting again shows the same code; the stamp menu starts over.
     go("create_qr_cut_stamp");
@@ -102,7 +105,7 @@ TEST_F(CreateQr, LeadingZeroAmountMakesTheCodeAndTheStageLastsUntilTheMenu) {
     ASSERT_NE(again, nullptr);
     ASSERT_TRUE(fx.http.fail(again->id));
     EXPECT_TRUE(fx.console.contains("Network error - download failed"));
-    EXPECT_FALSE(fx.showsImage("qrcode.png"));
+    EXPECT_FALSE(showsCode());
     ASSERT_TRUE(fx.tap("ย้อนกลับ"));
     EXPECT_EQ(page(), "A_Stamp");
     go("create_qr_cut_stamp");

@@ -137,15 +137,18 @@ TEST(ForgotPassword, AReplyThatCannotBeReadShowsTheCallLayersAlertBeneathTheSucc
     EXPECT_EQ(alerts[1].title, kSentTitle);
 }
 
-TEST(ForgotPassword, ANetworkFailureShowsTheFailAlertOverTheOfflineScene) {
+// A request that got no reply says nothing about the number: the offline scene alone, not
+// "number not registered" over it.
+TEST(ForgotPassword, ANetworkFailureIsTheOfflineSceneAlone) {
     AppFixture f;
     openRecovery(f);
     askFor(f, "0898765432");
     ASSERT_TRUE(f.failNetwork("SendSMS"));
+    EXPECT_FALSE(f.alert());
     f.advance(801);
     EXPECT_EQ(f.scene(), "offline");
-    ASSERT_TRUE(f.alert());
-    EXPECT_EQ(f.alert()->title, kFailTitle);
+    EXPECT_FALSE(f.alert());
+    EXPECT_TRUE(f.native.alerts().empty()) << f.native.alerts().front().title;
 }
 
 TEST(ForgotPassword, SuccessAlertFirstButtonKeepsTheNumberAndTheSecondOpensTheLogin) {

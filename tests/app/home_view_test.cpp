@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "class/myapp.h"
+#include "code_pictures.h"
 #include "engine/native.h"
 #include "engine/widget.h"
 #include "lib/jvar.h"
@@ -46,6 +48,17 @@ protected:
         rig.advance(300);
     }
     double layerX() { return home->arranger()->contentLayer()->x(); }
+    // The bars (or the plain number) in the barcode strip.
+    const eng::Text* stripText() const {
+        const eng::Text* found = nullptr;
+        std::function<void(const eng::Node&)> walk = [&](const eng::Node& node) {
+            if (node.kind() == eng::NodeKind::Text) found = static_cast<const eng::Text*>(&node);
+            if (node.isGroup())
+                for (const auto& child : static_cast<const eng::Group&>(node).children()) walk(*child);
+        };
+        if (home->barcodeStrip()) walk(*home->barcodeStrip());
+        return found;
+    }
     const eng::FakeRequest* download(const std::string& urlPart) {
         for (const auto& r : rig.http.requests())
             if (r.isDownload && r.request.url.find(urlPart) != std::string::npos) return &r;
@@ -108,20 +121,23 @@ TEST_F(HomeViewTest, BarcodeButtonUncoversTheStripAndGoesBack) {
     ASSERT_TRUE(
         answerService("member_info", json{{"status", "success"}, {"memberinfo", {{"OldID", "A1234567"}}}}));
     ASSERT_NE(home->barcodeStrip(), nullptr);
-    const eng::Text* bars = nullptr;
+    const eng::Text* bars = stripText();
     const eng::Node* white = nullptr;
-    for (const auto& child : home->barcodeStrip()->children()) {
-        if (child->kind() == eng::NodeKind::Text) bars = static_cast<const eng::Text*>(child.get());
+    for (const auto& child : home->barcodeStrip()->children())
         if (child->kind() == eng::NodeKind::Rect) white = child.get();
-    }
     ASSERT_NE(white, nullptr);
     ASSERT_NE(bars, nullptr);
     EXPECT_EQ(bars->text(), "*A1234567*");
     EXPECT_EQ(bars->font(), "fre3of9x");
-    EXPECT_DOUBLE_EQ(bars->fontSize(), 80);
-    EXPECT_DOUBLE_EQ(bars->rotation(), -90);
+    EXPECT_DOUBLE_EQ(bars->parent()->rotation(), -90);
     const eng::Rect strip = white->contentBounds();
-    EXPECT_NEAR(bars->contentBounds().centerX(), 205, 0.01);
+    EXPECT_NEAR(bars->contentBounds().centerX(), 200, 0.01);
+    // Turned, the bars' box lies inside the strip with room to spare on all sides.
+    const eng::Rect box = bars->contentBounds();
+    EXPECT_GT(box.left(), strip.left());
+    EXPECT_LT(box.right(), 233 - 5) << "under the layer's edge in the wide position";
+    EXPECT_GT(box.top(), strip.top());
+    EXPECT_LT(box.bottom(), strip.bottom());
     EXPECT_DOUBLE_EQ(strip.x, 170);
     EXPECT_DOUBLE_EQ(strip.right(), 240);
     EXPECT_DOUBLE_EQ(strip.bottom(), 580);
@@ -147,11 +163,8 @@ TEST_F(HomeViewTest, StripFromTheSceneOwnReplyWhenTheProfileHasNotArrivedYet) {
     ASSERT_TRUE(
         answerService("member_info", json{{"status", "success"}, {"memberinfo", {{"OldID", "12345"}}}}));
     ASSERT_NE(home->barcodeStrip(), nullptr);
-    bool shown = false;
-    for (const auto& child : home->barcodeStrip()->children())
-        if (child->kind() == eng::NodeKind::Text)
-            shown |= static_cast<const eng::Text*>(child.get())->text() == "*12345*";
-    EXPECT_TRUE(shown);
+    ASSERT_NE(stripText(), nullptr);
+    EXPECT_EQ(stripText()->text(), "*12345*");
 }
 
 TEST_F(HomeViewTest, NoStripWithoutTheOldCardNumberOrASuccessfulReply) {
@@ -172,7 +185,7 @@ TEST_F(HomeViewTest, QrCodeOrTheAvatarInTheHeader) {
     EXPECT_EQ(qr->request.url, "http://qr.test/v1/create-qr-code/?size=200x200&data=M001");
     EXPECT_EQ(qr->fileName, "userQRcode.png");
     EXPECT_EQ(qr->dir, eng::BaseDir::Temporary);
-    ASSERT_TRUE(rig.http.answerDownload(qr->id, "png bytes"));
+    ASSERT_TRUE(rig.http.answerDownload(qr->id, testing::qrPicturePng("M001")));
     rig.advance(0);
     bool qrShown = false, avatarShown = false;
     rig.stage.forEachVisible([&](const eng::VisibleNode& v) {

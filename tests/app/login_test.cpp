@@ -273,7 +273,7 @@ TEST(Login, StoredSessionOfTheSameMemberSendsItsTokenAndStoresNothing) {
     EXPECT_LE(f.sent("member_info"), infoCalls + 1);
 }
 
-TEST(Login, FailedLoginsShowTheAlertAndStoreNothing) {
+TEST(Login, FailedLoginsShowTheAlertOrTheOfflineSceneAndStoreNothing) {
     struct Case {
         const char* name;
         std::optional<json> reply;  // nullopt: network failure
@@ -296,14 +296,24 @@ TEST(Login, FailedLoginsShowTheAlertAndStoreNothing) {
         else
             ASSERT_TRUE(f.failNetwork("login"));
         auto alert = f.alert();
-        ASSERT_TRUE(alert);
-        EXPECT_EQ(alert->title, dict("wrong_data", "th"));
-        EXPECT_EQ(alert->message, dict(kLoginFailureKey, "th"));
-        EXPECT_EQ(alert->buttons, std::vector<std::string>{"OK"});
+        if (c.reply) {
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->title, dict("wrong_data", "th"));
+            EXPECT_EQ(alert->message, dict(kLoginFailureKey, "th"));
+            EXPECT_EQ(alert->buttons, std::vector<std::string>{"OK"});
+        } else {
+            EXPECT_FALSE(alert) << "a network failure is the offline scene alone";
+        }
         EXPECT_FALSE(f.app->db().GET_DATA("member_id"));
         EXPECT_FALSE(f.app->db().GET_DATA("member_token"));
         EXPECT_EQ(f.field("ชื่อผู้ใช้")->text(), "somchai");  // the typed texts stay
-        EXPECT_EQ(f.scene(), c.reply ? "sclogin" : "offline");
+        if (c.reply) {
+            EXPECT_EQ(f.scene(), "sclogin");
+        } else {
+            f.advance(801);
+            EXPECT_EQ(f.scene(), "offline");
+            EXPECT_FALSE(f.alert());
+        }
     }
 }
 
@@ -344,26 +354,27 @@ TEST(Login, SecondMemberKeepsTheFirstOldIdUntilItsMemberInfoAnswers) {
     EXPECT_EQ(f.app->db().GET_DATA("member_oid"), "");
 }
 
-TEST(Login, MemberIdMustBeAPositiveWholeNumberOfSixtyFourBits) {
+// A member id is a text as the server keeps it: any printable one opens the session as
+// written; only an empty one, a control character or a number that is not one whole
+// number is refused, and blamed on the typed data as a wrong password is.
+TEST(Login, AnyPrintableMemberIdOpensTheSessionAsTheServerWroteIt) {
     struct Case {
-        const char* id;      // JSON text of the reply's memberinfo.id
+        const char* id;      // JSON text of the reply's memberinfo.id, as sent
         const char* stored;  // the session's member_id; nullptr: not a login
     };
     const Case cases[] = {
         {R"("6100001")", "6100001"},
         {"6100001", "6100001"},
         {"6100001.0", "6100001"},
-        {"9223372036854775807", "9223372036854775807"},  // 2^63 - 1
-        {"-9223372036854775808", nullptr},
-        {"9223372036854775808", nullptr},   // 2^63
-        {"18446744073709551616", nullptr},  // 2^64
+        {R"("SHOP-0042")", "SHOP-0042"},
+        {R"("สมาชิก 61")", "สมาชิก 61"},
+        {R"(" 6100001")", " 6100001"},
+        {"9223372036854775808", "9223372036854775808"},
+        {"123456789012345678901234567890", "123456789012345678901234567890"},
         {"1.7e308", nullptr},
         {"-0.5", nullptr},
-        {"0", nullptr},
-        {"-5", nullptr},
-        {R"("12abc")", nullptr},
         {R"("")", nullptr},
-        {R"(" 6100001")", nullptr},
+        {R"("61\n01")", nullptr},
         {"null", nullptr},
     };
     for (const Case& c : cases) {
@@ -371,13 +382,15 @@ TEST(Login, MemberIdMustBeAPositiveWholeNumberOfSixtyFourBits) {
         AppFixture f;
         f.launchToLogin();
         logIn(f, "somchai", "velora123");
-        json reply = loginSuccess("", "สมชาย ใจดี");
-        reply["memberinfo"]["id"] = json::parse(c.id);
-        ASSERT_TRUE(f.reply("login", reply));
+        std::string reply = loginSuccess("", "สมชาย ใจดี").dump();
+        const std::string empty = R"("id":"")";
+        reply.replace(reply.find(empty), empty.size(), std::string(R"("id":)") + c.id);
+        ASSERT_TRUE(f.replyText("login", reply));
         if (c.stored) {
             EXPECT_EQ(f.scene(), "view.home");
             EXPECT_EQ(f.app->db().GET_DATA("member_id"), c.stored);
             EXPECT_EQ(myapp.MemberInfo.id, c.stored);
+            EXPECT_TRUE(f.pending("member_info"));
         } else {
             ASSERT_TRUE(f.alert());
             EXPECT_EQ(f.alert()->title, dict("wrong_data", "th"));

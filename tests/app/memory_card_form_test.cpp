@@ -134,14 +134,15 @@ TEST_F(CardAdd, PreviewShowsTheTypedCardAndBackKeepsTheDescription) {
 TEST_F(CardAdd, AScannedNumberIsSavedWithItsCardAndShownAfterAPreview) {
     ASSERT_NO_FATAL_FAILURE(openAdd());
     ASSERT_NO_FATAL_FAILURE(scan("8850999000012"));
-    auto* bars = dynamic_cast<eng::Text*>(named("numberBars"));
-    ASSERT_NE(bars, nullptr);
-    EXPECT_EQ(bars->text(), "8850999000012");
+    // Thirteen digits are too many for readable bars in the form's small box.
+    auto* shown = dynamic_cast<eng::Text*>(named("numberText"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), "8850999000012");
     ASSERT_TRUE(tapButton("Preview"));
     fx.advance(300);
     EXPECT_TRUE(fx.showsText("หมายเลขบัตร : 8850999000012"));
     backFromCardView();
-    EXPECT_NE(named("numberBars"), nullptr);
+    EXPECT_NE(named("numberText"), nullptr);
     ASSERT_NO_FATAL_FAILURE(saveAndClose());
     EXPECT_EQ(cards().at(0).barcode, "8850999000012");
     EXPECT_FALSE(jvar.qrscanner);
@@ -194,6 +195,7 @@ TEST_F(CardAdd, ANumberScannedForOneCardNeverReachesAnother) {
     pressOkOnAlert();
     ASSERT_NO_FATAL_FAILURE(openAdd());
     EXPECT_EQ(named("numberBars"), nullptr);
+    EXPECT_EQ(named("numberText"), nullptr);
     ASSERT_NO_FATAL_FAILURE(saveAndClose());
     auto stored = cards();
     ASSERT_EQ(stored.size(), 2u);

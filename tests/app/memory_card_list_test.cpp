@@ -99,7 +99,7 @@ TEST_F(CardList, TextsAreShownExactlyAsSavedInTheRowAndTheCardView) {
     EXPECT_TRUE(fx.showsText("ชื่อบัตร : " + name));
     EXPECT_TRUE(fx.showsText("ชื่อ : " + holder));
     EXPECT_TRUE(fx.showsText("หมายเลขบัตร : 0000"));
-    EXPECT_TRUE(fx.showsText("0000"));  // the bars of a card saved without a scan
+    EXPECT_TRUE(fx.showsText("*0000*"));  // the bars of a card saved without a scan
 
     ASSERT_NO_FATAL_FAILURE(tapRow(2));
     EXPECT_TRUE(fx.showsText("ชื่อบัตร : " + name));
@@ -142,7 +142,7 @@ TEST_F(CardView, TheTurnedCardCoversTheScreenAndItsNumberIsASymbol) {
     EXPECT_EQ(named("cardNumberText"), nullptr);  // the bars carry it all
 }
 
-TEST_F(CardView, ANumberTheBarsCannotCarryIsAlsoShownAsText) {
+TEST_F(CardView, ANumberTheBarsCannotCarryIsShownAsTextInstead) {
     const struct {
         std::string number;
         bool plain;
@@ -157,20 +157,20 @@ TEST_F(CardView, ANumberTheBarsCannotCarryIsAlsoShownAsText) {
     for (const auto& c : cases) {
         jvar.memory_card_number = c.number;
         go("memory_card_detail");
-        EXPECT_NE(named("cardNumberBars"), nullptr) << c.number;
+        // Bars that carry only part of a number would let a scanner take a wrong one.
+        EXPECT_EQ(named("cardNumberBars") == nullptr, c.plain) << c.number;
         auto* plain = dynamic_cast<eng::Text*>(named("cardNumberText"));
         ASSERT_EQ(plain != nullptr, c.plain) << c.number;
         if (!plain) continue;
         EXPECT_EQ(plain->text(), c.number);
         EXPECT_GE(plain->fontSize(), 16);
-        // The whole number in the lines it is given, on the band beside the bars.
-        const double lines = std::round(plain->boxHeight() / plain->lineHeight());
-        const eng::Text unbroken(c.number, plain->font(), plain->fontSize());
-        EXPECT_LE(unbroken.measured().width, lines * plain->boxWidth()) << c.number << " cut short";
-        const eng::Rect text = plain->contentBounds(), bars = named("numberBox")->contentBounds();
-        EXPECT_GE(text.left(), named("cardBand")->contentBounds().left() - 0.5) << c.number;
-        EXPECT_LE(text.right(), bars.left()) << c.number;
-        EXPECT_GE(bars.width, 30) << c.number;  // bars still tall enough to scan
+        EXPECT_EQ(plain->boxHeight(), 0) << "a number is never cut short";
+        // The whole number on the band, clear of the names' lines near the foot.
+        const eng::Rect text = plain->contentBounds(), band = named("cardBand")->contentBounds();
+        EXPECT_GE(text.left(), band.left() - 0.5) << c.number;
+        EXPECT_LE(text.right(), band.right() + 0.5) << c.number;
+        EXPECT_GE(text.top(), band.top() - 0.5) << c.number;
+        EXPECT_LE(text.bottom(), named("cardNameLine")->contentBounds().top()) << c.number;
     }
 }
 

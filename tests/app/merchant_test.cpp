@@ -22,7 +22,7 @@ const json kBalances = json::array({
     {{"StampID", "10"}, {"StampName", "แสตมป์แดง"}, {"Remain", "40"}},
 });
 
-TEST(CustomerCode, SplitsAtEverySlashAndCountsEmptyPieces) {
+TEST(CustomerCode, SplitsAtEverySlashCountsEmptyPiecesAndItsIdsFollowTheMemberIdRule) {
     using Kind = CustomerCode::Kind;
     struct Case {
         const char* text;
@@ -35,14 +35,18 @@ TEST(CustomerCode, SplitsAtEverySlashAndCountsEmptyPieces) {
     };
     const Case cases[] = {
         {"6100002", Kind::MemberId, 1, "6100002", "", "", ""},
-        {"", Kind::MemberId, 1, "", "", "", ""},
+        {"", Kind::NotACode, 1, "", "", "", ""},  // an empty member id
+        {"VIP-7 ก", Kind::MemberId, 1, "VIP-7 ก", "", "", ""},
+        {"61\n02", Kind::NotACode, 1, "", "", "", ""},  // a control character
         {"6100002/", Kind::NotACode, 2, "", "", "", ""},
         {"ST000001/30/DOC77", Kind::NotACode, 3, "", "", "", ""},
         {"https://shop.example/p", Kind::NotACode, 4, "", "", "", ""},  // "https:", "", …
         {"12/6100009/6100001/5/C2MCreate", Kind::DeductionQr, 5, "6100001", "12", "6100009", "5"},
-        {"12//6100001/5/C2MCreate", Kind::DeductionQr, 5, "6100001", "12", "", "5"},
+        {"12//6100001/5/C2MCreate", Kind::NotACode, 5, "", "", "", ""},  // no shop
+        {"12/6100009//5/C2MCreate", Kind::NotACode, 5, "", "", "", ""},  // no customer
+        {"12/SHOP-9/ลูกค้า1/5/C2MCreate", Kind::DeductionQr, 5, "ลูกค้า1", "12", "SHOP-9", "5"},
         {"12/6100009/6100001/5/anything", Kind::DeductionQr, 5, "6100001", "12", "6100009", "5"},
-        {"////", Kind::DeductionQr, 5, "", "", "", ""},
+        {"////", Kind::NotACode, 5, "", "", "", ""},
         {"12/6100009/6100001/5/C2MCreate/x", Kind::NotACode, 6, "", "", "", ""},
         {"/////", Kind::NotACode, 6, "", "", "", ""},
     };
@@ -321,8 +325,12 @@ TEST_F(DeductionQr, EveryRefusalKeepsThePageAndStoresNothing) {
         confirmWith("7");
         ASSERT_EQ(fx.sent("StampTransfer"), ++sent) << "pressed again after a refusal, it sends again";
         ASSERT_TRUE(c.answer(fx));
-        // The web-service client's own alert of an undecodable reply lies under the page's.
-        expectRefusal();
+        // The web-service client's own alert of an undecodable reply lies under the page's;
+        // a network failure is the offline scene alone.
+        if (std::string(c.name) == "no network")
+            EXPECT_FALSE(fx.alert());
+        else
+            expectRefusal();
         while (fx.alert()) fx.pressAlert(fx.alert()->buttons.front());
         EXPECT_EQ(page(), "market_transfer");
         EXPECT_EQ(jvar.market_get_qr, "12/6100009/6100001/5/C2MCreate");

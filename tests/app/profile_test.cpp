@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "code_pictures.h"
 #include "engine/renderer.h"
 #include "engine/webview.h"
 #include "lib/jvar.h"
@@ -63,10 +64,8 @@ protected:
                 if (child->name() == name) return child.get();
         return nullptr;
     }
-    const eng::Image* qrImage() const {
-        auto images = fx.visibleImages("qrcode.png");
-        return images.empty() ? nullptr : images.front();
-    }
+    // The QR code painted from the picture the image service sent.
+    const eng::Node* qrImage() const { return named("qrcode.png"); }
 };
 
 TEST_F(Profile, OnlyATilesIconOpensItsViewAndTheMenuClearsTheChoice) {
@@ -200,7 +199,8 @@ TEST_F(Profile, ThePasswordFieldsAreEmptiedAfterEveryReply) {
             fx.native.cancelAlert();
             fx.advance(1);
         }
-        EXPECT_TRUE(sawVerdict);
+        // A network failure is the offline scene alone.
+        EXPECT_EQ(sawVerdict, c.answer != Answer::NetworkFailure);
         for (int i = 0; i < 3; ++i) {
             ASSERT_NE(passwordField(i), nullptr);
             EXPECT_EQ(passwordField(i)->text(), "") << "field " << i;
@@ -268,9 +268,9 @@ TEST_F(Profile, TheQrCodeOfTheMemberFadesInOnEveryVisit) {
         EXPECT_EQ(download->fileName, "qrcode.png");
         EXPECT_EQ(download->dir, eng::BaseDir::Temporary);
         EXPECT_EQ(qrImage(), nullptr) << "shown before it arrived";
-        ASSERT_TRUE(fx.http.answerDownload(download->id, "\x89PNG qr " + std::to_string(visit)));
+        ASSERT_TRUE(fx.http.answerDownload(download->id, qrPicturePng("6100001", 200 + visit)));
         fx.advance(1);
-        auto* qr = dynamic_cast<eng::Image*>(pageChild("qrcode.png"));
+        auto* qr = pageChild("qrcode.png");
         ASSERT_NE(qr, nullptr);
         EXPECT_LT(qr->alpha(), 0.1) << "not faded in";
         fx.advance(250);
@@ -278,8 +278,7 @@ TEST_F(Profile, TheQrCodeOfTheMemberFadesInOnEveryVisit) {
         EXPECT_LT(qr->alpha(), 0.8);
         fx.advance(300);
         EXPECT_EQ(qr->alpha(), 1);
-        EXPECT_EQ(fx.files.read("qrcode.png", eng::BaseDir::Temporary),
-                  "\x89PNG qr " + std::to_string(visit));
+        EXPECT_EQ(fx.files.read("qrcode.png", eng::BaseDir::Temporary), qrPicturePng("6100001", 200 + visit));
     }
 }
 

@@ -1,6 +1,7 @@
 // The stamp menu, the stamp book and the stamp history page as the member sees them.
 #include <gtest/gtest.h>
 
+#include "../engine/support/picture_bombs.h"
 #include "engine/renderer.h"
 #include "engine/widget.h"
 #include "stamp_page_rig.h"
@@ -103,6 +104,21 @@ TEST_F(Stampbook, RowsShowBalancesAndOpenTheHistoryOfThePickedType) {
     ASSERT_TRUE(fx.tap("แสตมป์เวโลรา"));
     EXPECT_EQ(sentField("GetStamp", "stampid"), "12");
     EXPECT_EQ(myapp.StampID, "12");
+}
+
+// A stamp picture the app cannot show (a bomb, or a broken file) is a missing one: the
+// no-stamp picture stands in and the console says why.
+TEST_F(Stampbook, APictureBombOrBrokenStampPictureShowsTheNoStampPicture) {
+    fx.files.write("12.png", eng::BaseDir::Temporary, picture_bombs::pngFile(23000, 23000, false));
+    fx.files.write("10.png", eng::BaseDir::Temporary, "\x89PNG then nothing");
+    go("stampbook");
+    ASSERT_TRUE(fx.reply("GetStampSum", kBalances));
+    EXPECT_TRUE(fx.showsText("แสตมป์เวโลรา"));
+    EXPECT_FALSE(fx.showsImage("12.png"));
+    EXPECT_EQ(fx.visibleImages("assets/noStamp.jpg").size(), 2u);
+    EXPECT_TRUE(fx.console.contains(
+        "Image not shown: 12.png (PNG of 23000x23000 pixels is over the picture limit of 16777216 pixels "
+        "(4096x4096))"));
 }
 
 using StampHistory = StampPageTest;

@@ -51,6 +51,31 @@ TEST_F(StampTransfer, CancelKeepsTheListAndTheLastTappedTypeThenAScanOpensTheAmo
     EXPECT_TRUE(fx.showsText("หมายเลขยืนยัน : 7"));
 }
 
+// The scanned recipient is a member id by the login's own rule: any printable text goes on
+// as read; a text that can be no member id is refused where it was scanned.
+TEST_F(StampTransfer, AScannedTextThatIsNoMemberIdIsRefusedAndAnyPrintableOneGoesOn) {
+    for (const std::string& text : {std::string(), std::string("61\n02"),
+                                    std::string("\x01"
+                                                "6100002"),
+                                    std::string(65, '7')}) {
+        SCOPED_TRACE(text);
+        go("stampchange_transfer");
+        ASSERT_TRUE(fx.reply("GetStampSum", kBalances));
+        ASSERT_TRUE(fx.tap("แสตมป์แดง"));
+        ASSERT_TRUE(scanner.answer(text));
+        fx.advance(1);
+        EXPECT_EQ(alertTitle(), "ข้อมูลผิดพลาด");
+        EXPECT_EQ(alertMessage(), "QR CODE นี้ไม่ใช่รหัสสมาชิก");
+        ASSERT_TRUE(fx.pressAlert("OK"));
+        EXPECT_EQ(page(), "stampchange_transfer");
+    }
+    ASSERT_TRUE(fx.tap("แสตมป์แดง"));
+    ASSERT_TRUE(scanner.answer("VIP-7 สมชาย"));
+    fx.advance(1);
+    EXPECT_EQ(page(), "stampchange_transfer_accept");
+    EXPECT_EQ(jvar.get_qr_stamp, "VIP-7 สมชาย");
+}
+
 class TransferAmount : public StampPageTest {
 protected:
     void SetUp() override {

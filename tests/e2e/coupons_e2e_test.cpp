@@ -34,10 +34,10 @@ bool shows(const json& dump, const std::string& text) {
 
 std::string login(const std::string& user, const std::string& password) {
     return "waitfor เข้าสู่ระบบ 15000\nfocus ชื่อผู้ใช้\ntype " + user + "\nfocus รหัสผ่าน\ntype " + password +
-           "\nsubmit\nwait 400\ntap เข้าสู่ระบบ\nwaitgone ชื่อผู้ใช้ 10000\nwait 800\n"
+           "\nsubmit\nwaitidle\ntap เข้าสู่ระบบ\nwaitgone ชื่อผู้ใช้ 10000\nwaitidle\n"
            // the bottom menu's vouchers item, then the hub's coupon tile
-           "tapimage assets/bb2.png\nwaitfor คูปอง 5000\nwait 400\ntapimage J_cart_api.png\n"
-           "waitfor ประวัติการใช้งานคูปอง 5000\nwait 400\n";
+           "tapimage assets/bb2.png\nwaitfor คูปอง 5000\nwaitidle\ntapimage J_cart_api.png\n"
+           "waitfor ประวัติการใช้งานคูปอง 5000\nwaitidle\n";
 }
 
 // The group list's count line of the row right under a group's name line.
@@ -62,42 +62,42 @@ TEST_F(CouponsEndToEnd, UseOneUseTwoGiveOneAndSeeCountsAndHistoryOnBothAccounts)
         "tapimage J_cart_api.png\n"
         "waitfor \"คูปองกลุ่ม : " +
         discount +
-        "\" 5000\nwait 300\ndump\n"
+        "\" 5000\nwaitidle\ndump\n"
         "tap \"คูปองกลุ่ม : " +
         discount +
         "\"\n"
         "waitfor \"รหัสคูปอง : CP2010001\" 5000\ntap \"รหัสคูปอง : CP2010001\"\n"
-        "scan SP000001\nwaitfor \"QRCODE :  SP000001\" 5000\nwait 300\ntap ตกลง\n"
-        "waitfor \"จำนวน : 2\" 5000\nwait 300\ndump\n"
+        "scan SP000001\nwaitfor \"QRCODE :  SP000001\" 5000\nwaitidle\ntap ตกลง\n"
+        "waitfor \"จำนวน : 2\" 5000\nwaitidle\ndump\n"
         // 2. The other two at once at shop SP000002, chosen 3 then 2.
         "tap ใช้หลายรายการ\nwaitfor \"คูปองกลุ่ม : " +
         discount +
-        "\" 5000\nwait 300\n"
+        "\" 5000\nwaitidle\n"
         "tap \"คูปองกลุ่ม : " +
         discount +
         "\"\n"
-        "waitfor \"หมายเลข : CP2010003\" 5000\ntap \"หมายเลข : CP2010003\"\nwait 100\n"
+        "waitfor \"หมายเลข : CP2010003\" 5000\ntap \"หมายเลข : CP2010003\"\nwaitidle\n"
         "tap \"หมายเลข : CP2010002\"\nwaitfor \"Selected 2\" 3000\ntap แสกนโคดร้านค้า\n"
-        "scan SP000002\nwaitfor จำนวนคูปองที่ใช้ 5000\nwait 300\ndump\ntap ตกลง\n"
-        "waitfor \"รหัสคูปอง : CP2010002\" 5000\nwait 1500\ndump\n"
+        "scan SP000002\nwaitfor จำนวนคูปองที่ใช้ 5000\nwaitidle\ndump\ntap ตกลง\n"
+        "waitfor \"รหัสคูปอง : CP2010002\" 5000\nwaitidle\ndump\n"
         // 3. One drink coupon to the second demo member.
-        "tap เมนู\nwait 400\ntapimage J_pay_transfer.png\n"
+        "tap เมนู\nwaitidle\ntapimage J_pay_transfer.png\n"
         "waitfor \"คูปองกลุ่ม : " +
         drink +
-        "\" 5000\nwait 300\n"
+        "\" 5000\nwaitidle\n"
         "tap \"คูปองกลุ่ม : " +
         drink +
         "\"\n"
         "waitfor \"คูปองหมายเลข : CP2020001\" 5000\ntap \"คูปองหมายเลข : CP2020001\"\n"
-        "scan 6100002\nwaitfor \"ผู้รับ :  6100002\" 5000\nwait 300\ntap ตกลง\n"
+        "scan 6100002\nwaitfor \"ผู้รับ :  6100002\" 5000\nwaitidle\ntap ตกลง\n"
         "waitgone \"คูปองหมายเลข : CP2020001\" 5000\nwaitfor \"คูปองหมายเลข : CP2020002\" 5000\n"
-        "wait 300\ndump\n"
+        "waitidle\ndump\n"
         // 4. The groups and the history as they are now.
         "tap ย้อนกลับ\nwaitfor \"คูปองกลุ่ม : " +
         drink +
-        "\" 5000\nwait 300\ndump\n"
-        "tap ย้อนกลับ\nwait 400\ntapimage J_stamp_checklist.png\n"
-        "waitfor \"โอนให้ 6100002\" 5000\nwait 300\ndump\nquit\n";
+        "\" 5000\nwaitidle\ndump\n"
+        "tap ย้อนกลับ\nwaitidle\ntapimage J_stamp_checklist.png\n"
+        "waitfor \"โอนให้ 6100002\" 5000\nwaitidle\ndump\nquit\n";
     const e2e::ScriptRun mine = runApp(store.address(), script);
     EXPECT_TRUE(mine.at("@fail").empty()) << mine.at("@fail").front();
     const auto dumps = mine.records("@dump ");
@@ -132,8 +132,8 @@ TEST_F(CouponsEndToEnd, UseOneUseTwoGiveOneAndSeeCountsAndHistoryOnBothAccounts)
     const e2e::ScriptRun theirs =
         e2e::runScript(e2e::appBinary(), theirFolder, store.address(),
                        login("suda", "velora456") + "tapimage J_cart_api.png\nwaitfor \"คูปองกลุ่ม : " + drink +
-                           "\" 5000\nwait 300\ndump\ntap \"คูปองกลุ่ม : " + drink +
-                           "\"\nwaitfor \"รหัสคูปอง : CP2020001\" 5000\nwait 300\ndump\nquit\n");
+                           "\" 5000\nwaitidle\ndump\ntap \"คูปองกลุ่ม : " + drink +
+                           "\"\nwaitfor \"รหัสคูปอง : CP2020001\" 5000\nwaitidle\ndump\nquit\n");
     EXPECT_TRUE(theirs.at("@fail").empty()) << theirs.at("@fail").front();
     const auto seen = theirs.records("@dump ");
     ASSERT_EQ(seen.size(), 2u);

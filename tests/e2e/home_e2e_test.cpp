@@ -63,23 +63,23 @@ TEST_F(HomeEndToEnd, FromLoginThroughTheMemberHeaderToLogout) {
     const fs::path open = folder_ / "menu-open.png";
     const fs::path wide = folder_ / "menu-wide.png";
     const std::string script = e2e::loginLines("somchai", "velora123") +
-                               "wait 2500\n"  // the banner pictures of the start-up download and the QR code
+                               "waitidle\n"  // the banner pictures of the start-up download and the QR code
                                "state\n"
                                "dump\n"
                                "tapimage assets/menu.png\n"
-                               "wait 500\n"
+                               "waitidle\n"
                                "screenshot \"" +
                                open.string() +
                                "\"\n"
                                "tap \"Barcode\"\n"
-                               "wait 500\n"
+                               "waitidle\n"
                                "screenshot \"" +
                                wide.string() +
                                "\"\n"
                                "tap \"Barcode\"\n"
-                               "wait 500\n"
+                               "waitidle\n"
                                "tap \"ออกจากระบบ\"\n"
-                               "wait 100\n"
+                               "waitidle\n"
                                "alert\n"
                                "alertpress \"ใช่\"\n"
                                "waitfor \"ชื่อผู้ใช้\" 5000\n"

@@ -60,14 +60,14 @@ using HostileServiceEndToEnd = e2e::EndToEndTest;
 TEST_F(HostileServiceEndToEnd, AnOverSizePictureListAndADeepLoginReplyShowTheAlertAndTheAppGoesOn) {
     HostileService service(false);
     auto run = runApp(service.address(), R"(waitfor "เข้าสู่ระบบ" 15000
-wait 500
+waitidle
 alert
 alertpress ok
 focus "ชื่อผู้ใช้"
 type somchai
 focus "รหัสผ่าน"
 type velora123
-wait 500
+waitidle
 tap "เข้าสู่ระบบ"
 wait 3000
 alert

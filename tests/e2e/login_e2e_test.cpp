@@ -26,7 +26,7 @@ TEST_F(LoginEndToEnd, FirstStartLoginAndRestart) {
                                   "focus รหัสผ่าน\n"
                                   "type velora123\n"
                                   "submit\n"
-                                  "wait 400\n"
+                                  "waitidle\n"
                                   "tap เข้าสู่ระบบ\n"
                                   "waitfor \"สมชาย ใจดี\" 5000\n"
                                   "state\n"

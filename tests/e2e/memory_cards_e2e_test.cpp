@@ -72,66 +72,66 @@ TEST_F(MemoryCardsEndToEnd, AddEditDeleteRestartAndTheNumberOnTheCardViewDecodes
 
     const std::string cardsFromTheSideMenu =
         "tapimage assets/menu.png\n"
-        "wait 500\n"
+        "waitidle\n"
         "tap \"เมมโมรี่การ์ด\"\n"
-        "wait 500\n";
-    const std::string first = e2e::loginLines("somchai", "velora123") + "wait 1000\n" + cardsFromTheSideMenu +
+        "waitidle\n";
+    const std::string first = e2e::loginLines("somchai", "velora123") + "waitidle\n" + cardsFromTheSideMenu +
                               // The first card, its number read from the picture of its code.
                               "tap \"เพิ่มการ์ด\"\n"
-                              "wait 500\n"
+                              "waitidle\n"
                               "focus \"ใส่ชื่อการ์ด\"\n"
                               "type \"Malee's Club\"\n"
                               "focus \"ชื่อผู้ใช้การ์ด\"\n"
                               "type \"สมชาย ใจดี\"\n"
                               "back\n"
-                              "wait 400\n"
+                              "waitidle\n"
                               "tap \"แสกนรหัสจากการ์ด\"\n"
-                              "wait 200\n"
+                              "waitidle\n"
                               "scanimage \"" +
                               ean.string() +
                               "\"\n"
-                              "wait 200\n"
+                              "waitidle\n"
                               "tap OK\n"
-                              "wait 300\n"
+                              "waitidle\n"
                               "alert\n"
                               "alertpress OK\n"
                               "tap \"ย้อนกลับ\"\n"
-                              "wait 500\n"
+                              "waitidle\n"
                               // The second card, with a name only.
                               "tap \"เพิ่มการ์ด\"\n"
-                              "wait 500\n"
+                              "waitidle\n"
                               "focus \"ใส่ชื่อการ์ด\"\n"
                               "type \"Temp card\"\n"
                               "back\n"
-                              "wait 400\n"
+                              "waitidle\n"
                               "tap OK\n"
-                              "wait 300\n"
+                              "waitidle\n"
                               "alertpress OK\n"
                               "tap \"ย้อนกลับ\"\n"
-                              "wait 500\n"
+                              "waitidle\n"
                               // The first card gets another holder's name.
                               "tap \"แก้ไขการ์ด\"\n"
-                              "wait 500\n"
+                              "waitidle\n"
                               "tap \"ชื่อบัตร : Malee's Club\"\n"
-                              "wait 500\n"
+                              "waitidle\n"
                               "focus \"สมชาย ใจดี\"\n"
                               "type \"สมหญิง ใจดี\"\n"
                               "back\n"
-                              "wait 400\n"
+                              "waitidle\n"
                               "tap OK\n"
-                              "wait 300\n"
+                              "waitidle\n"
                               "alert\n"
                               "alertpress OK\n"
                               "tap \"ย้อนกลับ\"\n"
-                              "wait 500\n"
+                              "waitidle\n"
                               // The second card goes.
                               "tap \"ลบการ์ด\"\n"
-                              "wait 500\n"
+                              "waitidle\n"
                               "tap \"ชื่อบัตร : Temp card\"\n"
-                              "wait 200\n"
+                              "waitidle\n"
                               "alert\n"
                               "alertpress Delete\n"
-                              "wait 500\n"
+                              "waitidle\n"
                               "quit\n";
     const e2e::ScriptRun firstRun = runApp(store.address(), first);
     for (const auto& fail : firstRun.at("@fail")) ADD_FAILURE() << fail;
@@ -145,13 +145,13 @@ TEST_F(MemoryCardsEndToEnd, AddEditDeleteRestartAndTheNumberOnTheCardViewDecodes
     const fs::path view = folder_ / "card-view.png";
     const std::string second =
         "waitfor \"หน้าแรก\" 10000\n"
-        "wait 1000\n" +
+        "waitidle\n" +
         cardsFromTheSideMenu +
         "tap \"การ์ดทั้งหมด\"\n"
-        "wait 500\n"
+        "waitidle\n"
         "dump\n"
         "tap \"ชื่อบัตร : Malee's Club\"\n"
-        "wait 500\n"
+        "waitidle\n"
         "state\n"
         "screenshot \"" +
         view.string() +

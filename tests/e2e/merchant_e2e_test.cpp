@@ -48,7 +48,7 @@ std::string confirmationNumber(const json& dump) {
 
 void logIn(e2e::PipedApp& app, const std::string& user, const std::string& password) {
     app.send(e2e::loginLines(user, password));
-    app.send("wait 800");
+    app.send("waitidle");
 }
 
 // Types the shown confirmation number, puts the keyboard away and presses "ตกลง"; returns
@@ -57,7 +57,7 @@ json confirmAndCollect(e2e::PipedApp& app, const json& page) {
     const std::string number = confirmationNumber(page);
     EXPECT_FALSE(number.empty()) << page.dump();
     for (const std::string& line : {std::string("focus ใส่หมายเลขยืนยัน"), "type " + number,
-                                    std::string("wait 400"), std::string("submit"), std::string("wait 400"),
+                                    std::string("waitidle"), std::string("submit"), std::string("waitidle"),
                                     std::string("tap ตกลง"), std::string("waitfor ตัดแสตมป์เสร็จสิ้น 5000")})
         app.send(line);
     return app.ask("alert");
@@ -80,17 +80,17 @@ TEST_F(MerchantEndToEnd, ShopCollectsAStampDeductionQrAndThenByAMemberQrCode) {
         e2e::PipedApp member(e2e::appBinary(), store.address(), folder_ / "somchai");
         logIn(member, "somchai", "velora123");
         for (const char* line :
-             {"tapimage assets/bb2.png", "waitfor คูปอง 5000", "wait 400", "tapimage assets/J_stamp_book.png",
-              "waitfor ใช้แสตมป์ 5000", "wait 400", "tapimage J_stamp_qr_cut.png", "waitfor แสตมป์เวโลรา 5000",
+             {"tapimage assets/bb2.png", "waitfor คูปอง 5000", "waitidle", "tapimage assets/J_stamp_book.png",
+              "waitfor ใช้แสตมป์ 5000", "waitidle", "tapimage J_stamp_qr_cut.png", "waitfor แสตมป์เวโลรา 5000",
               "tap แสตมป์เวโลรา", "scan 6100003", "waitfor \"จำนวนที่ใช้ได้ : 150\" 5000"})
             member.send(line);
         const json page = member.ask("dump");
         ASSERT_EQ(page.value("page", ""), "create_qr_cut_stamp") << member.lastLines();
         for (const std::string& line :
              {std::string("focus จำนวนแสตมป์"), std::string("type 7"), std::string("focus ใส่หมายเลขยืนยัน"),
-              "type " + confirmationNumber(page), std::string("submit"), std::string("wait 400"),
+              "type " + confirmationNumber(page), std::string("submit"), std::string("waitidle"),
               std::string("tap ตกลง"), std::string("waitfor \"ชำระจำนวน : 7 ดวง\" 5000"),
-              std::string("wait 1500")})
+              std::string("waitidle")})
             member.send(line);
         const fs::path shot = folder_ / "deduction-qr.png";
         member.send("screenshot " + shot.string());
@@ -109,9 +109,9 @@ TEST_F(MerchantEndToEnd, ShopCollectsAStampDeductionQrAndThenByAMemberQrCode) {
     {
         e2e::PipedApp member(e2e::appBinary(), store.address(), folder_ / "suda");
         logIn(member, "suda", "velora456");
-        member.send("wait 1500");  // the header's QR picture
+        member.send("waitidle");  // the header's QR picture
         member.send("tapimage assets/menu.png");
-        member.send("wait 500");
+        member.send("waitidle");
         const fs::path shot = folder_ / "suda-header.png";
         member.send("screenshot " + shot.string());
         member.ask("state");
@@ -123,7 +123,7 @@ TEST_F(MerchantEndToEnd, ShopCollectsAStampDeductionQrAndThenByAMemberQrCode) {
     e2e::PipedApp shop(e2e::appBinary(), store.address(), folder_ / "shop01");
     logIn(shop, "shop01", "shop1234");
     for (const char* line :
-         {"tapimage assets/menu.png", "wait 500", "tap เมนูร้านค้า", "waitfor หักแสตมป์ลูกค้า 5000", "wait 400"})
+         {"tapimage assets/menu.png", "waitidle", "tap เมนูร้านค้า", "waitfor หักแสตมป์ลูกค้า 5000", "waitidle"})
         shop.send(line);
     ASSERT_EQ(shop.ask("state").value("page", ""), "a_market") << shop.lastLines();
 
@@ -145,7 +145,7 @@ TEST_F(MerchantEndToEnd, ShopCollectsAStampDeductionQrAndThenByAMemberQrCode) {
     EXPECT_TRUE(shows(receipt, ":  7"));
     shop.send("tap ตกลง");
     shop.send("waitfor หักแสตมป์ลูกค้า 5000");
-    shop.send("wait 400");
+    shop.send("waitidle");
 
     // 4. suda's member id: her Velora stamps, 4 of them.
     for (const std::string& line :

@@ -54,20 +54,20 @@ TEST_F(PasswordRecoveryEndToEnd, TheSmsPasswordFromTheOutboxLogsInToTheDashboard
 
     e2e::ScriptRun ask = runApp(store.address(),
                                 "waitfor \"ลืมรหัสผ่าน?\" 8000\n"
-                                "wait 1500\n"
+                                "waitidle\n"
                                 "tap \"ลืมรหัสผ่าน?\"\n"
-                                "wait 400\n"
+                                "waitidle\n"
                                 "state\n"
                                 "focus \"หมายเลขโทรศัพท์\"\n"
                                 "type " +
                                     kSudasPhone +
                                     "\n"
-                                    "wait 400\n"
+                                    "waitidle\n"
                                     "tap \"ขอรหัสผ่านใหม่\"\n"
                                     "waitfor \"ระบบได้ส่งรหัสผ่านใหม่ให้ท่านทาง SMS แล้ว\" 8000\n"
                                     "alert\n"
                                     "alertpress \"เข้าสู่ระบบ\"\n"
-                                    "wait 400\n"
+                                    "waitidle\n"
                                     "state\n"
                                     "quit\n");
     ASSERT_TRUE(ask.at("@fail").empty()) << ask.at("@fail").front();
@@ -107,12 +107,12 @@ TEST_F(PasswordRecoveryEndToEnd, AnUnknownNumberGetsTheFailAlertAndFilesNothing)
 
     e2e::ScriptRun run = runApp(store.address(),
                                 "waitfor \"ลืมรหัสผ่าน?\" 8000\n"
-                                "wait 1500\n"
+                                "waitidle\n"
                                 "tap \"ลืมรหัสผ่าน?\"\n"
-                                "wait 400\n"
+                                "waitidle\n"
                                 "focus \"หมายเลขโทรศัพท์\"\n"
                                 "type 1\n"
-                                "wait 400\n"
+                                "waitidle\n"
                                 "tap \"ขอรหัสผ่านใหม่\"\n"
                                 "waitfor \"ทำรายการไม่สำเร็จ\" 8000\n"
                                 "alert\n"

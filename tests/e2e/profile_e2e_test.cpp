@@ -30,11 +30,11 @@ std::string shot(const fs::path& file) { return "screenshot \"" + file.string() 
 // From any account view back to the profile menu and into the view of the tile `icon`.
 std::string viaMenu(const std::string& icon) {
     return "tap \"เมนู\"\n"
-           "wait 500\n"
+           "waitidle\n"
            "tapimage " +
            icon +
            "\n"
-           "wait 500\n";
+           "waitidle\n";
 }
 
 TEST_F(ProfileEndToEnd, MemberCardCodesDecodeAndTheChangedPasswordLogsIn) {
@@ -48,15 +48,15 @@ TEST_F(ProfileEndToEnd, MemberCardCodesDecodeAndTheChangedPasswordLogsIn) {
     const fs::path referrer = folder_ / "referrer.png";
     const std::string script =
         e2e::loginLines("somchai", "velora123") +
-        "wait 1000\n"
+        "waitidle\n"
         "tapimage assets/bb1.png\n"  // the bottom menu's profile
-        "wait 500\n"
+        "waitidle\n"
         "state\n"
         "tapimage assets/J_user_profile.png\n"
         "waitfor \"Member Code\"\n"
-        "wait 300\n" +
-        shot(details) + viaMenu("assets/J_user_qrcode.png") + "wait 1500\n"  // the download and its fade
-        + shot(qr) + viaMenu("assets/J_pay_transfer.png") + "wait 2500\n"    // the page and its picture
+        "waitidle\n" +
+        shot(details) + viaMenu("assets/J_user_qrcode.png") + "waitidle\n"  // the download and its fade
+        + shot(qr) + viaMenu("assets/J_pay_transfer.png") + "waitidle\n"    // the page and its picture
         + shot(referrer) + viaMenu("assets/J_user_password.png") +
         "focus \"รหัสผ่าน\"\n"
         "type velora123\n"
@@ -68,7 +68,7 @@ TEST_F(ProfileEndToEnd, MemberCardCodesDecodeAndTheChangedPasswordLogsIn) {
         "type " +
         kNewPassword +
         "\n"
-        "wait 400\n"
+        "waitidle\n"
         "tap \"เปลี่ยนรหัส\"\n"
         "waitfor Complete 5000\n"
         "alert\n"
@@ -76,9 +76,9 @@ TEST_F(ProfileEndToEnd, MemberCardCodesDecodeAndTheChangedPasswordLogsIn) {
         "dump\n"
         // Logout from the bottom menu, and in again with the new password.
         "tap \"เมนู\"\n"
-        "wait 500\n"
+        "waitidle\n"
         "tapimage assets/bb4.png\n"
-        "wait 100\n"
+        "waitidle\n"
         "alertpress \"ใช่\"\n" +
         e2e::loginLines("somchai", kNewPassword) +
         "state\n"

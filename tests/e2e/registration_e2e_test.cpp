@@ -20,7 +20,7 @@ std::string typeLines(const std::string& placeholder, const std::string& text) {
 
 // A login attempt on the login scene already shown: the texts typed, the form sent.
 std::string loginAttemptLines(const std::string& user, const std::string& password) {
-    return typeLines("ชื่อผู้ใช้", user) + typeLines("รหัสผ่าน", password) + "submit\nwait 400\ntap \"เข้าสู่ระบบ\"\n";
+    return typeLines("ชื่อผู้ใช้", user) + typeLines("รหัสผ่าน", password) + "submit\nwaitidle\ntap \"เข้าสู่ระบบ\"\n";
 }
 
 using RegistrationEndToEnd = e2e::EndToEndTest;
@@ -35,13 +35,13 @@ TEST_F(RegistrationEndToEnd, NewMemberSignsUpLogsInAndChangesItsPassword) {
     const std::string newPassword = "Nu-" + std::to_string(::getpid()) + "%2B";
     std::string script =
         "waitfor \"เข้าสู่ระบบ\" 8000\n"
-        "wait 1500\n"
+        "waitidle\n"
         "tap \"สมัครสมาชิก\"\n"
         "waitfor \"ย้อนกลับ\" 3000\n"
         "state\n"
         "focus \"หมายเลขโทรศัพท์\"\n"
         "type 0891112233\n"
-        "wait 400\n"
+        "waitidle\n"
         "tap \"สมัครสมาชิก\"\n"
         "waitfor \"Confirm Password\" 5000\n"
         "state\n"
@@ -52,32 +52,32 @@ TEST_F(RegistrationEndToEnd, NewMemberSignsUpLogsInAndChangesItsPassword) {
     script += typeLines("ชื่อผู้ใช้", username) + typeLines("รหัสผ่าน", quotedPassword) +
               typeLines("ยืนยันรหัสผ่าน", quotedPassword);
     script +=
-        "wait 400\n"
+        "waitidle\n"
         "tap \"สมัครสมาชิก\"\n"
         "waitfor \"บัญชีพร้อมใช้งาน\" 5000\n"
         "alert\n"
         "alertpress OK\n"
-        "wait 500\n"
+        "waitidle\n"
         "state\n";
     // The login scene has faded in and asked for its pictures again: log in as the new member.
     script += e2e::loginLines(username, quotedPassword) + "state\n";
     // The side menu's profile row, the password tile, and the change.
     script +=
-        "wait 1000\n"
+        "waitidle\n"
         "tapimage assets/menu.png\n"
-        "wait 500\n"
+        "waitidle\n"
         "tap ข้อมูลส่วนตัว\n"
         "waitfor บัญชีของฉัน 3000\n"  // the profile menu's first tile
-        "wait 500\n"
+        "waitidle\n"
         "state\n"
         "tapimage assets/J_user_password.png\n"
         "waitfor เปลี่ยนรหัส 3000\n"
-        "wait 300\n"
+        "waitidle\n"
         "state\n";
     script += typeLines("รหัสผ่าน", quotedPassword) + typeLines("รหัสผ่านใหม่", newPassword) +
               typeLines("ยืนยันรหัสผ่านใหม่", newPassword);
     script +=
-        "wait 400\n"
+        "waitidle\n"
         "tap เปลี่ยนรหัส\n"
         "waitfor Complete 5000\n"
         "alert\n"
@@ -85,12 +85,12 @@ TEST_F(RegistrationEndToEnd, NewMemberSignsUpLogsInAndChangesItsPassword) {
         "dump\n"
         // Out by the profile menu's bottom menu; the old password is refused, the new one logs in.
         "tap เมนู\n"
-        "wait 500\n"
+        "waitidle\n"
         "tapimage assets/bb4.png\n"
-        "wait 100\n"
+        "waitidle\n"
         "alertpress ใช่\n"
         "waitfor เข้าสู่ระบบ 8000\n"
-        "wait 1500\n";
+        "waitidle\n";
     script += loginAttemptLines(username, quotedPassword) +
               "waitfor ข้อมูลไม่ถูกต้อง 5000\nalert\nalertpress OK\nstate\n";
     script += loginAttemptLines(username, newPassword) + "waitfor หน้าแรก 8000\nstate\nquit\n";

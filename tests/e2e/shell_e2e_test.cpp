@@ -38,10 +38,10 @@ alertpress OK
 alert
 focus "รหัสผ่าน"
 type velora123
-wait 500
+waitidle
 tap "เข้าสู่ระบบ"
 waitgone "ชื่อผู้ใช้" 10000
-wait 1500
+waitidle
 state
 screenshot ")" + shot.string() + R"("
 dump
@@ -52,11 +52,12 @@ tap "never run"
     ASSERT_EQ(states.size(), 2u);
     EXPECT_EQ(
         states[0],
-        "@state {\"scene\":\"sclogin\",\"page\":null,\"alert\":false,\"scanner\":false,\"keyboard\":false}");
+        "@state {\"scene\":\"sclogin\",\"page\":null,\"alert\":false,\"scanner\":false,\"keyboard\":false,"
+        "\"device\":{\"name\":\"fhd\",\"width\":1080,\"height\":1920}}");
     EXPECT_EQ(states[1],
               "@state "
               "{\"scene\":\"view.home\",\"page\":\"dashboard\",\"alert\":false,\"scanner\":false,"
-              "\"keyboard\":false}");
+              "\"keyboard\":false,\"device\":{\"name\":\"fhd\",\"width\":1080,\"height\":1920}}");
 
     const auto alerts = result.at("@alert ");
     ASSERT_EQ(alerts.size(), 2u);
@@ -97,7 +98,7 @@ tap "never run"
 
 TEST_F(ShellEndToEnd, RunsWithTheServiceUnreachableAndRejectsBadCommandLines) {
     // Nothing listens on port 9 of the loopback: the app must still start and answer.
-    auto result = runApp("http://127.0.0.1:9", "wait 1500\nstate\nquit\n");
+    auto result = runApp("http://127.0.0.1:9", "waitidle\nstate\nquit\n");
     EXPECT_EQ(result.status, 0);
     ASSERT_EQ(result.at("@state ").size(), 1u);
     EXPECT_NE(result.at("@state ")[0].find("\"scene\":"), std::string::npos);

@@ -63,29 +63,29 @@ TEST_F(ShopEndToEnd, TheShopShowsTheStoresPagesAndItsCartAndTheHubOpensTheCoupon
 
     const std::string script =
         e2e::loginLines("somchai", "velora123") +
-        "wait 800\n"
+        "waitidle\n"
         // The side menu's shopping row.
-        "tapimage assets/menu.png\nwait 500\ntap ช้อปปิ้ง\n"
-        "waitfor กระเป๋าผ้าเวโลรา 8000\nwait 1500\nstate\ndump\n"
+        "tapimage assets/menu.png\nwaitidle\ntap ช้อปปิ้ง\n"
+        "waitfor กระเป๋าผ้าเวโลรา 8000\nwaitidle\nstate\ndump\n"
         "screenshot \"" +
         home.string() +
         "\"\n"
         // A product into the cart by the page's own link, then the basket.
-        "tap หยิบใส่ตะกร้า\nwaitfor ลงในตะกร้าแล้ว 5000\nwait 300\n"
-        "tap 295 39\nwaitfor ยอดรวม 5000\nwait 1000\ndump\n"
+        "tap หยิบใส่ตะกร้า\nwaitfor ลงในตะกร้าแล้ว 5000\nwaitidle\n"
+        "tap 295 39\nwaitfor ยอดรวม 5000\nwaitidle\ndump\n"
         "screenshot \"" +
         cart.string() +
         "\"\n"
         // The bottom menu's online shop, from the dashboard.
-        "tapimage assets/menu.png\nwait 500\ntap หน้าหลัก\nwaitfor หน้าแรก 5000\nwait 500\n"
+        "tapimage assets/menu.png\nwaitidle\ntap หน้าหลัก\nwaitfor หน้าแรก 5000\nwaitidle\n"
         "tapimage assets/J_cart_module.png\nwaitfor กระเป๋าผ้าเวโลรา 8000\nstate\n"
         // The side menu to the vouchers hub, and its "ร้านค้า" tile (the icon's centre).
-        "tapimage assets/menu.png\nwait 500\ntap บัตรกำนัล\nwaitfor แสตมป์ 5000\nwait 500\n"
-        "tap 89 309\nwaitfor คูปองร้านค้า 8000\nwait 1000\nstate\ndump\n"
+        "tapimage assets/menu.png\nwaitidle\ntap บัตรกำนัล\nwaitfor แสตมป์ 5000\nwaitidle\n"
+        "tap 89 309\nwaitfor คูปองร้านค้า 8000\nwaitidle\nstate\ndump\n"
         "screenshot \"" +
         coupons.string() +
         "\"\n"
-        "tap ย้อนกลับ\nwait 800\nstate\nquit\n";
+        "tap ย้อนกลับ\nwaitidle\nstate\nquit\n";
     const e2e::ScriptRun run = runApp(store.address(), script);
     for (const auto& line : run.at("@fail")) ADD_FAILURE() << line;
     EXPECT_EQ(run.status, 0);

@@ -76,14 +76,14 @@ TEST_F(StampsEndToEnd, RedeemUseAtTheCounterTransferAndSeeTheBalances) {
     // Log in as the first demo member.
     for (const char* line :
          {"waitfor เข้าสู่ระบบ 8000", "focus ชื่อผู้ใช้", "type somchai", "focus รหัสผ่าน", "type velora123", "submit",
-          "wait 400", "tap เข้าสู่ระบบ", "waitfor \"สมชาย ใจดี\" 8000", "wait 800"})
+          "waitidle", "tap เข้าสู่ระบบ", "waitfor \"สมชาย ใจดี\" 8000", "waitidle"})
         app.send(line);
     ASSERT_EQ(app.ask("state")["scene"], "view.home") << app.lastLines();
 
     // 1. Redeem the in-app promotion: 10 red stamps, confirmed with the shown number.
     for (const char* line :
-         {"tapimage assets/bb2.png", "waitfor คูปอง 5000", "wait 400", "tapimage assets/J_stamp_book.png",
-          "waitfor ใช้แสตมป์ 5000", "wait 400", "tapimage J_stamp_exchange.png"})
+         {"tapimage assets/bb2.png", "waitfor คูปอง 5000", "waitidle", "tapimage assets/J_stamp_book.png",
+          "waitfor ใช้แสตมป์ 5000", "waitidle", "tapimage J_stamp_exchange.png"})
         app.send(line);
     app.send("waitfor \"แลกส่วนลด 50 บาท\" 5000");
     app.send("tap \"แลกส่วนลด 50 บาท\"");
@@ -94,7 +94,7 @@ TEST_F(StampsEndToEnd, RedeemUseAtTheCounterTransferAndSeeTheBalances) {
     ASSERT_FALSE(number.empty()) << page.dump();
     for (const std::string& line :
          {std::string("focus กรอกหมายเลขยืนยัน"), "type " + number, std::string("tap 312 120"),
-          std::string("wait 400"), std::string("tap แลกซื้อ"), std::string("waitfor สำเร็จ 5000")})
+          std::string("waitidle"), std::string("tap แลกซื้อ"), std::string("waitfor สำเร็จ 5000")})
         app.send(line);
     json alert = app.ask("alert");
     ASSERT_TRUE(alert.is_object()) << app.lastLines(60);
@@ -109,7 +109,7 @@ TEST_F(StampsEndToEnd, RedeemUseAtTheCounterTransferAndSeeTheBalances) {
           std::string("waitfor \"Scan QR-CODE\" 5000"), std::string("tap \"Scan QR-CODE\""), "scan " + staff,
           std::string("waitfor \"คงเหลือ : 120\" 3000"), std::string("tap แลกซื้อ"),
           std::string("waitfor \"ยอดจ่าย : 30\" 5000"), std::string("waitfor 12345 5000"),
-          std::string("wait 300")})
+          std::string("waitidle")})
         app.send(line);
     json barcodes = app.ask("dump");
     ASSERT_EQ(barcodes["page"], "stampchange_confirm_barcode") << app.lastLines();
@@ -123,7 +123,7 @@ TEST_F(StampsEndToEnd, RedeemUseAtTheCounterTransferAndSeeTheBalances) {
     EXPECT_NE(std::find(symbols.begin(), symbols.end(), "12345"), symbols.end());
 
     // 3. Give 25 Velora stamps to the second demo member.
-    for (const char* line : {"tap ย้อนกลับ", "waitfor รายการแสตมป์พร้อมใช้งาน 5000", "tap ย้อนกลับ", "wait 400",
+    for (const char* line : {"tap ย้อนกลับ", "waitfor รายการแสตมป์พร้อมใช้งาน 5000", "tap ย้อนกลับ", "waitidle",
                              "tapimage J_pay_transfer.png", "waitfor แสตมป์เวโลรา 5000", "tap แสตมป์เวโลรา",
                              "scan 6100002", "waitfor \"โอนเลขบัญชี : 6100002\" 5000"})
         app.send(line);
@@ -135,7 +135,7 @@ TEST_F(StampsEndToEnd, RedeemUseAtTheCounterTransferAndSeeTheBalances) {
     ASSERT_FALSE(transferNumber.empty()) << page.dump();
     for (const std::string& line :
          {std::string("focus จำนวนที่ต้องการโอน"), std::string("type 25"), std::string("focus ใส่หมายเลขยืนยัน"),
-          "type " + transferNumber, std::string("tap 312 120"), std::string("wait 400"),
+          "type " + transferNumber, std::string("tap 312 120"), std::string("waitidle"),
           std::string("tap ตกลง"), std::string("waitfor โอนแสตมป์สำเร็จ 5000")})
         app.send(line);
     alert = app.ask("alert");
@@ -143,7 +143,7 @@ TEST_F(StampsEndToEnd, RedeemUseAtTheCounterTransferAndSeeTheBalances) {
     app.send("alertpress " + json(alert["buttons"][0]).dump());
 
     // 4. The stamp book shows what is left: 40 - 10 red, 150 - 30 - 25 Velora.
-    for (const char* line : {"waitfor เลือกชนิดแสตมป์ 5000", "tap ย้อนกลับ", "wait 400",
+    for (const char* line : {"waitfor เลือกชนิดแสตมป์ 5000", "tap ย้อนกลับ", "waitidle",
                              "tapimage J_stamp_book_2.png", "waitfor แสตมป์แดง 5000"})
         app.send(line);
     json book = app.ask("dump");
@@ -156,7 +156,7 @@ TEST_F(StampsEndToEnd, RedeemUseAtTheCounterTransferAndSeeTheBalances) {
 
     // 5. A stamp-deduction QR for the shop: 5 Velora stamps; the code on the screen reads back.
     for (const char* line :
-         {"tap ย้อนกลับ", "wait 400", "tapimage J_stamp_qr_cut.png", "waitfor แสตมป์เวโลรา 5000",
+         {"tap ย้อนกลับ", "waitidle", "tapimage J_stamp_qr_cut.png", "waitfor แสตมป์เวโลรา 5000",
           "tap แสตมป์เวโลรา", "scan 6100003", "waitfor \"จำนวนที่ใช้ได้ : 95\" 5000"})
         app.send(line);
     page = app.ask("dump");
@@ -166,8 +166,8 @@ TEST_F(StampsEndToEnd, RedeemUseAtTheCounterTransferAndSeeTheBalances) {
     ASSERT_FALSE(qrNumber.empty()) << page.dump();
     for (const std::string& line :
          {std::string("focus จำนวนแสตมป์"), std::string("type 05"), std::string("focus ใส่หมายเลขยืนยัน"),
-          "type " + qrNumber, std::string("tap 312 120"), std::string("wait 400"), std::string("tap ตกลง"),
-          std::string("waitfor \"ชำระจำนวน : 5 ดวง\" 5000"), std::string("wait 1500")})
+          "type " + qrNumber, std::string("tap 312 120"), std::string("waitidle"), std::string("tap ตกลง"),
+          std::string("waitfor \"ชำระจำนวน : 5 ดวง\" 5000"), std::string("waitidle")})
         app.send(line);
     const std::string deduction = "12/6100003/6100001/5/C2MCreate";
     EXPECT_TRUE(contains(texts(app.ask("dump")), deduction + " #for test"));

@@ -44,14 +44,14 @@ long long storeBalance(const e2e::StoreProcess& store, const std::string& stampI
 
 // From the hub: the stamp tile, the stamp book tile, its dump, and back to the hub.
 const std::string kStampBookAndBack =
-    "tapimage assets/J_stamp_book.png\nwaitfor ใช้แสตมป์ 5000\nwait 400\n"
-    "tapimage J_stamp_book_2.png\nwaitfor แสตมป์เวโลรา 5000\nwait 400\ndump\n"
-    "tap ย้อนกลับ\nwaitfor ใช้แสตมป์ 5000\nwait 400\ntap ย้อนกลับ\nwaitfor ร้านค้า 5000\nwait 400\n";
+    "tapimage assets/J_stamp_book.png\nwaitfor ใช้แสตมป์ 5000\nwaitidle\n"
+    "tapimage J_stamp_book_2.png\nwaitfor แสตมป์เวโลรา 5000\nwaitidle\ndump\n"
+    "tap ย้อนกลับ\nwaitfor ใช้แสตมป์ 5000\nwaitidle\ntap ย้อนกลับ\nwaitfor ร้านค้า 5000\nwaitidle\n";
 
 // The gift voucher tile, the scanner answered with `code`, and the alert that follows.
 std::string recordVoucher(const std::string& code, const std::string& awaited) {
     return "tapimage giftvoucher.png\nstate\nscan " + code + "\nwaitfor " + json(awaited).dump() +
-           " 5000\nwait 300\nalert\nstate\nalertpress ตกลง\nwait 400\n";
+           " 5000\nwaitidle\nalert\nstate\nalertpress ตกลง\nwaitidle\n";
 }
 
 using VouchersEndToEnd = e2e::EndToEndTest;
@@ -63,7 +63,7 @@ TEST_F(VouchersEndToEnd, AVoucherCreditsItsStampsOnceAndTheSecondScanIsRefused) 
     const std::string refusal = "บัตรกำนับนี้ไม่ถูกต้อง QR : GV100001";
 
     const std::string script = e2e::loginLines("somchai", "velora123") +
-                               "wait 800\ntapimage assets/bb2.png\nwaitfor ร้านค้า 5000\nwait 400\n" +
+                               "waitidle\ntapimage assets/bb2.png\nwaitfor ร้านค้า 5000\nwaitidle\n" +
                                kStampBookAndBack + recordVoucher("GV100001", "บันทึก บัตรกำนัล สำเร็จ") +
                                kStampBookAndBack + recordVoucher("GV100001", refusal) + kStampBookAndBack +
                                "quit\n";

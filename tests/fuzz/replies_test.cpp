@@ -35,228 +35,16 @@
 #include "engine/json_decode.h"
 #include "engine/loop.h"
 #include "engine/scanner.h"
+#include "fuzz_rounds.h"
 #include "lib/jvar.h"
 #include "lib/lib_api.h"
 #include "reply_mutator.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VELORA_FUZZ_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELORA_FUZZ_SANITIZED 1
-#endif
-#endif
-#ifdef VELORA_FUZZ_SANITIZED
-#include <sanitizer/common_interface_defs.h>
-#endif
 
 namespace velora::fuzz {
 namespace {
 
 using nlohmann::json;
 using testing::AppFixture;
-
-// ---- the run's settings ----
-
-std::uint64_t runSeed() {
-    static const std::uint64_t seed = []() -> std::uint64_t {
-        if (const char* s = std::getenv("VELORA_FUZZ_SEED")) return std::strtoull(s, nullptr, 10);
-        if (std::getenv("VELORA_FUZZ_SECONDS"))
-            return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-        return 20261223;  // the suite runs the same replies every time
-    }();
-    return seed;
-}
-
-// How long one target runs: its share of VELORA_FUZZ_SECONDS, or a fixed number of rounds.
-class Budget {
-public:
-    Budget() {
-        if (const char* s = std::getenv("VELORA_FUZZ_SECONDS")) {
-            const int targets = std::max(1, ::testing::UnitTest::GetInstance()->test_to_run_count());
-            seconds_ = std::atof(s) / targets;
-        }
-        start_ = std::chrono::steady_clock::now();
-    }
-    bool timed() const { return seconds_ > 0; }
-    // False once the target has had its time (or its rounds).
-    bool more(long round, long fixedRounds) const {
-        if (!timed()) return round < fixedRounds;
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count() < seconds_;
-    }
-
-private:
-    double seconds_ = 0;
-    std::chrono::steady_clock::time_point start_;
-};
-
-// ---- what was fed last, for a sanitizer report ----
-
-struct LastFed {
-    std::string target;
-    std::string service;
-    long round = 0;
-    WireReply reply;
-};
-LastFed lastFed;
-
-[[maybe_unused]] void reportLastFed() {  // called only by a sanitizer
-    std::fprintf(stderr, "\nreply fuzzer: target %s, round %ld, seed %llu (VELORA_FUZZ_SEED replays it)\n",
-                 lastFed.target.c_str(), lastFed.round, static_cast<unsigned long long>(runSeed()));
-    std::fprintf(stderr, "reply fuzzer: last reply (service %s, HTTP %d%s, %zu bytes) written to %s\n",
-                 lastFed.service.c_str(), lastFed.reply.status,
-                 lastFed.reply.networkError ? ", network failure" : "", lastFed.reply.body.size(),
-                 "fuzz-last-reply.bin");
-    std::ofstream("fuzz-last-reply.bin", std::ios::binary) << lastFed.reply.body;
-}
-
-struct ReportOnDeath {
-    ReportOnDeath() {
-#ifdef VELORA_FUZZ_SANITIZED
-        __sanitizer_set_death_callback(reportLastFed);
-#endif
-        std::cerr << "reply fuzzer: seed " << runSeed() << "\n";
-    }
-};
-const ReportOnDeath reportOnDeath;
-
-// ---- the replies of one target: the corpus first, then mutations ----
-
-class ReplySource {
-public:
-    explicit ReplySource(std::string target)
-        : target_(std::move(target)), mutator_(runSeed() ^ std::hash<std::string>{}(target_)) {
-        lastFed = {target_, "", 0, {}};
-    }
-
-    // Moves on to the next round: the next corpus case while there is one, then mutated
-    // replies. A timed run feeds mutated replies only, until its time is up: the corpus
-    // is the suite's (some of its cases take a round of many seconds).
-    bool nextRound(const Budget& budget, long fixedRounds) {
-        noteSlowRound();
-        ++round_;
-        lastFed.round = round_;
-        roundStart_ = std::chrono::steady_clock::now();
-        if (budget.timed()) {
-            corpusIndex_ = corpusSize();
-            return budget.more(0, 0);
-        }
-        if (corpusIndex_ + 1 < corpusSize()) {
-            ++corpusIndex_;
-            return true;
-        }
-        corpusIndex_ = corpusSize();
-        return budget.more(round_ - corpusSize(), fixedRounds);
-    }
-
-    WireReply replyFor(const std::string& service) {
-        WireReply reply;
-        if (corpusIndex_ < corpusSize()) {
-            reply = corpusFor(service)[static_cast<std::size_t>(corpusIndex_)].reply;
-        } else {
-            reply = mutator_.next(service);
-        }
-        lastFed.service = service;
-        lastFed.reply = reply;
-        return reply;
-    }
-    std::string junkBytes() { return mutator_.junkBytes(); }
-    bool coin() { return mutator_.rng()() & 1; }
-    long round() const { return round_; }
-
-private:
-    // A round that keeps the app busy for seconds is worth knowing about (a reply that
-    // freezes the screen), though on a busy machine it proves nothing by itself.
-    void noteSlowRound() const {
-        if (round_ == 0) return;
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now() - roundStart_)
-                            .count();
-        if (ms < 2000) return;
-        const std::string what =
-            corpusIndex_ < size_
-                ? "corpus case \"" + corpora_.begin()->second[static_cast<std::size_t>(corpusIndex_)].name +
-                      "\""
-                : "a mutated reply";
-        std::cerr << "reply fuzzer: " << target_ << " round " << round_ << " took " << ms << " ms (" << what
-                  << ", last service " << lastFed.service << ", " << lastFed.reply.body.size() << " bytes"
-                  << (lastFed.reply.body.size() <= 200
-                          ? ": " +
-                                json(lastFed.reply.body).dump(-1, ' ', true, json::error_handler_t::replace)
-                          : "")
-                  << ")\n";
-    }
-
-    // Every service's corpus has the same cases in the same order.
-    long corpusSize() {
-        if (size_ < 0) size_ = static_cast<long>(corpusFor("").size());
-        return size_;
-    }
-    const std::vector<CorpusCase>& corpusFor(const std::string& service) {
-        auto found = corpora_.find(service);
-        if (found != corpora_.end()) return found->second;
-        std::vector<CorpusCase> cases;
-        for (auto& c : hostileCorpus(seedReply(service).dump())) cases.push_back(std::move(c));
-        return corpora_.emplace(service, std::move(cases)).first->second;
-    }
-
-    std::string target_;
-    ReplyMutator mutator_;
-    std::map<std::string, std::vector<CorpusCase>> corpora_;
-    long size_ = -1;
-    long corpusIndex_ = -1;
-    long round_ = 0;
-    std::chrono::steady_clock::time_point roundStart_;
-};
-
-// Answers every pending request of the app, round after round while replies lead to new
-// calls: web-service calls with the source's replies, the first downloads with bytes that
-// are no picture or with an HTTP error.
-void answerEverything(AppFixture& fx, ReplySource& source) {
-    // A list of 10,000 pictures starts 10,000 downloads; answering a few shows what a
-    // broken picture does, answering all would only measure the disk.
-    int downloads = 64;
-    for (int pass = 0; pass < 8; ++pass) {
-        const auto pending = fx.http.pendingRequests();
-        if (pending.empty()) return;
-        for (const eng::FakeRequest* r : pending) {
-            if (!r->pending()) continue;  // a reply before it cancelled it
-            if (r->isDownload) {
-                if (downloads-- > 0)
-                    fx.http.answerDownload(r->id, source.junkBytes(), source.coin() ? 200 : 404);
-                continue;
-            }
-            const WireReply reply = source.replyFor(r->field("service").value_or(""));
-            if (reply.networkError)
-                fx.http.fail(r->id);
-            else
-                fx.http.answer(r->id, reply.body, reply.status);
-        }
-        fx.advance(100);
-    }
-}
-
-// Presses away every alert as a member would (its first button).
-void dismissAlerts(AppFixture& fx) {
-    for (int i = 0; i < 20 && fx.alert(); ++i) {
-        const auto alert = *fx.alert();
-        if (alert.buttons.empty() || !fx.pressAlert(alert.buttons.front())) break;
-        fx.advance(10);
-    }
-}
-
-constexpr long kSuiteRounds = 40;
-
-// What the web-service call should make of a reply body: its value, or a discarded value
-// for a body it cannot read (a reply nested past the decoder's limit is one of those).
-json expectedDecoding(const std::string& body) {
-    if (eng::jsonNestingDepth(body, eng::kMaxJsonDepth + 1) > eng::kMaxJsonDepth)
-        return json(json::value_t::discarded);
-    return json::parse(body, nullptr, false);
-}
-
-const std::set<std::string> kAppScenes = {"title",   "version",   "offline",  "logout",
-                                          "sclogin", "view.home", "register", "register_signup"};
 
 // ---- the web-service call itself ----
 
@@ -465,9 +253,10 @@ TEST(ReplyFuzz, PasswordRecovery) {
         fx->advance(300);
         fx->tap("ขอรหัสผ่านใหม่");
         fx->advance(1);
-        answerEverything(*fx, source);
-        // Every reply ends in an alert of the scene's own (under the call layer's, if any).
-        EXPECT_TRUE(fx->alert()) << "round " << source.round();
+        const bool wentOffline = answerEverything(*fx, source);
+        // Every reply ends in an alert of the scene's own (under the call layer's, if any);
+        // a network failure is the offline scene alone.
+        EXPECT_EQ(fx->alert().has_value(), !wentOffline) << "round " << source.round();
         dismissAlerts(*fx);
         fx->advance(1000);
         EXPECT_TRUE(fx->scene() == "forgot_password" || fx->scene() == "offline")
@@ -544,6 +333,8 @@ TEST_P(PageReplyFuzz, PageTakesAnyReply) {
     jvar.get_price = "150";
     jvar.qrperson = "ST000001";
     jvar.market_get_qr = "6100002";  // the merchant's customer code: a member id
+    jvar.coupon_id = "201";          // the coupon group a list shows
+    jvar.coupon_trans_id = "201";
     auto arranger = std::make_unique<Arranger>(*fx.app);
     fx.stage.root().insert(arranger->create("A_Stamp"));
     fx.advance(300);
@@ -563,7 +354,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageReplyFuzz,
                          ::testing::Values("stampbook", "stampbook_detail", "stampchange",
                                            "stampchange_transfer", "create_qr_cut_stamp", "promotion_diary",
                                            "stampchange_confirm_barcode", "dashboard", "market_transfer",
-                                           "shop", "market"),
+                                           "shop", "market", "coupon", "coupon_trans", "coupon_multi",
+                                           "coupon_sub", "coupon_trans_sub", "coupon_his"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });

@@ -79,7 +79,7 @@ struct CurlHttpTest : ::testing::Test {
     Files files{data.path()};
     SteadyClock clock;
     Loop loop{clock};
-    CurlHttpClient http{loop, files, HttpLimits{2000, 800, 16 * 1024, 1 << 20, {}}};
+    CurlHttpClient http{loop, files, HttpLimits{2000, 800, 16 * 1024, 1 << 20, {}, {}}};
 };
 
 }  // namespace
@@ -319,7 +319,7 @@ struct ConnectionLimitTest : ::testing::Test {
 }  // namespace
 
 TEST_F(ConnectionLimitTest, TenThousandPicturesStayWithinTheLimitAndALoginGetsThroughMeanwhile) {
-    CurlHttpClient http{loop, files, HttpLimits{2000, 5000, 1 << 20, 1 << 20, {4, 4}}};
+    CurlHttpClient http{loop, files, HttpLimits{2000, 5000, 1 << 20, 1 << 20, {4, 4}, {}}};
     constexpr int kPictures = 10'000;
     int landed = 0;
     int failed = 0;
@@ -380,7 +380,7 @@ TEST_F(ConnectionLimitTest, WaitingTransfersGoInOrderRequestsFirstAndTheirTimeOu
     serveMicros = 300'000;
     // Five downloads of 300 ms one after the other take longer than the 800 ms a transfer
     // may take: none times out, as none waits on the network.
-    CurlHttpClient http{loop, files, HttpLimits{2000, 800, 1 << 20, 1 << 20, {1, 1}}};
+    CurlHttpClient http{loop, files, HttpLimits{2000, 800, 1 << 20, 1 << 20, {1, 1}, {}}};
     std::vector<std::string> ended;
     std::vector<RequestId> ids;
     for (int i = 0; i < 5; ++i)

@@ -17,6 +17,7 @@
 
 #include <fstream>
 
+#include "../engine/support/picture_bombs.h"
 #include "support/loopback.h"
 
 using namespace eng;
@@ -138,6 +139,34 @@ TEST_F(ScannerTest, PicturesWithoutAReadableCodeBecomeErrors) {
         EXPECT_EQ(heard[0].error.code, c.code);
         EXPECT_FALSE(heard[0].cancelled());
     }
+}
+
+// A picture handed to the scanner is read only when its header is within the picture
+// limit: a bomb is "unreadable" and says why, as cut-off and corrupt files do.
+TEST_F(ScannerTest, PictureBombsAndBrokenFilesAreUnreadableWithTheirReason) {
+    auto cases = picture_bombs::bombs();
+    for (auto& c : picture_bombs::broken()) cases.push_back(std::move(c));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(folder.path() / "picture", std::ios::binary) << c.bytes;
+        heard.clear();
+        scanner.open({"", {"qr"}, {}}, listen());
+        EXPECT_TRUE(scanner.answerImage(folder.path() / "picture"));
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].error.code, "unreadable");
+        EXPECT_NE(heard[0].error.message.find("cannot read picture picture (" + c.reason), std::string::npos)
+            << heard[0].error.message;
+    }
+    // The bound is the scanner's setting: under a lower one the staff QR picture is refused.
+    const PictureLimits small{200 * 200};
+    scanner.setPictureLimits(&small);
+    heard.clear();
+    scanner.open({"", {"qr"}, {}}, listen());
+    EXPECT_TRUE(scanner.answerImage(folder.path() / "staff.png"));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NE(heard[0].error.message.find("over the picture limit of 40000 pixels (200x200)"),
+              std::string::npos)
+        << heard[0].error.message;
 }
 
 TEST_F(ScannerTest, CancelReopenAndGoneOwnerEachReachTheRightListenerOnce) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "../engine/support/picture_bombs.h"
 #include "engine/console.h"
 #include "engine/display.h"
 #include "engine/image_cache.h"
@@ -105,6 +106,30 @@ TEST(Images, MissingOrBrokenFilesDrawNothingAndAreReportedOnce) {
         }
 }
 
+// Every bomb is refused from its header, before any pixel is made: it draws nothing and
+// the console names the limit, and a lower limit set on the cache refuses more.
+TEST(Images, PictureBombsAreRefusedUnreadAndTheConsoleNamesTheLimit) {
+    Scene scene(320, 580);
+    eng::console::Capture console;
+    eng::ImageCache& cache = scene.renderer.images();
+    int n = 0;
+    for (const auto& bomb : picture_bombs::bombs()) {
+        SCOPED_TRACE(bomb.name);
+        const std::string name = "bomb" + std::to_string(n++) + ".png";
+        writeBytes(scene.folder / name, bomb.bytes);
+        EXPECT_EQ(cache.load(name, eng::BaseDir::Resource), nullptr);
+        EXPECT_FALSE(cache.naturalSize(name, eng::BaseDir::Resource));
+        EXPECT_TRUE(console.contains(name + " (" + bomb.reason + ")"));
+    }
+    scene.writePng("assets/icon.png", 30, 20, red());
+    EXPECT_NE(cache.load("assets/icon.png", eng::BaseDir::Resource), nullptr);
+    const eng::PictureLimits small{300};
+    cache.setPictureLimits(&small);
+    scene.writePng("assets/wide.png", 31, 20, red());
+    EXPECT_EQ(cache.load("assets/wide.png", eng::BaseDir::Resource), nullptr);
+    EXPECT_TRUE(console.contains("PNG of 31x20 pixels is over the picture limit of 300 pixels"));
+}
+
 TEST(Images, DecodedPicturesAreSharedUntilTheFileChanges) {
     Scene scene;
     scene.writePng("bg.png", 8, 8, red());
@@ -141,7 +166,6 @@ TEST(Images, SizesComeFromTheHeaderWithoutDecoding) {
     EXPECT_EQ(cache.decodes(), 0u);
     // A header that cannot be read is decoded, which says what is wrong.
     EXPECT_EQ(cache.naturalSize("fake.png", eng::BaseDir::Resource), std::nullopt);
-    EXPECT_EQ(eng::readPictureHeaderSize(scene.folder / "fake.png"), std::nullopt);
     auto picture = cache.load("assets/wide.png", eng::BaseDir::Resource);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->naturalSize(), (eng::Size{150, 20}));

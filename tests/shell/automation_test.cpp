@@ -11,6 +11,7 @@
 #include "engine/scene.h"
 #include "engine/stage.h"
 #include "engine/system.h"
+#include "engine/transition.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ protected:
     AutomationTest() {
         runtime.loop = &loop;
         runtime.stage = &stage;
+        runtime.transitions = &transitions;
         runtime.scenes = &scenes;
         runtime.native = &native;
         runtime.scanner = &scanner;
@@ -32,6 +34,7 @@ protected:
         };
         hooks.quit = [this] { ++quits; };
         hooks.unhandledBack = [this] { events.push_back("back unhandled"); };
+        hooks.requestsInFlight = [this] { return requests; };
         automation = std::make_unique<shell::Automation>(runtime, runner, std::move(hooks));
 
         scenes.registerScene("demo", [this] {
@@ -95,6 +98,7 @@ protected:
     eng::ManualClock clock;
     eng::Loop loop{clock};
     eng::Stage stage{&loop};
+    eng::Transitions transitions{loop};
     eng::SceneManager scenes{loop, stage};
     eng::Native native{loop, stage};
     eng::DesktopScanner scanner;
@@ -109,6 +113,7 @@ protected:
     std::vector<std::string> events;
     std::vector<std::string> shots;
     int quits = 0;
+    std::size_t requests = 0;
 };
 
 TEST_F(AutomationTest, TapsGoToWhateverIsOnTopAtTheTarget) {
@@ -163,6 +168,45 @@ TEST_F(AutomationTest, WaitsEndWhenTheTextComesOrGoes) {
         "@fail line 4 (waitfor \"never there\" 250): no visible text shows \"never there\" after 250 ms");
     EXPECT_GE(loop.now() - start, 1500 + 250);
     EXPECT_LT(loop.now() - start, 1500 + 250 + 100);
+}
+
+TEST_F(AutomationTest, WaitIdleWaitsForSlidesCoastingAndRequestsButNotForALaterTimer) {
+    auto* box = stage.root().add<eng::Rectangle>(40, 40);
+    // A carousel's next picture, every two seconds: a timer that far off is no motion.
+    loop.every(2000, 0, [](int) {});
+    std::vector<eng::Millis> marks;
+    auto define = [this](const char* name, std::function<void()> fn) {
+        runner.define(name, 0, 0, name, [fn](const shell::Command&) {
+            fn();
+            return shell::Outcome::done();
+        });
+    };
+    define("mark", [&] { marks.push_back(loop.now()); });
+    // A keyboard lift: 100 ms before it starts, 200 ms on its way.
+    define("lift", [&] { transitions.to(*box, eng::Tween().y(100).time(200).delay(100)); });
+    // A flick coasting on, a frame at a time, for 20 frames.
+    define("flick", [&] { loop.every(16, 20, [](int) {}); });
+    // A request answered after 700 ms.
+    define("request", [&] {
+        requests = 1;
+        loop.after(700, [this] { requests = 0; });
+    });
+    define("slide", [&] { transitions.to(*box, eng::Tween().x(300).time(1000)); });
+
+    auto lines =
+        run("mark\nlift\nwaitidle\nmark\nflick\nwaitidle\nmark\nrequest\nwaitidle\nmark\n"
+            "waitidle\nmark\nslide\nwaitidle 200\nwaitidle x\n");
+    ASSERT_EQ(marks.size(), 5u);
+    EXPECT_GE(marks[1] - marks[0], 300);
+    EXPECT_GE(marks[2] - marks[1], 20 * 16);
+    EXPECT_GE(marks[3] - marks[2], 700);
+    EXPECT_LT(marks[4] - marks[3], 50) << "at rest already: at once, the carousel's timer ahead or not";
+    EXPECT_LT(marks[3] - marks[0], 1900) << "never waited for the carousel";
+    // A slide longer than the time given fails the line and says what still moved.
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0],
+              "@fail line 14 (waitidle 200): still not at rest after 200 ms: an animation is running");
+    EXPECT_EQ(lines[1], "@fail line 15 (waitidle x): the time must be a whole number of ms");
 }
 
 TEST_F(AutomationTest, AnswersTheScannerAndDeliversPushAndBack) {
@@ -230,9 +274,9 @@ TEST_F(AutomationTest, TypesIntoTheFocusedFieldAndPressesAlertButtons) {
               9);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], "@fail line 1 (type ******): no field has the keyboard focus (use focus TEXT first)");
-    EXPECT_EQ(
-        lines[1],
-        "@state {\"scene\":\"demo\",\"page\":null,\"alert\":false,\"scanner\":false,\"keyboard\":true}");
+    EXPECT_EQ(lines[1],
+              "@state {\"scene\":\"demo\",\"page\":null,\"alert\":false,\"scanner\":false,\"keyboard\":true,"
+              "\"device\":{\"name\":null,\"width\":320,\"height\":580}}");
     EXPECT_EQ(
         lines[2],
         "@alert {\"title\":\"Login Failed\",\"message\":\"Wrong password\",\"buttons\":[\"Retry\",\"OK\"]}");

@@ -44,6 +44,24 @@ TEST(Options, RejectsBadCommandLines) {
     }
 }
 
+TEST(Options, DeviceTakesCommonPhoneSizesByName) {
+    const std::vector<std::pair<std::string, shell::DeviceSize>> cases = {
+        {"hd", {720, 1280}},   {"fhd", {1080, 1920}},  {"fhd-plus", {1080, 2400}},
+        {"qhd", {1440, 2560}}, {"small", {640, 1136}}, {"1170x2532", {1170, 2532}}};
+    for (const auto& [text, size] : cases) {
+        auto parsed = shell::parseOptions(std::vector<std::string>{"--device", text});
+        ASSERT_TRUE(parsed.ok()) << text << ": " << parsed.error;
+        EXPECT_EQ(parsed.options.device, size) << text;
+    }
+    EXPECT_EQ(shell::deviceName({1170, 2532}), "notch") << "a size given as WxH still has its name";
+    EXPECT_EQ(shell::deviceName({1000, 1000}), std::nullopt);
+    auto unknown = shell::parseOptions(std::vector<std::string>{"--device", "FHD "});
+    ASSERT_FALSE(unknown.ok());
+    EXPECT_NE(unknown.error.find("fhd-plus"), std::string::npos) << "the message lists the names";
+    for (const auto& d : shell::namedDevices())
+        EXPECT_NE(shell::helpText().find(d.name), std::string::npos) << d.name;
+}
+
 TEST(Options, DataDirFollowsXdgThenHome) {
     const char* oldXdg = std::getenv("XDG_DATA_HOME");
     const std::string savedXdg = oldXdg ? oldXdg : "";

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <mutex>
+
+#include "../engine/support/picture_bombs.h"
 #include "../platform/support/loopback.h"
+#include "engine/console.h"
 #include "engine/curl_http.h"
 #include "engine/fake_http.h"
 #include "engine/files.h"
@@ -150,6 +155,118 @@ TEST(WebView, ShowsAPageWithItsStyleAndPictureFollowsALinkAndReportsAMissingPage
         EXPECT_EQ(view->url(), second) << "the shown page stays";
         EXPECT_NE(view->text().find("หน้าที่สอง"), std::string::npos);
     }
+}
+
+// Two hosts on loopback: the shop at "localhost", a second site at 127.0.0.2. A shop page
+// that redirects there, and the page there that sets its own cookie, must not plant that
+// cookie in the shop's jar, nor hand the shop's cookie to the other site.
+TEST(WebView, RedirectsAreFollowedHopByHopWithEachCookieFiledUnderTheHostThatSetIt) {
+    testing_support::LoopbackServer shop, other;
+    std::mutex seenLock;
+    std::map<std::string, std::string> cookieSeen;  // path -> the Cookie header it came with
+    auto note = [&](const httplib::Request& req) {
+        std::lock_guard lock(seenLock);
+        cookieSeen[req.path] = req.get_header_value("Cookie");
+    };
+    auto seen = [&](const std::string& path) {
+        std::lock_guard lock(seenLock);
+        auto found = cookieSeen.find(path);
+        return found == cookieSeen.end() ? std::string("(not asked)") : found->second;
+    };
+    int loops = 0;
+    const std::string png = bluePng();
+    shop.http().Get("/start", [&](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        // The cookie on the redirect reply itself belongs to the shop.
+        res.set_header("Set-Cookie", "shop=1; Path=/");
+        res.set_redirect(other.url("/landing/page.html"), 302);
+    });
+    shop.http().Get("/check", [&](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_content("<p>shop again</p>", "text/html");
+    });
+    shop.http().Get("/relative", [&](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_redirect("check?from=relative", 303);
+    });
+    shop.http().Get("/loop", [&](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        ++loops;
+        res.set_redirect("/loop", 307);
+    });
+    shop.http().Get("/img/moved.png", [&](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_redirect(other.url("/img/dot.png"), 302);
+    });
+    other.http().Get("/landing/page.html", [&](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_header("Set-Cookie", "evil=1; Path=/");
+        res.set_content("<p>ที่อื่น</p><a href=\"next.html\">ต่อไป</a><img src=\"" +
+                            shop.url("/img/moved.png", "localhost") + "\" width=\"40\" height=\"40\">",
+                        "text/html");
+    });
+    other.http().Get("/landing/next.html", [&](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_content("<p>next</p>", "text/html");
+    });
+    other.http().Get("/img/dot.png", [&](const httplib::Request& req, httplib::Response& res) {
+        note(req);
+        res.set_content(png, "image/png");
+    });
+    shop.start("127.0.0.1");
+    other.start("127.0.0.2");
+
+    testing_support::TempFolder data;
+    Files files(data.path());
+    SteadyClock clock;
+    Loop loop(clock);
+    CurlHttpClient http(loop, files);
+    Group root;
+    auto* view = root.add<WebView>(loop, http, files, 320, 400);
+    std::vector<WebViewEvent> events;
+    view->setListener([&](const WebViewEvent& e) { events.push_back(e); });
+    auto loadOf = [&](const std::string& url) {
+        events.clear();
+        view->request(url);
+        return runUntil(loop, [&] {
+            return !events.empty() && (events.back().type == "loaded" || events.back().errorCode) &&
+                   http.active() == 0;
+        });
+    };
+
+    const std::string start = shop.url("/start", "localhost");
+    const std::string landing = other.url("/landing/page.html");
+    ASSERT_TRUE(loadOf(start));
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_TRUE(has(events, start, "other"));
+    EXPECT_TRUE(has(events, landing, "redirect"));
+    EXPECT_EQ(events.back().url, landing);
+    EXPECT_EQ(events.back().type, "loaded");
+    EXPECT_EQ(view->url(), landing) << "the page is shown at the address it came from";
+    EXPECT_EQ(seen("/landing/page.html"), "") << "the shop's cookie stays with the shop";
+    ASSERT_EQ(view->links().size(), 1u);
+    EXPECT_EQ(view->links()[0].href, other.url("/landing/next.html")) << "links resolve on the final host";
+    // The page's picture on the shop redirects to the other site: the shop's cookie goes to
+    // the shop only.
+    EXPECT_EQ(seen("/img/moved.png"), "shop=1");
+    EXPECT_EQ(seen("/img/dot.png"), "");
+
+    ASSERT_TRUE(loadOf(shop.url("/check", "localhost")));
+    EXPECT_EQ(seen("/check"), "shop=1") << "the other site's cookie is not planted in the shop's";
+    ASSERT_TRUE(loadOf(other.url("/landing/next.html")));
+    EXPECT_EQ(seen("/landing/next.html"), "evil=1") << "the other site gets back its own cookie only";
+
+    // A relative Location resolves against the hop that gave it.
+    ASSERT_TRUE(loadOf(shop.url("/relative", "localhost")));
+    EXPECT_EQ(view->url(), shop.url("/check?from=relative", "localhost"));
+
+    // A redirect loop ends with an error after the bound; the page shown stays.
+    ASSERT_TRUE(loadOf(shop.url("/loop", "localhost")));
+    ASSERT_TRUE(events.back().errorCode);
+    EXPECT_EQ(*events.back().errorCode, -1);
+    EXPECT_NE(events.back().errorMessage.find("redirects"), std::string::npos) << events.back().errorMessage;
+    EXPECT_EQ(loops, WebView::kMaxRedirects + 1);
+    EXPECT_EQ(view->url(), shop.url("/check?from=relative", "localhost"));
 }
 
 namespace {
@@ -300,6 +417,113 @@ TEST_F(FakeWebTest, APageNestedPastAnyRealOneIsRefusedAndTheShownPageStays) {
 }
 
 namespace {
+std::string repeat(const std::string& piece, int times) {
+    std::string out;
+    out.reserve(piece.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+}  // namespace
+
+// Pages within the size bound whose layout would hold gigabytes: each is refused before it
+// is laid out, with a message for the "Error!" alert, and the shown page stays.
+TEST_F(FakeWebTest, APageThatWouldCostTooMuchIsRefusedAndTheShownPageStays) {
+    auto* view = root.add<WebView>(loop, http, files, 320, 200);
+    std::vector<WebViewEvent> events;
+    view->setListener([&](const WebViewEvent& e) { events.push_back(e); });
+    load(*view, "http://store/ok.html", "<body><p>หน้าเดิม</p></body>");
+    std::string pictures;
+    for (int i = 0; i < 100'000; ++i) pictures += "<img src=p" + std::to_string(i) + ".png>";
+    const struct {
+        const char* name;
+        std::string page;
+        const char* message;
+    } costly[] = {
+        {"1,040,000 flat elements", repeat("<i>x</i>", 1'040'000), "page of more than 30000 elements"},
+        {"100,000 pictures", pictures, "page of more than 30000 elements"},
+        {"a million words", repeat("ab ", 1'000'000), "page of more than 200000 boxes of text"},
+        {"Thai words without spaces", repeat(kThai, 12'000), "page of more than 200000 boxes of text"},
+    };
+    for (const auto& c : costly) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        load(*view, std::string("http://store/") + c.name, "<body>" + c.page + "</body>");
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().errorCode, -1);
+        EXPECT_EQ(events.back().errorMessage, c.message);
+        EXPECT_EQ(view->url(), "http://store/ok.html");
+        EXPECT_NE(view->text().find("หน้าเดิม"), std::string::npos);
+    }
+    EXPECT_TRUE(http.pendingRequests().empty()) << "no picture of a refused page is fetched";
+
+    // Just within the bounds: a long product list, a long text.
+    const struct {
+        const char* name;
+        std::string page;
+    } fine[] = {
+        {"29,000 elements", repeat("<div><b>สินค้า</b></div>", 14'500)},
+        {"40,000 words", repeat("ab ", 40'000)},
+    };
+    for (const auto& c : fine) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        load(*view, std::string("http://store/") + c.name, "<body>" + c.page + "ท้ายหน้า</body>");
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().type, "loaded");
+        EXPECT_NE(view->text().find("ท้ายหน้า"), std::string::npos);
+    }
+}
+
+// A page's pictures are read only when their header is within the picture limit: a bomb
+// stays empty and the console names the limit; the page and its other pictures show.
+TEST_F(FakeWebTest, PictureBombsStayEmptyAndTheConsoleNamesTheLimit) {
+    console::Capture console;
+    auto* view = root.add<WebView>(loop, http, files, 320, 400);
+    const auto bombs = picture_bombs::bombs();
+    std::string page = "<body style=\"margin:0\"><img src=\"ok.png\" width=\"40\" height=\"40\">";
+    for (std::size_t i = 0; i < bombs.size(); ++i) page += "<img src=\"b" + std::to_string(i) + ".png\">";
+    load(*view, "http://store/p.html", page + "<p>หลังรูป</p></body>");
+    loop.advance(0);
+    for (std::size_t i = 0; i < bombs.size(); ++i) {
+        SCOPED_TRACE(bombs[i].name);
+        const std::string url = "http://store/b" + std::to_string(i) + ".png";
+        const FakeRequest* req = http.findByUrl(url, true);
+        ASSERT_NE(req, nullptr);
+        ASSERT_TRUE(http.answerDownload(req->id, bombs[i].bytes));
+        EXPECT_TRUE(console.contains("WebView: picture " + url + " not shown: " + bombs[i].reason));
+    }
+    const FakeRequest* ok = http.findByUrl("ok.png", true);
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(http.answerDownload(ok->id, bluePng()));
+    EXPECT_GT(paint(*view).blue, 1000);
+    EXPECT_NE(view->text().find("หลังรูป"), std::string::npos);
+
+    // The bound is the view's setting: under a lower one the 40 x 40 picture stays empty.
+    auto* strict = root.add<WebView>(loop, http, files, 320, 400);
+    const PictureLimits small{1000};
+    strict->setPictureLimits(&small);
+    load(*strict, "http://store/q.html", "<body><img src=\"ok2.png\"></body>");
+    loop.advance(0);
+    const FakeRequest* ok2 = http.findByUrl("ok2.png", true);
+    ASSERT_NE(ok2, nullptr);
+    ASSERT_TRUE(http.answerDownload(ok2->id, bluePng()));
+    EXPECT_EQ(paint(*strict).blue, 0);
+    EXPECT_TRUE(console.contains("PNG of 40x40 pixels is over the picture limit of 1000 pixels"));
+}
+
+// However many pictures a page names, the view fetches at most its bound of them.
+TEST_F(FakeWebTest, AViewFetchesAtMostItsBoundOfPictures) {
+    console::Capture console;
+    auto* view = root.add<WebView>(loop, http, files, 320, 400);
+    std::string page = "<body>";
+    for (int i = 0; i < 1'200; ++i) page += "<img src=\"p" + std::to_string(i) + ".png\">";
+    load(*view, "http://store/many.html", page + "</body>");
+    loop.advance(0);
+    EXPECT_EQ(http.pendingRequests().size(), 1'000u);
+    EXPECT_TRUE(console.contains("not shown: more than 1000 pictures"));
+}
+
+namespace {
 // What the view sends as its Cookie header when it next loads `url` ("" for none).
 std::string cookieSentFor(FakeWebTest& t, WebView& view, const std::string& url) {
     view.request(url);
@@ -320,6 +544,7 @@ TEST_F(FakeWebTest, AViewSendsBackTheCookiesItsPagesSetWhereTheyApply) {
                 {{"Set-Cookie", "velora_uid=6100001; Path=/velora/shop"},
                  {"set-cookie", "folder=1"},  // no path: the folder of the page, /velora/shop
                  {"Set-Cookie", "away=1; Domain=other.example"},
+                 {"Set-Cookie", "tld=1; Domain=.example"},  // every site under "example"
                  {"Set-Cookie", "tls=1; Secure"},
                  {"Set-Cookie", "old=1; Expires=Thu, 01 Jan 1970 00:00:01 GMT"},
                  {"Set-Cookie", "=nameless"},

@@ -1,8 +1,9 @@
 // class.a_coupon, the page "A_Coupon": the coupon menu. Three tiles lead to using coupons,
 // giving them away and the history of use; the bar's button goes back to the vouchers hub.
 #include "class/pages/coupon_frame.h"
-#include "class/pages/coupon_pages.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
+#include "lib/kit/palette.h"
 
 namespace velora::pages {
 
@@ -15,7 +16,7 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        CouponFrame frame = openCouponFrame(x, top, "", kBarHeight, kStoreRed, false);
+        CouponFrame frame = openCouponFrame(x, top, "", kBarHeight, kit::kStoreRed, false);
         struct Tile {
             const char* icon;
             const char* caption;

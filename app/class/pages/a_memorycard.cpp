@@ -3,7 +3,7 @@
 #include "class/j_function.h"
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
-#include "class/pages/memory_card_pages.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/jvar.h"
 #include "lib/lib_language.h"

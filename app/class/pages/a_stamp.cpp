@@ -2,8 +2,8 @@
 // list, the stamp transfer, the stamp book and the stamp-deduction QR; building it starts
 // the stamp-deduction QR afresh.
 #include "class/myapp.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
-#include "class/pages/stamp_pages.h"
 #include "lib/jvar.h"
 #include "lib/lib_language.h"
 

@@ -6,16 +6,15 @@
 #include "class/myapp.h"
 #include "class/pages/account_views.h"
 #include "class/pages/page_frame.h"
-#include "class/pages/profile_pages.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/jvar.h"
+#include "lib/kit/palette.h"
 #include "member_app.h"
 
 namespace velora::pages {
 
 namespace {
-
-constexpr eng::Color kFootButton = eng::Color::rgb255(45, 45, 45);
 
 class AccountPage final : public Page {
 public:
@@ -54,10 +53,10 @@ private:
         auto* fill = bar->add<eng::Rectangle>(conW, account::kFootHeight);
         fill->setAnchor(0, 0);
         fill->setPosition(0, conH - account::kFootHeight);
-        fill->setFill(stamps::kDarkRed);
+        fill->setFill(kit::kStoreRed);
         fill->setHitTestable(true);
         stamps::addButton(
-            *bar, "เมนู", 5 + 40, conH - 2.5 - 12.5, 80, 25, kFootButton,
+            *bar, "เมนู", 5 + 40, conH - 2.5 - 12.5, 80, 25, kit::kFootButton,
             [this, guard = guard()] {
                 if (guard.alive()) arranger().gotoPage("A_Profile");
             },

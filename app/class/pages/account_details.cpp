@@ -5,10 +5,11 @@
 
 #include "class/myapp.h"
 #include "class/pages/account_views.h"
-#include "class/pages/memory_card_frame.h"
 #include "class/pages/stamp_frame.h"
+#include "lib/code_bars.h"
 #include "lib/isempty.h"
 #include "lib/jvar.h"
+#include "lib/kit/palette.h"
 #include "lib/lib_util.h"
 #include "member_app.h"
 
@@ -16,7 +17,6 @@ namespace velora::pages::account {
 
 namespace {
 
-constexpr eng::Color kDarkGrey = eng::Color::rgb255(64, 64, 64);
 // The lines beside the avatar start here and keep this margin from the right edge.
 constexpr double kLinesLeft = 120;
 constexpr double kLinesWidth = conW - kLinesLeft - 8;
@@ -25,10 +25,11 @@ constexpr double kSmallestShare = 0.7;
 // The most lines an e-mail address takes; they end above the member code's label.
 constexpr int kEmailLines = 3;
 
-constexpr double kBarcodeSize = 60;
 constexpr double kBarcodeCentreY = 300;
-// Room for the bars with a quiet zone on both sides, which a scanner needs.
-constexpr double kBarcodeWidth = conW - 30;
+// The bars with their quiet zones stay this far inside the screen's edges.
+constexpr double kBarcodeLength = conW - 30;
+constexpr double kBarcodeAcross = 48;
+constexpr double kPlainCodeSize = 26;
 
 // A line of text that stays inside `width`: the whole of it when it fits, smaller when
 // that is enough, cut with "…" past that.
@@ -41,7 +42,7 @@ void keepWithin(eng::Text& text, double width) {
 
 eng::Text* addLine(eng::Group& page, const std::string& text, double size, double y, bool topAligned,
                    const std::string& name) {
-    auto* line = stamps::addLabel(page, text, kLinesLeft, y, size, kDarkGrey, true);
+    auto* line = stamps::addLabel(page, text, kLinesLeft, y, size, kit::kDetailGrey, true);
     line->setName(name);
     if (topAligned) line->setAnchor(0, 0);
     keepWithin(*line, kLinesWidth);
@@ -65,7 +66,8 @@ std::string withBreaksAfterPunctuation(const std::string& address) {
 }
 
 eng::Text* addEmailLine(eng::Group& page, const std::string& email, double size, double centreY) {
-    auto* line = stamps::addLabel(page, "Email : " + email, kLinesLeft, centreY, size, kDarkGrey, true);
+    auto* line =
+        stamps::addLabel(page, "Email : " + email, kLinesLeft, centreY, size, kit::kDetailGrey, true);
     line->setName("memberEmail");
     if (line->measured().width <= kLinesWidth) {
         line->fitLines(kLinesWidth, 1);
@@ -98,19 +100,19 @@ void addMemberDetails(eng::Group& page, MemberApp& app) {
     if (!isempty(member.Email)) addEmailLine(page, *member.Email, 16, 160);
 
     if (isempty(member.OldID)) {
-        auto* note = stamps::addLabel(page, "กรุณาติดต่อประชาสัมพันธ์เพื่อรับบาร์โคด", conW / 2.0, 250, 20, kDarkGrey,
-                                      true, eng::TextAlign::Center);
+        auto* note = stamps::addLabel(page, "กรุณาติดต่อประชาสัมพันธ์เพื่อรับบาร์โคด", conW / 2.0, 250, 20,
+                                      kit::kDetailGrey, true, eng::TextAlign::Center);
         note->setName("noMemberCode");
         note->setBox(conW - 20, 0);  // wraps rather than leave the screen in a wider face
         return;
     }
     auto* label = stamps::addLabel(page, "Member Code", 50, 250, 25, eng::colors::black, true);
     label->setName("memberCodeLabel");
-    // Code 39 needs "*" as its start and stop characters. A long code is drawn narrower
-    // rather than past the edges, where no scanner could read it.
-    auto* bars = cards::addNumberBars(page, "*" + *member.OldID + "*", conW / 2.0, kBarcodeCentreY,
-                                      kBarcodeWidth, kBarcodeSize * 0.8, kBarcodeSize);
-    bars->setName("memberCode");
+    // Between Code 39's "*" start and stop marks; a code the bars cannot carry, or too long
+    // for bars that read, is shown as plain type for the counter to key in.
+    const auto code = codes::addCode39(page, *member.OldID, conW / 2.0, kBarcodeCentreY, kBarcodeLength,
+                                       kBarcodeAcross, kPlainCodeSize);
+    code.node()->setName(code.bars ? "memberCode" : "memberCodeText");
 }
 
 }  // namespace velora::pages::account

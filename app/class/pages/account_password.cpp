@@ -6,6 +6,7 @@
 #include "class/pages/stamp_frame.h"
 #include "engine/native.h"
 #include "lib/json_read.h"
+#include "lib/kit/palette.h"
 #include "lib/lib_api.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
@@ -22,7 +23,6 @@ constexpr double kButtonTop = 340;
 constexpr double kButtonHeight = 35;
 // Its right edge on the screen's centre, its left edge under the fields' left edge.
 constexpr double kButtonWidth = conW / 2.0 - (conW - kFieldWidth) / 2;
-constexpr eng::Color kButtonFill = eng::Color::rgb255(45, 45, 45);
 // Only the button's foot is under the keyboard (its top is at 364): lifted this far the
 // button and every field clear it, and the page's top edge stays below the navigation
 // bar's title and menu button.
@@ -53,7 +53,7 @@ void PasswordForm::build(eng::Group& page, eng::Node& background, eng::Guard own
 
     auto* button = stamps::addButton(
         page, "เปลี่ยนรหัส", conW / 2.0 - kButtonWidth / 2, kButtonTop + kButtonHeight / 2, kButtonWidth,
-        kButtonHeight, kButtonFill, [this] { send(); }, 2, 20);
+        kButtonHeight, kit::kFootButton, [this] { send(); }, 2, 20);
     button->setName("changePassword");
 }
 

@@ -9,6 +9,7 @@
 #include "engine/percent_codec.h"
 #include "engine/shared_downloads.h"
 #include "engine/transition.h"
+#include "lib/code_bars.h"
 #include "lib/isempty.h"
 #include "member_app.h"
 
@@ -34,7 +35,7 @@ void addMemberQrCode(eng::Group& page, MemberApp& app, eng::Guard owner) {
     eng::Group* where = &page;
     runtime.downloads->download(
         std::move(request), kQrFile, eng::BaseDir::Temporary,
-        [where, &runtime, owner](const eng::DownloadEvent& e) {
+        [where, &runtime, &files = app.files(), text = *memberId, owner](const eng::DownloadEvent& e) {
             if (e.phase != eng::DownloadEvent::Phase::Ended || !owner.alive()) return;
             if (e.isError) {
                 // An older file of that name may be another member's: it is never shown.
@@ -43,9 +44,8 @@ void addMemberQrCode(eng::Group& page, MemberApp& app, eng::Guard owner) {
                     (e.errorMessage.empty() ? "HTTP " + std::to_string(e.status) : e.errorMessage));
                 return;
             }
-            auto* qr = where->add<eng::Image>(kQrFile, eng::BaseDir::Temporary, kQrSize, kQrSize);
-            qr->setName(kQrFile);
-            qr->setPosition(conW / 2.0, conH / 2.0);
+            auto* qr = codes::addQrCode(*where, files, kQrFile, text, conW / 2.0, conH / 2.0, kQrSize);
+            if (!qr) return;
             qr->setAlpha(0);
             if (runtime.transitions)
                 runtime.transitions->to(*qr, eng::Tween().alpha(1).guard(owner));

@@ -30,6 +30,7 @@ void addReferrerPage(eng::Group& page, MemberApp& app, double top) {
     const double height = std::min(conH - kShorterBy, conH - kFootHeight - top);
     auto* view = page.add<eng::WebView>(*runtime.loop, *runtime.http, *runtime.files, conW, height);
     view->setName("referrerPage");
+    view->setPictureLimits(runtime.pictureLimits);
     view->setAnchor(0, 0);
     view->setPosition(0, top);
     view->setListener(webPageEvents(app));

@@ -1,7 +1,7 @@
 // class.coupon, the page "coupon": the member's coupon groups; a group leads to its coupons,
 // the bar's right button to using several at once.
 #include "class/pages/coupon_group_list.h"
-#include "class/pages/coupon_pages.h"
+#include "class/pages/pages.h"
 
 namespace velora::pages {
 

@@ -1,7 +1,7 @@
 // class.coupon_add, the page "coupon_add": the recipient and the number of coupons chosen,
 // confirmed with one CouponTransfer for them all.
 #include "class/pages/coupon_confirm_many.h"
-#include "class/pages/coupon_pages.h"
+#include "class/pages/pages.h"
 
 namespace velora::pages {
 

@@ -1,5 +1,6 @@
 #include "class/pages/coupon_confirm_many.h"
 
+#include "lib/kit/palette.h"
 #include "member_app.h"
 
 namespace velora::coupons {
@@ -25,10 +26,10 @@ public:
         addLine(page, look_.codeLabel + code, conW / 2.0, y + 50, conW - 30, 2, 22, eng::colors::black, true,
                 eng::TextAlign::Center)
             ->setName("code");
-        addLine(page, "จำนวนคูปองที่ใช้", conW / 2.0, y + 110, conW - 30, 1, 20, kNoteGrey, false,
+        addLine(page, "จำนวนคูปองที่ใช้", conW / 2.0, y + 110, conW - 30, 1, 20, kit::kNoteGrey, false,
                 eng::TextAlign::Center);
         auto* circle = page.add<eng::Circle>(kCountRadius);
-        circle->setFill(kStoreRed);
+        circle->setFill(kit::kStoreRed);
         circle->setPosition(conW / 2.0, y + 175);
         auto* count =
             addLine(page, jvar.total_coupon ? std::to_string(*jvar.total_coupon) : "", conW / 2.0, y + 175,

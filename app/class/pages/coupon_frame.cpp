@@ -3,6 +3,7 @@
 #include "class/pages/page_frame.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/json_read.h"
+#include "lib/kit/palette.h"
 #include "member_app.h"
 
 namespace velora::coupons {
@@ -53,7 +54,7 @@ eng::Button* addBarButton(eng::Group& bar, const std::string& label, BarSide sid
                           std::function<void()> onRelease, int row) {
     const double cx = side == BarSide::Left ? 8 + kBarButtonWidth / 2 : conW - 8 - kBarButtonWidth / 2;
     const double cy = conH - kBarHeight / 2 - row * kBarRowPitch;
-    return stamps::addButton(bar, label, cx, cy, kBarButtonWidth, kBarButtonHeight, eng::Color::gray(0, 0.25),
+    return stamps::addButton(bar, label, cx, cy, kBarButtonWidth, kBarButtonHeight, kit::kBarButtonShade,
                              std::move(onRelease), 4, 18);
 }
 
@@ -71,12 +72,12 @@ eng::Button* addBarLink(CouponFrame& frame, PageContext& context, const std::str
 
 eng::Button* addPageButton(eng::Group& parent, const std::string& label, double cx, double cy,
                            std::function<void()> onRelease) {
-    return stamps::addButton(parent, label, cx, cy, 160, 40, kStoreRed, std::move(onRelease), 6, 20);
+    return stamps::addButton(parent, label, cx, cy, 160, 40, kit::kStoreRed, std::move(onRelease), 6, 20);
 }
 
 eng::Text* addNote(const CouponFrame& frame, const std::string& text) {
     auto* note = addLine(*frame.content, text, conW / 2.0, (frame.listTop + frame.listBottom) / 2, conW - 30,
-                         2, 24, kNoteGrey, true, eng::TextAlign::Center);
+                         2, 24, kit::kNoteGrey, true, eng::TextAlign::Center);
     note->setName("note");
     return note;
 }
@@ -96,7 +97,7 @@ void addRowRule(const eng::RowRenderEvent& e) {
     auto* rule = e.row->add<eng::Rectangle>(e.width - 2 * kRowInset, 1);
     rule->setAnchor(0, 0);
     rule->setPosition(kRowInset, e.height - 1);
-    rule->setFill(kRowLine);
+    rule->setFill(kit::kRowLine);
 }
 
 std::string shown(const nlohmann::json& record, std::string_view key) {

@@ -16,16 +16,10 @@
 #include "engine/display.h"
 #include "engine/widget.h"
 #include "lib/jvar.h"
+#include "lib/kit/palette.h"
 #include "lib/lib_api.h"
 
 namespace velora::coupons {
-
-inline constexpr eng::Color kStoreRed = eng::Color::rgb255(158, 29, 34);
-inline constexpr eng::Color kGold = eng::Color::rgb255(184, 140, 40);
-inline constexpr eng::Color kRowLine = eng::Color::rgb255(220, 220, 220);
-inline constexpr eng::Color kExpiryRed = eng::Color::rgb255(210, 30, 30);
-inline constexpr eng::Color kShopBlue = eng::Color::rgb255(30, 110, 200);
-inline constexpr eng::Color kNoteGrey = eng::Color::rgb255(90, 90, 90);
 
 inline constexpr double kHeaderBand = 45;
 inline constexpr double kRowHeight = 85;
@@ -47,7 +41,7 @@ struct CouponFrame {
 // `band` colours the header band and the bottom bar; `withBand` false leaves the header
 // band out (the list then starts right under the navigation bar).
 CouponFrame openCouponFrame(double x, double top, const std::string& heading, double barHeight = kBarHeight,
-                            eng::Color band = kStoreRed, bool withBand = true);
+                            eng::Color band = kit::kStoreRed, bool withBand = true);
 
 enum class BarSide { Left, Right };
 

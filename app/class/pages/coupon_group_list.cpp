@@ -3,6 +3,8 @@
 #include "class/pages/coupon_frame.h"
 #include "class/pages/coupon_records.h"
 #include "class/pages/stamp_frame.h"
+#include "lib/json_read.h"
+#include "lib/kit/palette.h"
 #include "lib/list_records.h"
 #include "member_app.h"
 
@@ -19,7 +21,7 @@ public:
     std::unique_ptr<eng::Group> create(double x, double top) override {
         if (look_.dismissKeyboard) app().clearKeyboardFocus();
         frame_ = openCouponFrame(x, top, look_.headingOnList ? "" : look_.heading, look_.barHeight,
-                                 look_.gold ? kGold : kStoreRed);
+                                 look_.gold ? kit::kGold : kit::kStoreRed);
         addBarLink(frame_, context(), look_.leftLabel, BarSide::Left, look_.leftPage);
         if (!look_.rightLabel.empty())
             addBarLink(frame_, context(), look_.rightLabel, BarSide::Right, look_.rightPage);
@@ -58,8 +60,10 @@ void renderGroupRow(const eng::RowRenderEvent& e, const CouponGroupRecord& group
     addLine(*e.row, "คูปองกลุ่ม : " + shownText(group.name), kRowInset, kRowLineY[0], width, 1, 19,
             eng::colors::black, true)
         ->setName("groupName");
-    addLine(*e.row, "ราคา : " + shownText(group.price), kRowInset, kRowLineY[1], width, 1, 17, kNoteGrey);
-    addLine(*e.row, "จำนวน : " + shownText(group.amount), kRowInset, kRowLineY[2], width, 1, 17, kNoteGrey)
+    addLine(*e.row, "ราคา : " + shownText(group.price), kRowInset, kRowLineY[1], width, 1, 17,
+            kit::kNoteGrey);
+    addLine(*e.row, "จำนวน : " + shownText(group.amount), kRowInset, kRowLineY[2], width, 1, 17,
+            kit::kNoteGrey)
         ->setName("groupAmount");
     addRowRule(e);
 }

@@ -1,9 +1,11 @@
 // class.coupon_his, the page "coupon_his": the coupons the member has used or given away,
 // each with the shop (or recipient) and the time, to show a shop as proof of a discount.
 #include "class/pages/coupon_frame.h"
-#include "class/pages/coupon_pages.h"
 #include "class/pages/coupon_records.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
+#include "lib/json_read.h"
+#include "lib/kit/palette.h"
 #include "lib/list_records.h"
 #include "member_app.h"
 
@@ -23,12 +25,14 @@ void renderHistoryRow(const eng::RowRenderEvent& e, const CouponUseRecord& entry
             eng::colors::black, true)
         ->setName("couponCode");
     addLine(*e.row, "รหัสร้านค้า : " + shownText(entry.place), e.width - kRowInset, kRowLineY[0], half, 1, 17,
-            kShopBlue, true, eng::TextAlign::Right)
+            kit::kLinkBlue, true, eng::TextAlign::Right)
         ->setName("shopCode");
-    addLine(*e.row, "รายละเอียด : " + shownText(entry.name), kRowInset, kRowLineY[1], width, 1, 17, kNoteGrey);
-    addLine(*e.row, "ส่วนลด : " + shownText(entry.price), kRowInset, kRowLineY[2], left, 1, 16, kNoteGrey);
+    addLine(*e.row, "รายละเอียด : " + shownText(entry.name), kRowInset, kRowLineY[1], width, 1, 17,
+            kit::kNoteGrey);
+    addLine(*e.row, "ส่วนลด : " + shownText(entry.price), kRowInset, kRowLineY[2], left, 1, 16,
+            kit::kNoteGrey);
     addLine(*e.row, "ใช้เมื่อ : " + shownText(entry.usedAt), e.width - kRowInset, kRowLineY[2], right, 1, 15,
-            kExpiryRed, false, eng::TextAlign::Right);
+            kit::kAlertRed, false, eng::TextAlign::Right);
     addRowRule(e);
 }
 

@@ -3,6 +3,8 @@
 #include "class/pages/coupon_frame.h"
 #include "class/pages/coupon_records.h"
 #include "class/pages/stamp_frame.h"
+#include "lib/json_read.h"
+#include "lib/kit/palette.h"
 #include "lib/list_records.h"
 #include "member_app.h"
 
@@ -16,13 +18,13 @@ void renderUseRow(const eng::RowRenderEvent& e, const CouponRecord& coupon) {
             eng::colors::black, true)
         ->setName("couponNumber");
     addLine(*e.row, "รายละเอียด : " + shownText(coupon.name), kRowInset, kRowLineY[1], width, 1, 17,
-            kNoteGrey);
+            kit::kNoteGrey);
     // The discount and the expiry share the last line; the expiry (a date and a time) gets
     // the larger part.
     addLine(*e.row, "ส่วนลด : " + shownText(coupon.price), kRowInset, kRowLineY[2], width * kShortPart - 4, 1,
-            16, kNoteGrey);
+            16, kit::kNoteGrey);
     addLine(*e.row, "วันหมดอายุ : " + shownText(coupon.expiry), e.width - kRowInset, kRowLineY[2],
-            width * (1 - kShortPart) - 4, 1, 15, kExpiryRed, false, eng::TextAlign::Right);
+            width * (1 - kShortPart) - 4, 1, 15, kit::kAlertRed, false, eng::TextAlign::Right);
     addRowRule(e);
 }
 
@@ -30,9 +32,10 @@ void renderTransferRow(const eng::RowRenderEvent& e, const CouponRecord& coupon)
     const double width = e.width - 2 * kRowInset;
     addLine(*e.row, "คูปองกลุ่ม : " + shownText(coupon.name), kRowInset, kRowLineY[0], width, 1, 19,
             eng::colors::black, true);
-    addLine(*e.row, "ราคา : " + shownText(coupon.price), kRowInset, kRowLineY[1], width, 1, 17, kNoteGrey);
+    addLine(*e.row, "ราคา : " + shownText(coupon.price), kRowInset, kRowLineY[1], width, 1, 17,
+            kit::kNoteGrey);
     addLine(*e.row, "คูปองหมายเลข : " + shownText(coupon.number), kRowInset, kRowLineY[2], width, 1, 17,
-            kNoteGrey)
+            kit::kNoteGrey)
         ->setName("couponNumber");
     addRowRule(e);
 }
@@ -69,13 +72,16 @@ private:
     void choose(const CouponRecord& coupon) {
         handOverCoupon(coupon);
         MemberApp* app = &this->app();
-        stamps::openScanner(
-            runtime(),
-            [this](const std::string& text) {
-                jvar.get_qr = text;
-                arranger().gotoPage(look_.nextPage);
-            },
-            [app](const eng::ScanError&) { app->alert("ยกเลิก", "ยกเลิกโดยผู้ใช้", {"OK"}); }, guard());
+        auto onCode = [this](const std::string& text) {
+            jvar.get_qr = text;
+            arranger().gotoPage(look_.nextPage);
+        };
+        auto onError = [app](const eng::ScanError&) { app->alert("ยกเลิก", "ยกเลิกโดยผู้ใช้", {"OK"}); };
+        // A transfer's code is the recipient's member id; a use's is a shop code, sent as read.
+        if (look_.rows == CouponRows::Transfer)
+            stamps::openMemberScanner(*app, runtime(), onCode, onError, guard());
+        else
+            stamps::openScanner(runtime(), onCode, onError, guard());
     }
 
     CouponListLook look_;

@@ -1,7 +1,7 @@
 // class.coupon_multi, the page "coupon_multi": the group whose coupons are used several at
 // once, on the gold bands.
 #include "class/pages/coupon_group_list.h"
-#include "class/pages/coupon_pages.h"
+#include "class/pages/pages.h"
 
 namespace velora::pages {
 

@@ -1,7 +1,7 @@
 // class.coupon_multi_sub, the page "coupon_multi_sub": the coupons of the group chosen to use
 // several at once; the scan of the shop's code leads to the confirmation.
-#include "class/pages/coupon_pages.h"
 #include "class/pages/coupon_picker_page.h"
+#include "class/pages/pages.h"
 
 namespace velora::pages {
 

@@ -1,7 +1,7 @@
 // class.coupon_multi_transfer_sub, the page "coupon_multi_transfer_sub": the coupons of the
 // group to give several at once; the scan of the recipient's code leads to the confirmation.
-#include "class/pages/coupon_pages.h"
 #include "class/pages/coupon_picker_page.h"
+#include "class/pages/pages.h"
 
 namespace velora::pages {
 
@@ -10,7 +10,8 @@ std::unique_ptr<Page> newCouponMultiTransferSub(PageContext& context) {
                                         .scanLabel = "แสกนโคดผู้รับ",
                                         .backPage = "coupon_multi_transfer",
                                         .chosenNumbers = &Jvar::coupon_multi_select_trans,
-                                        .nextPage = "coupon_add"});
+                                        .nextPage = "coupon_add",
+                                        .scansMemberId = true});
 }
 
 }  // namespace velora::pages

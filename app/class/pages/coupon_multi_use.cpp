@@ -1,7 +1,7 @@
 // class.coupon_multi_use, the page "coupon_multi_use": the shop's code and the number of
 // coupons chosen, confirmed with one UsesCoupon for them all.
 #include "class/pages/coupon_confirm_many.h"
-#include "class/pages/coupon_pages.h"
+#include "class/pages/pages.h"
 
 namespace velora::pages {
 

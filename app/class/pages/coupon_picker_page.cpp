@@ -4,6 +4,7 @@
 #include "class/pages/coupon_picker.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/json_read.h"
+#include "lib/kit/palette.h"
 #include "member_app.h"
 
 namespace velora::coupons {
@@ -17,11 +18,12 @@ void renderPickerRow(const eng::RowRenderEvent& e, const nlohmann::json& coupon)
     addLine(*e.row, "หมายเลข : " + shown(coupon, "cpmemid"), kRowInset, kRowLineY[0], width, 1, 19,
             eng::colors::black, true)
         ->setName("couponNumber");
-    addLine(*e.row, "คูปอง : " + shown(coupon, "cpname"), kRowInset, kRowLineY[1], width, 1, 17, kNoteGrey);
+    addLine(*e.row, "คูปอง : " + shown(coupon, "cpname"), kRowInset, kRowLineY[1], width, 1, 17,
+            kit::kNoteGrey);
     addLine(*e.row, "ราคา : " + shown(coupon, "price"), kRowInset, kRowLineY[2], width * kShortPart - 4, 1,
-            16, kNoteGrey);
+            16, kit::kNoteGrey);
     addLine(*e.row, "หมดอายุ : " + jr::dateText(coupon, "cpexpire").value_or(""), e.width - kRowInset,
-            kRowLineY[2], width * (1 - kShortPart) - 4, 1, 15, kNoteGrey, false, eng::TextAlign::Right);
+            kRowLineY[2], width * (1 - kShortPart) - 4, 1, 15, kit::kNoteGrey, false, eng::TextAlign::Right);
     addRowRule(e);
 }
 
@@ -31,7 +33,7 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         jvar.get_qr = "";
-        frame_ = openCouponFrame(x, top, "", kPickerBar, kGold);
+        frame_ = openCouponFrame(x, top, "", kPickerBar, kit::kGold);
         addBarButton(*frame_.bar, "ย้อนกลับ", BarSide::Left, [this, guard = guard()] {
             if (!guard.alive()) return;
             picker_.clearSelected();
@@ -99,15 +101,18 @@ private:
             return;
         }
         MemberApp* app = &this->app();
-        stamps::openScanner(
-            runtime(),
-            [this](const std::string& text) {
-                jvar.total_coupon = static_cast<int>(picker_.selected().size());
-                jvar.get_qr = text;
-                jvar.*look_.chosenNumbers = picker_.selectedNumbers();
-                arranger().gotoPage(look_.nextPage);
-            },
-            [app](const eng::ScanError&) { app->alert("ยกเลิก : ", "ยกเลิกโดยผู้ใช้", {"OK"}); }, guard());
+        auto onCode = [this](const std::string& text) {
+            jvar.total_coupon = static_cast<int>(picker_.selected().size());
+            jvar.get_qr = text;
+            jvar.*look_.chosenNumbers = picker_.selectedNumbers();
+            arranger().gotoPage(look_.nextPage);
+        };
+        auto onError = [app](const eng::ScanError&) { app->alert("ยกเลิก : ", "ยกเลิกโดยผู้ใช้", {"OK"}); };
+        // A transfer's code is the recipient's member id; a use's is a shop code, sent as read.
+        if (look_.scansMemberId)
+            stamps::openMemberScanner(*app, runtime(), onCode, onError, guard());
+        else
+            stamps::openScanner(runtime(), onCode, onError, guard());
     }
 
     PickerLook look_;

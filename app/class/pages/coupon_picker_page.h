@@ -18,6 +18,7 @@ struct PickerLook {
     std::string backPage{};
     OptText Jvar::*chosenNumbers = nullptr;  // where the joined coupon numbers go
     std::string nextPage{};
+    bool scansMemberId = false;  // the scan reads the recipient's member id (a transfer)
 };
 
 std::unique_ptr<Page> newPicker(PageContext& context, PickerLook look);

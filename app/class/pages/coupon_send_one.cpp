@@ -1,5 +1,6 @@
 #include "class/pages/coupon_send_one.h"
 
+#include "lib/kit/palette.h"
 #include "member_app.h"
 
 namespace velora::coupons {
@@ -15,7 +16,7 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().clearKeyboardFocus();
-        CouponFrame frame = openCouponFrame(x, top, "", kBarHeight, kStoreRed, false);
+        CouponFrame frame = openCouponFrame(x, top, "", kBarHeight, kit::kStoreRed, false);
         // Each line takes the room its text needs (the details up to three lines); anything
         // longer ends in "…".
         struct Line {

@@ -1,7 +1,7 @@
 // class.coupon_sub, the page "coupon_sub": the coupons of the chosen group; a released row
 // opens the scanner for the shop's code.
 #include "class/pages/coupon_list.h"
-#include "class/pages/coupon_pages.h"
+#include "class/pages/pages.h"
 
 namespace velora::pages {
 

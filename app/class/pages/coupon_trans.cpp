@@ -1,7 +1,7 @@
 // class.coupon_trans, the page "coupon_trans": the coupon groups to give from; a group leads
 // to its coupons, the bar's right button to giving several at once.
 #include "class/pages/coupon_group_list.h"
-#include "class/pages/coupon_pages.h"
+#include "class/pages/pages.h"
 
 namespace velora::pages {
 

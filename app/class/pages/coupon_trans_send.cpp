@@ -1,7 +1,7 @@
 // class.coupon_trans_send, the page "coupon_trans_send": the coupon and the recipient checked
 // before CouponTransfer; success shows the group's coupons again, without the one given.
-#include "class/pages/coupon_pages.h"
 #include "class/pages/coupon_send_one.h"
+#include "class/pages/pages.h"
 
 namespace velora::pages {
 

@@ -1,7 +1,7 @@
 // class.coupon_trans_sub, the page "coupon_trans_sub": the coupons of the group to give
 // from; a released row opens the scanner for the recipient's member QR code.
 #include "class/pages/coupon_list.h"
-#include "class/pages/coupon_pages.h"
+#include "class/pages/pages.h"
 
 namespace velora::pages {
 

@@ -3,17 +3,19 @@
 // pick the stamp type and scan the merchant, enter and confirm the amount, show the code.
 #include "class/myapp.h"
 #include "class/pages/motion.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
-#include "class/pages/stamp_pages.h"
 #include "class/pages/stamp_rules.h"
 #include "engine/console.h"
 #include "engine/http.h"
 #include "engine/keyboard_lift.h"
 #include "engine/percent_codec.h"
 #include "engine/remote_image.h"
+#include "lib/code_bars.h"
 #include "lib/confirmation_number.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
+#include "lib/kit/palette.h"
 #include "lib/lib_api.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
@@ -57,7 +59,7 @@ public:
 private:
     // ---- stage 1 ----
     void chooseStamp() {
-        addHeaderStrip(*content_, top_, kStripHeight, kDarkRed, "เลือกหักแสตมป์ลูกค้า");
+        addHeaderStrip(*content_, top_, kStripHeight, kit::kStoreRed, "เลือกหักแสตมป์ลูกค้า");
         api().GetStampSum(
             {{"memberid", myapp.MemberInfo.id}}, [this](const ApiReply& reply) { onBalances(reply); },
             guard());
@@ -72,10 +74,10 @@ private:
     void pick(const nlohmann::json& record) {
         jvar.create_qr_stamp_id = jr::asText(record, "StampID");
         jvar.create_qr_value = jr::asText(record, "Remain");
-        openScanner(
-            runtime(),
-            [this](const std::string& text) {
-                jvar.create_market_id = text;
+        openMemberScanner(
+            app(), runtime(),
+            [this](const std::string& id) {
+                jvar.create_market_id = id;
                 arranger().gotoPage("create_qr_cut_stamp");
             },
             [this](const eng::ScanError& error) {
@@ -92,15 +94,15 @@ private:
         addStampPicture(g, runtime(), jvar.create_qr_stamp_id.value_or(""), conW / 2.0, body + 55, 0.6, 0.33);
         addLabel(g, "จำนวนที่ใช้ได้ : " + readFigure(jvar.create_qr_value).shown, conW / 2.0, body + 120, 20,
                  eng::colors::black, true, eng::TextAlign::Center);
-        addLabel(g, "หักแสตมป์", conW / 2.0, body + 160, 19, kTextGrey, false, eng::TextAlign::Center);
+        addLabel(g, "หักแสตมป์", conW / 2.0, body + 160, 19, kit::kNoteGrey, false, eng::TextAlign::Center);
         amount_ = addNumberField(g, "จำนวนแสตมป์", conW / 2.0, body + 197, 180, 35);
         lift_.addField(*amount_);
-        addLabel(g, "หมายเลขยืนยัน : " + number_.text(), conW / 2.0, body + 245, 19, kTextGrey, false,
+        addLabel(g, "หมายเลขยืนยัน : " + number_.text(), conW / 2.0, body + 245, 19, kit::kNoteGrey, false,
                  eng::TextAlign::Center);
         confirm_ = addNumberField(g, "ใส่หมายเลขยืนยัน", conW / 2.0, body + 282, 180, 35);
         lift_.addField(*confirm_);
-        addButton(g, "ตกลง", conW / 2.0, body + 345, 160, 40, kDarkRed, [this] { confirm(); });
-        addButton(g, "ยกเลิก", conW / 2.0, body + 395, 160, 40, eng::Color::gray(0.6),
+        addButton(g, "ตกลง", conW / 2.0, body + 345, 160, 40, kit::kStoreRed, [this] { confirm(); });
+        addButton(g, "ยกเลิก", conW / 2.0, body + 395, 160, 40, kit::kCancelButton,
                   [this] { arranger().gotoPage("A_Stamp"); });
     }
 
@@ -135,12 +137,12 @@ private:
         qrY_ = conH / 2.0 - 50;  // 50 units above the middle of the screen
         addLabel(g, "ชำระจำนวน : " + amount + " ดวง", conW / 2.0, middle + 55, 20, eng::colors::black, true,
                  eng::TextAlign::Center);
-        addLabel(g, "ขำระด้วยแสตมป์ประเภท", conW / 2.0, middle + 85, 18, kTextGrey, false,
+        addLabel(g, "ขำระด้วยแสตมป์ประเภท", conW / 2.0, middle + 85, 18, kit::kNoteGrey, false,
                  eng::TextAlign::Center);
         addStampPicture(g, runtime(), jvar.create_qr_stamp_id.value_or(""), conW / 2.0, middle + 140, 0.7,
                         0.5);
-        auto* line = addLabel(g, text + " #for test", conW / 2.0, conH - kBottomBarHeight - 12, 11, kRed,
-                              false, eng::TextAlign::Center);
+        auto* line = addLabel(g, text + " #for test", conW / 2.0, conH - kBottomBarHeight - 12, 11,
+                              kit::kAlertRed, false, eng::TextAlign::Center);
         line->setName("qrText");
 
         if (!runtime().http) return;
@@ -150,14 +152,13 @@ private:
             app().config().qr_url + "/v1/create-qr-code/?size=200x200&data=" + eng::urlEncode(text);
         eng::loadRemoteImage(
             *runtime().http, url, kQrFile, eng::BaseDir::Temporary,
-            [this](const eng::RemoteImage& image) {
+            [this, text](const eng::RemoteImage& image) {
                 if (!image.ok) {
                     eng::console::print("Network error - download failed");
                     return;
                 }
-                auto* qr = content_->add<eng::Image>(kQrFile, eng::BaseDir::Temporary, 160, 160);
-                qr->setName(kQrFile);
-                qr->setPosition(conW / 2.0, qrY_);
+                auto* qr = codes::addQrCode(*content_, app().files(), kQrFile, text, conW / 2.0, qrY_, 160);
+                if (!qr) return;
                 motion::fadeIn(runtime(), *qr, 500);
             },
             guard());

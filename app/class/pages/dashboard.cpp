@@ -14,6 +14,7 @@
 #include "engine/runtime.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
+#include "lib/kit/palette.h"
 #include "lib/lib_api.h"
 
 namespace velora::pages {
@@ -48,7 +49,7 @@ std::unique_ptr<eng::Group> HomePage::create(double x, double top) {
     group_ = group.get();
     top_ = top;
 
-    addPageBackground(*group, top, eng::Color::gray(0.96));
+    addPageBackground(*group, top, kit::kDashboardGround);
 
     topFrame_ = makeFrame(*group, top + 5, kTopHeight, "topBanner");
     middleFrame_ = makeFrame(*group, top + 5 + kTopHeight + 5, kMiddleHeight, "middleBanner");

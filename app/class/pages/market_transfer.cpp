@@ -4,12 +4,13 @@
 #include "class/myapp.h"
 #include "class/pages/coupon_frame.h"
 #include "class/pages/merchant_frame.h"
-#include "class/pages/merchant_pages.h"
 #include "class/pages/merchant_rules.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
 #include "engine/keyboard_lift.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
+#include "lib/kit/palette.h"
 #include "lib/lib_api.h"
 #include "member_app.h"
 
@@ -28,7 +29,7 @@ public:
         app().clearKeyboardFocus();
         code_ = merchant::readCustomerCode(jvar.market_get_qr.value_or(""));
         const bool byMemberId = code_.kind == CustomerCode::Kind::MemberId;
-        frame_ = coupons::openCouponFrame(x, top, "เลือกหักแสตมป์ลูกค้า", coupons::kBarHeight, coupons::kStoreRed,
+        frame_ = coupons::openCouponFrame(x, top, "เลือกหักแสตมป์ลูกค้า", coupons::kBarHeight, kit::kStoreRed,
                                           byMemberId);
         switch (code_.kind) {
             case CustomerCode::Kind::MemberId:

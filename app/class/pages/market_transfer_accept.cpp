@@ -3,10 +3,11 @@
 #include "class/myapp.h"
 #include "class/pages/coupon_frame.h"
 #include "class/pages/merchant_frame.h"
-#include "class/pages/merchant_pages.h"
 #include "class/pages/page_frame.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/jvar.h"
+#include "lib/kit/palette.h"
 #include "member_app.h"
 
 namespace velora::pages {
@@ -36,14 +37,14 @@ public:
         };
         double y = top + 85;
         for (const auto& [label, value] : lines) {
-            coupons::addLine(*group, label, kLabelX, y, kValueX - kLabelX - 5, 1, 20, stamps::kTextGrey);
+            coupons::addLine(*group, label, kLabelX, y, kValueX - kLabelX - 5, 1, 20, kit::kNoteGrey);
             coupons::addLine(*group, ":  " + value, kValueX, y, conW - kValueX - 15, 1, 20,
                              eng::colors::black, true)
                 ->setName(std::string("value:") + label);
             y += kLinePitch;
         }
 
-        stamps::addLabel(*group, "ประเภทแสตมป์ ", conW / 2.0, top + 205, 19, stamps::kTextGrey, false,
+        stamps::addLabel(*group, "ประเภทแสตมป์ ", conW / 2.0, top + 205, 19, kit::kNoteGrey, false,
                          eng::TextAlign::Center);
         stamps::addStampPicture(*group, runtime(), jvar.market_get_stamp_id.value_or(""), conW / 2.0,
                                 top + 265, 0.7, 0.5);

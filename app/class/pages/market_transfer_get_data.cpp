@@ -3,11 +3,12 @@
 // collected for this shop.
 #include "class/myapp.h"
 #include "class/pages/merchant_frame.h"
-#include "class/pages/merchant_pages.h"
 #include "class/pages/page_frame.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
 #include "engine/keyboard_lift.h"
 #include "lib/jvar.h"
+#include "lib/kit/palette.h"
 #include "member_app.h"
 
 namespace velora::pages {
@@ -26,7 +27,7 @@ public:
         lift_.catchTouches(*addPageBackground(*group, top, eng::colors::white));
 
         merchant::addAccountLine(*group, jvar.market_get_qr.value_or(""), top + 30);
-        stamps::addLabel(*group, "หักแสตมป์", conW / 2.0, top + 75, 19, stamps::kTextGrey, false,
+        stamps::addLabel(*group, "หักแสตมป์", conW / 2.0, top + 75, 19, kit::kNoteGrey, false,
                          eng::TextAlign::Center);
         amount_ = stamps::addNumberField(*group, "จำนวนแสตมป์", conW / 2.0, top + 112, 180, 35);
         lift_.addField(*amount_);

@@ -2,8 +2,8 @@
 // added; a card opens the full-screen card view.
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
-#include "class/pages/memory_card_pages.h"
 #include "class/pages/page_frame.h"
+#include "class/pages/pages.h"
 #include "lib/jvar.h"
 
 namespace velora::pages {

@@ -2,7 +2,7 @@
 // and a scanned number (EAN-8 or EAN-13), previewed and saved.
 #include "class/myapp.h"
 #include "class/pages/memory_card_form.h"
-#include "class/pages/memory_card_pages.h"
+#include "class/pages/pages.h"
 #include "lib/jvar.h"
 #include "member_app.h"
 

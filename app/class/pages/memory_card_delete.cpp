@@ -2,8 +2,8 @@
 // one is removed after a confirmation.
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
-#include "class/pages/memory_card_pages.h"
 #include "class/pages/page_frame.h"
+#include "class/pages/pages.h"
 #include "member_app.h"
 
 namespace velora::pages {

@@ -1,16 +1,15 @@
 // class.memory_card_detail, the page "memory_card_detail": one card over the whole screen,
 // turned a quarter anticlockwise so that the member holds the phone sideways at a counter,
 // with its names and its number in bars a cashier's scanner reads.
-#include <algorithm>
-
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
-#include "class/pages/memory_card_pages.h"
 #include "class/pages/memory_card_rules.h"
 #include "class/pages/page_frame.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
-#include "engine/code39.h"
+#include "lib/code_bars.h"
 #include "lib/jvar.h"
+#include "lib/kit/palette.h"
 #include "member_app.h"
 
 namespace velora::pages {
@@ -29,9 +28,7 @@ constexpr double kBandTop = kAcross - 5 - kBandAcross;
 constexpr double kBarsLong = 250;
 constexpr double kBarsAcross = 50;
 constexpr double kBarsOuter = kAcross - 25;
-constexpr double kBarsSize = 80;
 constexpr double kPlainSize = 24;
-constexpr double kPlainMinSize = 16;
 
 bool isReturnTarget(const std::optional<std::string>& page) {
     return page == "memory_card" || page == "memory_card_add" || page == "memory_card_edit_edit";
@@ -44,7 +41,7 @@ public:
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().setStatusBarHidden(true);
         auto group = newPageGroup(x);
-        auto* fill = addPageBackground(*group, 0, eng::Color::gray(0.3));
+        auto* fill = addPageBackground(*group, 0, kit::kCardViewGround);
         fill->setName("cardViewBackground");
 
         // (u, v) of the card lands on the screen at (v, conH - u).
@@ -85,34 +82,15 @@ public:
             text->fitLines(textLong, 1);
         }
 
-        // What the bars cannot carry (a Thai letter, an emoji, a number too long for bars
-        // that read) the cashier types from the band's edge beside them.
-        double barsAcross = kBarsAcross;
-        if (!number.empty() && !barsCarryWholeNumber(number, kBarsLong)) {
-            // The whole number must be readable: a long one is set smaller, down to a size
-            // still easy to read at arm's length, then on a second line (the bars give up
-            // some height for it), and only then cut.
-            auto* plain = stamps::addLabel(*card, number, barsStart, kBandTop + 14, kPlainSize,
-                                           eng::colors::black, true);
-            plain->setName("cardNumberText");
-            const double natural = plain->measured().width;
-            if (natural > kBarsLong)
-                plain->setFontSize(std::max(kPlainMinSize, kPlainSize * kBarsLong / natural));
-            if (plain->measured().width <= kBarsLong) {
-                plain->fitLines(kBarsLong, 1);
-            } else {
-                plain->fitLines(kBarsLong, 2);
-                plain->setAnchor(0, 0);
-                plain->setY(kBandTop + 2);
-                barsAcross = std::min(kBarsAcross, kBarsOuter - (kBandTop + 2 + plain->boxHeight()) - 2);
-            }
-        }
-        // Framed by start and stop marks: bars without them are no Code 39 symbol, and
-        // the point of this view is a number the shop's scanner reads.
-        if (!number.empty()) {
-            auto* bars = addNumberBars(*card, "*" + number + "*", barsStart + kBarsLong / 2,
-                                       kBarsOuter - barsAcross / 2, kBarsLong, barsAcross, kBarsSize);
-            bars->setName("cardNumberBars");
+        // The number in bars the shop's scanner reads, or, what bars cannot carry (a Thai
+        // letter, an emoji, a number too long for bars that read), the number itself over
+        // the bars' part of the band, for the cashier to type.
+        const auto code = codes::addCode39(*card, number, barsStart + kBarsLong / 2,
+                                           kBarsOuter - kBarsAcross / 2, kBarsLong, kBarsAcross, kPlainSize);
+        if (code.bars) code.bars->setName("cardNumberBars");
+        if (code.plain) {
+            code.plain->setName("cardNumberText");
+            code.plain->setY(kBandTop + kBandAcross / 2);
         }
 
         auto* back = group->add<eng::Image>("assets/back.png", eng::BaseDir::Resource, 40, 40);

@@ -4,7 +4,7 @@
 
 #include "class/myapp.h"
 #include "class/pages/memory_card_form.h"
-#include "class/pages/memory_card_pages.h"
+#include "class/pages/pages.h"
 #include "lib/jvar.h"
 #include "member_app.h"
 

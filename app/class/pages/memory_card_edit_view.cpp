@@ -2,8 +2,8 @@
 // the one to edit; the choice becomes the pending card of the edit page.
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
-#include "class/pages/memory_card_pages.h"
 #include "class/pages/page_frame.h"
+#include "class/pages/pages.h"
 #include "lib/jvar.h"
 
 namespace velora::pages {

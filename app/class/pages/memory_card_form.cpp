@@ -9,7 +9,9 @@
 #include "class/pages/stamp_frame.h"
 #include "engine/native.h"
 #include "engine/runtime.h"
+#include "lib/code_bars.h"
 #include "lib/jvar.h"
+#include "lib/kit/palette.h"
 #include "member_app.h"
 
 namespace velora::cards {
@@ -23,9 +25,6 @@ constexpr double kButtonHeight = 40;
 constexpr double kDockStrip = kButtonHeight + 6;
 constexpr double kDescriptionCentre = 205;  // below the page top
 constexpr double kDescriptionHeight = 105;
-constexpr eng::Color kFormRed = eng::Color::rgb255(158, 29, 34);
-constexpr eng::Color kPreviewBlue = eng::Color::rgb255(30, 110, 200);
-constexpr eng::Color kOkGreen = eng::Color::rgb255(40, 150, 70);
 
 eng::TextField* addField(eng::Group& form, const std::optional<std::string>& pending,
                          const std::string& placeholder, double cy, double height, bool multiline) {
@@ -49,7 +48,7 @@ std::unique_ptr<eng::Group> CardForm::create(double x, double top) {
     form_ = group.get();
     top_ = top;
     lift_.setGroup(*group);
-    lift_.catchTouches(*pages::addPageBackground(*group, top, kFormRed));
+    lift_.catchTouches(*pages::addPageBackground(*group, top, kit::kStoreRed));
 
     date_ = group->add<eng::Text>(
         jvar.card_add_datetime_text.value_or(dateText(texts_.datePrefix, std::time(nullptr))),
@@ -100,12 +99,12 @@ std::unique_ptr<eng::Group> CardForm::create(double x, double top) {
     actions_->setPosition(0, actionsRestY_);
     auto* strip = actions_->add<eng::Rectangle>(conW, kDockStrip);
     strip->setName("formActionsStrip");
-    strip->setFill(kFormRed);
+    strip->setFill(kit::kStoreRed);
     strip->setPosition(conW / 2.0, 0);
     lift_.catchTouches(*strip);
-    addCardButton(*actions_, "Preview", 90, 0, 148, kButtonHeight, kPreviewBlue, eng::colors::white,
+    addCardButton(*actions_, "Preview", 90, 0, 148, kButtonHeight, kit::kLinkBlue, eng::colors::white,
                   [this] { preview(); });
-    addCardButton(*actions_, "OK", 240, 0, 110, kButtonHeight, kOkGreen, eng::colors::white, [this] {
+    addCardButton(*actions_, "OK", 240, 0, 110, kButtonHeight, kit::kOkGreen, eng::colors::white, [this] {
         storePending();
         save();
     });
@@ -161,7 +160,10 @@ TypedCard CardForm::typed() const {
 
 void CardForm::showNumber(const std::string& number) {
     if (numberBars_ && numberBarsGuard_.alive()) numberBars_->removeSelf();
-    numberBars_ = addNumberBars(*form_, number, 95, top_ + 375, 100, 35, 20);
+    const auto code = codes::addCode39(*form_, number, 95, top_ + 375, 100, 35, 16);
+    numberBars_ = code.node();
+    if (!numberBars_) return;
+    numberBars_->setName(code.bars ? "numberBars" : "numberText");
     numberBarsGuard_ = numberBars_->guard();
 }
 

@@ -6,7 +6,8 @@
 #include "class/myapp.h"
 #include "class/pages/memory_card_rules.h"
 #include "class/pages/stamp_frame.h"
-#include "engine/code39.h"
+#include "lib/code_bars.h"
+#include "lib/kit/palette.h"
 
 namespace velora::cards {
 
@@ -14,12 +15,14 @@ namespace {
 
 using stamps::addLabel;
 
-// The strip's right half, where the number's bars go (a long number is drawn narrower so
-// that it never runs into the texts on the left).
-constexpr double kBarsCentre = conW / 2.0 + 50;
-constexpr double kBarsMaxWidth = 150;
-constexpr double kStripRight = 312;
+// The strip's right half, where the number goes in bars (or, when bars cannot carry it,
+// as plain type), clear of the texts on the left.
 constexpr double kTextWidth = 135;
+constexpr double kCodeLeft = 10 + kTextWidth + 5;
+constexpr double kCodeRight = 303;
+constexpr double kCodeTop = 145;
+constexpr double kCodeAcross = 24;
+constexpr double kPlainSize = 18;
 
 }  // namespace
 
@@ -49,10 +52,13 @@ void drawCardRow(eng::Group& row, const MemoryCardRow& card) {
         text->fitLines(kTextWidth, 1);
     }
 
-    const double width = std::min(eng::code39::textWidth(number, 30), kBarsMaxWidth);
-    addNumberBars(row, number, std::min(kBarsCentre, kStripRight - width / 2),
-                  145 + eng::code39::barHeight(30) / 2, width, eng::code39::barHeight(30), 30)
-        ->setName("cardBars");
+    const auto code = codes::addCode39(row, number, (kCodeLeft + kCodeRight) / 2, kCodeTop + kCodeAcross / 2,
+                                       kCodeRight - kCodeLeft, kCodeAcross, kPlainSize);
+    if (code.bars) code.bars->setName("cardBars");
+    if (code.plain) {
+        code.plain->setName("cardNumberText");
+        code.plain->setY(kRowHeight - 65 / 2.0);
+    }
 }
 
 eng::TableView* addCardList(eng::Group& page, std::vector<MemoryCardRow> cardRows, double top, double bottom,
@@ -84,28 +90,11 @@ eng::TableView* addCardList(eng::Group& page, std::vector<MemoryCardRow> cardRow
 }
 
 void addHeading(eng::Group& page, double top, const std::string& text) {
-    stamps::addHeaderStrip(page, top, kHeadingHeight, stamps::kDarkRed, text, true)->setFontSize(20);
+    stamps::addHeaderStrip(page, top, kHeadingHeight, kit::kStoreRed, text, true)->setFontSize(20);
 }
 
 void addBackBar(eng::Group& page, PageContext& context) {
     stamps::addBottomBar(page, context, "A_MemoryCard", kBackBarHeight, 80, 25);
-}
-
-eng::Text* addNumberBars(eng::Group& parent, const std::string& number, double cx, double cy, double width,
-                         double height, double size) {
-    const double natural = eng::code39::textWidth(number, size);
-    if (natural > width) size = size * width / natural;
-    size = std::min(size, height / 0.8);  // bars are 0.8 of the size high
-    // The renderer keeps a module at least one pixel wide, so a very long number may still
-    // come out wider than its box: the box clips it rather than let it run over the page.
-    auto* box = parent.add<eng::Container>(width, height);
-    box->setName("numberBox");
-    box->setPosition(cx, cy);
-    auto* bars = box->add<eng::Text>(number, myapp.FontBarcode, size);
-    bars->setName("numberBars");
-    bars->setColor(eng::colors::black);
-    bars->setPosition(0, 0);
-    return bars;
 }
 
 eng::Button* addCardButton(eng::Group& parent, const std::string& label, double cx, double cy, double width,

@@ -1,6 +1,6 @@
 // The pieces the memory-card pages share: the card row of the three card lists, the list
 // itself (rows built as they scroll in), the heading strip, the back bar to the menu, the
-// scanned number in bars, buttons, and the scanner call with its options.
+// buttons, and the scanner call with its options.
 #pragma once
 
 #include <functional>
@@ -37,10 +37,6 @@ void addHeading(eng::Group& page, double top, const std::string& text);
 
 // The back bar of the card pages: its "ย้อนกลับ" button goes to the memory-card menu.
 void addBackBar(eng::Group& page, PageContext& context);
-
-// `number` in the barcode font, fitted into width × height around (cx, cy).
-eng::Text* addNumberBars(eng::Group& parent, const std::string& number, double cx, double cy, double width,
-                         double height, double size);
 
 // A shape button; `onRelease` runs when a touch ends on it, `onPress` when one begins.
 eng::Button* addCardButton(eng::Group& parent, const std::string& label, double cx, double cy, double width,

@@ -1,6 +1,5 @@
 #include "class/pages/memory_card_rules.h"
 
-#include "engine/code39.h"
 #include "engine/files.h"
 
 namespace velora::cards {
@@ -44,17 +43,6 @@ MemoryCardValues editedCard(const TypedCard& typed, const std::optional<std::str
     return {typed.cardName,    typed.name,
             typed.description, templateOrDefault(pendingTemplate),
             typed.date,        number.value_or(kNoNumber)};
-}
-
-bool barsCarryWholeNumber(std::string_view number, double length) {
-    if (number.empty()) return false;
-    // "*" marks the start and the end of a symbol, so one inside the number cuts it short.
-    for (unsigned char c : number)
-        if (c >= 0x80 || c == '*') return false;
-    // A long number squeezed into the length gets bars too thin to read (or, held at one
-    // pixel each, wider than the length and cut off).
-    const std::string framed = "*" + std::string(number) + "*";
-    return eng::code39::encode(framed).modules * kNarrowestReadableBar <= length;
 }
 
 }  // namespace velora::cards

@@ -45,14 +45,4 @@ MemoryCardValues addedCard(const TypedCard& typed, const std::optional<std::stri
 MemoryCardValues editedCard(const TypedCard& typed, const std::optional<std::string>& pendingTemplate,
                             const std::optional<std::string>& number);
 
-// The narrowest bar, in canvas units, that a cashier's scanner still reads off a phone's
-// screen (about a pixel and a half on a common phone).
-inline constexpr double kNarrowestReadableBar = 0.5;
-
-// True when the bars of `number`, framed by the start and stop marks and drawn `length`
-// long, carry the whole number: every character has a Code 39 (full ASCII) symbol (a Thai
-// letter or an emoji has none, and "*" is the mark itself) and the symbol fits with bars
-// no narrower than kNarrowestReadableBar.
-bool barsCarryWholeNumber(std::string_view number, double length);
-
 }  // namespace velora::cards

@@ -4,6 +4,7 @@
 #include "class/pages/coupon_frame.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/json_read.h"
+#include "lib/kit/palette.h"
 #include "lib/lib_api.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
@@ -18,7 +19,7 @@ eng::Text* addAccountLine(eng::Group& parent, const std::string& customerId, dou
 }
 
 eng::TextField* addConfirmation(eng::Group& parent, const ConfirmationNumber& number, double y) {
-    stamps::addLabel(parent, "หมายเลขยืนยัน : " + number.text(), conW / 2.0, y, 19, stamps::kTextGrey, false,
+    stamps::addLabel(parent, "หมายเลขยืนยัน : " + number.text(), conW / 2.0, y, 19, kit::kNoteGrey, false,
                      eng::TextAlign::Center)
         ->setName("confirmationLine");
     return stamps::addNumberField(parent, "ใส่หมายเลขยืนยัน", conW / 2.0, y + 37, 180, 35);
@@ -28,7 +29,7 @@ void addOkAndCancel(eng::Group& parent, PageContext& context, double y, std::fun
     coupons::addPageButton(parent, "ตกลง", conW / 2.0, y, std::move(onOk));
     Arranger* arranger = &context.arranger;
     stamps::addButton(
-        parent, "ยกเลิก", conW / 2.0, y + 50, 160, 40, eng::Color::gray(0.6),
+        parent, "ยกเลิก", conW / 2.0, y + 50, 160, 40, kit::kCancelButton,
         [arranger, guard = arranger->guard()] {
             if (guard.alive()) arranger->gotoPage(kMenuPage);
         },

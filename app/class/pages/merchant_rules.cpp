@@ -1,6 +1,7 @@
 #include "class/pages/merchant_rules.h"
 
 #include "class/pages/stamp_rules.h"
+#include "lib/server_numbers.h"
 
 namespace velora::merchant {
 
@@ -23,9 +24,11 @@ std::string CustomerCode::amount() const { return pieceOf(*this, Kind::Deduction
 CustomerCode readCustomerCode(std::string_view text) {
     CustomerCode code;
     code.pieces = stamps::explode("/", text).value_or(std::vector<std::string>{});
-    if (code.pieces.size() == 1)
+    // The member ids in it (the customer, the shop to be paid) follow the member id rule.
+    const auto isId = [&](std::size_t index) { return memberIdFromText(code.pieces[index]).has_value(); };
+    if (code.pieces.size() == 1 && isId(0))
         code.kind = CustomerCode::Kind::MemberId;
-    else if (code.pieces.size() == 5)
+    else if (code.pieces.size() == 5 && isId(1) && isId(2))
         code.kind = CustomerCode::Kind::DeductionQr;
     return code;
 }

@@ -10,9 +10,9 @@ namespace velora::merchant {
 
 struct CustomerCode {
     enum class Kind {
-        NotACode,     // neither one piece nor five
-        MemberId,     // one piece: the customer's member QR code
-        DeductionQr,  // five pieces: a stamp-deduction QR text
+        NotACode,     // neither of the two below
+        MemberId,     // one piece, a member id: the customer's member QR code
+        DeductionQr,  // five pieces, the second and third member ids: a stamp-deduction QR text
     };
     Kind kind = Kind::NotACode;
     std::vector<std::string> pieces;  // the text split at every "/", empty pieces included

@@ -1,12 +1,14 @@
-// The page table: every page id the page manager can show, with its page module and its
+// The page table: every page id the page manager can show, with its page module, its
 // navigation-bar title (a dictionary phrase looked up when the manager is created, or a
-// text shown as written). Which C++ type builds each page lives in the arranger.
+// text shown as written) and the factory that builds it. A new page is one row here.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "class/arranger.h"
 
 namespace velora {
 
@@ -19,6 +21,7 @@ struct PageTableRow {
     std::string id;
     std::string module;  // e.g. "class.home"
     PageTitle title;
+    PageFactory make;
 };
 
 // All rows, in the table's order.

@@ -2,6 +2,7 @@
 // so that each page id of the table opens something a tester can recognise.
 #include "class/myapp.h"
 #include "class/pages/pages.h"
+#include "lib/kit/palette.h"
 
 namespace velora::pages {
 
@@ -20,7 +21,7 @@ public:
         bg->setFill(eng::colors::white);
         auto* text = group->add<eng::Text>(title_, myapp.mainFontBold,
                                            myapp.mainFontBoldSize > 0 ? myapp.mainFontBoldSize : 30);
-        text->setColor(eng::Color::gray(0.3));
+        text->setColor(kit::kPlaceholderText);
         text->setAlign(eng::TextAlign::Center);
         text->setBox(conW - 40, 0);
         text->setPosition(conW / 2.0, top + (conH - top) / 2);

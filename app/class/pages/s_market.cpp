@@ -3,8 +3,9 @@
 // opened the page.
 #include "class/myapp.h"
 #include "class/pages/page_frame.h"
-#include "class/pages/shop_pages.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
+#include "class/pages/store_web_view.h"
 
 namespace velora::pages {
 

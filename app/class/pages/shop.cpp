@@ -4,8 +4,10 @@
 // through the side menu: no back button, no bottom menu.
 #include "class/myapp.h"
 #include "class/pages/page_frame.h"
-#include "class/pages/shop_pages.h"
+#include "class/pages/pages.h"
+#include "class/pages/store_web_view.h"
 #include "engine/percent_codec.h"
+#include "lib/kit/palette.h"
 
 namespace velora::pages {
 
@@ -20,7 +22,7 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         auto group = newPageGroup(x);
-        addPageBackground(*group, top - 2, eng::Color::gray(0.9));
+        addPageBackground(*group, top - 2, kit::kShopGround);
 
         // The footer lies under the web view, as under a phone's own web view, which is
         // always drawn over the app's pictures.

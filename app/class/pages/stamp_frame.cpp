@@ -3,8 +3,10 @@
 #include "class/myapp.h"
 #include "engine/console.h"
 #include "engine/files.h"
+#include "engine/picture_decode.h"
 #include "engine/stage.h"
 #include "lib/json_read.h"
+#include "lib/kit/palette.h"
 #include "lib/lib_language.h"
 #include "lib/server_numbers.h"
 #include "member_app.h"
@@ -58,7 +60,7 @@ eng::Button* addButton(eng::Group& parent, const std::string& label, double cx, 
     style.font = regularFont().empty() ? style.font : regularFont();
     style.fontSize = fontSize;
     style.labelColor = eng::colors::white;
-    style.labelColorOver = eng::Color::gray(0.9);
+    style.labelColorOver = kit::kLabelOverPale;
     auto* button = parent.add<eng::Button>(style);
     button->setName("button:" + label);
     button->setPosition(cx, cy);
@@ -75,13 +77,12 @@ eng::Group* addBottomBar(eng::Group& page, PageContext& context, const std::stri
     auto* fill = bar->add<eng::Rectangle>(conW, height);
     fill->setAnchor(0, 0);
     fill->setPosition(0, conH - height);
-    fill->setFill(kDarkRed);
+    fill->setFill(kit::kStoreRed);
     fill->setHitTestable(true);
     Arranger* arranger = &context.arranger;
     const eng::Guard guard = arranger->guard();
     addButton(
-        *bar, "ย้อนกลับ", 5 + buttonWidth / 2, conH - height / 2, buttonWidth, buttonHeight,
-        eng::Color::rgb255(110, 15, 20),
+        *bar, "ย้อนกลับ", 5 + buttonWidth / 2, conH - height / 2, buttonWidth, buttonHeight, kit::kDeepRed,
         [arranger, guard, backPage] {
             if (guard.alive()) arranger->gotoPage(backPage);
         },
@@ -92,8 +93,17 @@ eng::Group* addBottomBar(eng::Group& page, PageContext& context, const std::stri
 eng::Image* addCachedPicture(eng::Group& parent, eng::Runtime& runtime, const std::string& file, double cx,
                              double cy, double scale, double fallbackScale, const std::string& name) {
     eng::Image* picture = nullptr;
-    if (runtime.files && eng::Files::isPlainName(file) &&
-        runtime.files->exists(file, eng::BaseDir::Temporary)) {
+    // A picture that cannot be shown (broken, or over the picture limit) is a missing one.
+    const auto path = runtime.files && eng::Files::isPlainName(file)
+                          ? runtime.files->path(file, eng::BaseDir::Temporary)
+                          : std::nullopt;
+    std::string problem;
+    const bool usable =
+        path && runtime.files->exists(file, eng::BaseDir::Temporary) &&
+        eng::pictureFileUsable(
+            *path, runtime.pictureLimits ? *runtime.pictureLimits : eng::kDefaultPictureLimits, &problem);
+    if (!problem.empty()) eng::console::print("Image not shown: " + file + " (" + problem + ")");
+    if (usable) {
         picture =
             parent.add<eng::Image>(file, eng::BaseDir::Temporary, kCachedPictureSize, kCachedPictureSize);
         picture->setScale(scale, scale);
@@ -115,14 +125,14 @@ eng::Image* addStampPicture(eng::Group& parent, eng::Runtime& runtime, const std
 std::unique_ptr<eng::Group> ListPage::openListFrame(double x, double top, const std::string& title) {
     auto group = newPageGroup(x);
     top_ = top;
-    addPageBackground(*group, top, kPageGrey);
-    header_ = addHeaderStrip(*group, top, kStripHeight, kDarkRed, title);
+    addPageBackground(*group, top, kit::kPageGrey);
+    header_ = addHeaderStrip(*group, top, kStripHeight, kit::kStoreRed, title);
     content_ = group->add<eng::Group>();
     return group;
 }
 
 eng::Text* addPageNote(eng::Group& parent, const std::string& text, double top) {
-    return addLabel(parent, text, conW / 2.0, top + (conH - top) / 2, 24, kTextGrey, true,
+    return addLabel(parent, text, conW / 2.0, top + (conH - top) / 2, 24, kit::kNoteGrey, true,
                     eng::TextAlign::Center);
 }
 
@@ -147,7 +157,7 @@ eng::TableView* addStampBalanceList(eng::Group& page, eng::Runtime& runtime, con
             const std::string stampId = jr::asText(record, "StampID").value_or("");
             addStampPicture(*e.row, *rt, stampId, 45, e.height / 2, 0.6, 0.33);
             auto* remain = addLabel(*e.row, readFigure(record, "Remain").shown, e.width - 15, e.height / 2,
-                                    26, kDarkRed, true, eng::TextAlign::Right);
+                                    26, kit::kStoreRed, true, eng::TextAlign::Right);
             remain->setName("remain");
             // The name keeps clear of the balance: one line, cut when it is longer.
             auto* name = addLabel(*e.row, jr::asText(record, "StampName").value_or(""), 90, e.height / 2, 20,
@@ -185,6 +195,22 @@ void openScanner(eng::Runtime& runtime, std::function<void(const std::string& te
             }
         },
         guard);
+}
+
+void openMemberScanner(MemberApp& app, eng::Runtime& runtime,
+                       std::function<void(const std::string& id)> onMemberId,
+                       std::function<void(const eng::ScanError& error)> onError, eng::Guard guard) {
+    MemberApp* shown = &app;
+    openScanner(
+        runtime,
+        [shown, onMemberId = std::move(onMemberId)](const std::string& text) {
+            if (auto id = memberIdFromText(text)) {
+                if (onMemberId) onMemberId(*id);
+            } else {
+                shown->alert("ข้อมูลผิดพลาด", kNotAMemberCode, {"OK"});
+            }
+        },
+        std::move(onError), std::move(guard));
 }
 
 void alertWrongConfirmation(MemberApp& app) {

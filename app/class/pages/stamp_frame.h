@@ -21,18 +21,9 @@
 #include "engine/scanner.h"
 #include "engine/transition.h"
 #include "engine/widget.h"
+#include "lib/kit/palette.h"
 
 namespace velora::stamps {
-
-inline constexpr eng::Color kDarkRed = eng::Color::rgb255(158, 29, 34);
-inline constexpr eng::Color kHeaderGrey = eng::Color::rgb255(70, 70, 70);
-inline constexpr eng::Color kPageGrey = eng::Color::rgb255(238, 238, 238);
-inline constexpr eng::Color kPanelGrey = eng::Color::rgb255(225, 225, 225);
-inline constexpr eng::Color kBlue = eng::Color::rgb255(30, 110, 200);
-inline constexpr eng::Color kRed = eng::Color::rgb255(210, 30, 30);
-inline constexpr eng::Color kOrange = eng::Color::rgb255(240, 140, 20);
-inline constexpr eng::Color kMagenta = eng::Color::rgb255(200, 30, 150);
-inline constexpr eng::Color kTextGrey = eng::Color::rgb255(90, 90, 90);
 
 inline constexpr double kBottomBarHeight = 30;
 inline constexpr double kStripHeight = 35;
@@ -143,6 +134,14 @@ void addBalanceChoice(eng::Group& page, eng::Runtime& runtime, const std::option
 // included) to `onError`. Nothing runs once `guard`'s owner is gone.
 void openScanner(eng::Runtime& runtime, std::function<void(const std::string& text)> onText,
                  std::function<void(const eng::ScanError& error)> onError, eng::Guard guard);
+
+// Opens the scanner for another member's QR code (a receiver, a recipient): a read text
+// that is a member id (lib/server_numbers.h) goes to `onMemberId`; any other text shows the
+// alert "ข้อมูลผิดพลาด" / kNotAMemberCode and the page stays; an error goes to `onError`.
+inline constexpr const char* kNotAMemberCode = "QR CODE นี้ไม่ใช่รหัสสมาชิก";
+void openMemberScanner(MemberApp& app, eng::Runtime& runtime,
+                       std::function<void(const std::string& id)> onMemberId,
+                       std::function<void(const eng::ScanError& error)> onError, eng::Guard guard);
 
 // The alert of a confirmation number typed back wrong, the same on every page that asks
 // for one; nothing is sent after it.

@@ -5,6 +5,7 @@
 #include "class/myapp.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/json_read.h"
+#include "lib/kit/palette.h"
 
 namespace velora::stamps {
 
@@ -29,7 +30,7 @@ void addHistoryLines(eng::Group& g, const HistoryRow& row, double x, double widt
     for (int i = 0; i < 4; ++i) {
         lines[i] = g.add<eng::Text>(*texts[i], myapp.mainFont, 14);
         lines[i]->setName(names[i]);
-        lines[i]->setColor(kTextGrey);
+        lines[i]->setColor(kit::kNoteGrey);
         lines[i]->setAnchor(0, 0);
     }
     const double room = kBottom - kTop;
@@ -63,21 +64,20 @@ void renderHistoryRow(const eng::RowRenderEvent& e, const HistoryEntry& entry, e
     const double badgeX = e.width - 45;
     switch (row.badge) {
         case Badge::Received:
-            addBox(g, badgeX, 20, 70, 25, eng::Color::rgb255(200, 240, 200), "badge:received");
-            addLabel(g, row.received, badgeX, 20, 18, eng::Color::rgb255(0, 110, 0), true,
-                     eng::TextAlign::Center);
+            addBox(g, badgeX, 20, 70, 25, kit::kReceivedFill, "badge:received");
+            addLabel(g, row.received, badgeX, 20, 18, kit::kReceivedText, true, eng::TextAlign::Center);
             break;
         case Badge::Used:
-            addBox(g, badgeX, 20, 70, 25, eng::Color::rgb255(255, 218, 185), "badge:used");
-            addLabel(g, row.used, badgeX, 20, 18, kRed, true, eng::TextAlign::Center);
+            addBox(g, badgeX, 20, 70, 25, kit::kUsedFill, "badge:used");
+            addLabel(g, row.used, badgeX, 20, 18, kit::kAlertRed, true, eng::TextAlign::Center);
             break;
         case Badge::Both:
-            addBox(g, badgeX, 20, 70, 25, eng::Color::rgb255(150, 200, 240), "badge:both");
+            addBox(g, badgeX, 20, 70, 25, kit::kBothFill, "badge:both");
             addLabel(g, row.received, badgeX - 17, 20, 13, eng::colors::white, false, eng::TextAlign::Center);
             addLabel(g, row.used, badgeX + 17, 20, 13, eng::colors::white, false, eng::TextAlign::Center);
             break;
     }
-    addBox(g, badgeX, 55, 70, 30, eng::Color::gray(0.85), "badge:remain");
+    addBox(g, badgeX, 55, 70, 30, kit::kBadgeGrey, "badge:remain");
     addLabel(g, row.remain, badgeX, 55, 24, eng::colors::black, true, eng::TextAlign::Center);
 
     addHistoryLines(g, row, 65, e.width - 65 - 90);

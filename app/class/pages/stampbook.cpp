@@ -1,9 +1,10 @@
 // class.stampbook, the page "stampbook": the member's balance of each stamp type; a row
 // opens that type's history.
 #include "class/myapp.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
-#include "class/pages/stamp_pages.h"
 #include "lib/json_read.h"
+#include "lib/kit/palette.h"
 #include "lib/lib_api.h"
 
 namespace velora::pages {
@@ -43,9 +44,9 @@ private:
 
     void showEmpty() {
         const double middle = top_ + (conH - top_) / 2;
-        addLabel(*content_, "คุณยังไม่มีแสตมป์", conW / 2.0, middle - 30, 24, kTextGrey, true,
+        addLabel(*content_, "คุณยังไม่มีแสตมป์", conW / 2.0, middle - 30, 24, kit::kNoteGrey, true,
                  eng::TextAlign::Center);
-        auto* back = addButton(*content_, "ย้อนกลับ", conW / 2.0, middle + 25, 130, 40, kDarkRed,
+        auto* back = addButton(*content_, "ย้อนกลับ", conW / 2.0, middle + 25, 130, 40, kit::kStoreRed,
                                [this, guard = guard()] {
                                    if (guard.alive()) arranger().gotoPage("A_Stamp");
                                });

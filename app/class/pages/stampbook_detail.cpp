@@ -1,9 +1,9 @@
 // class.stampbook_detail, the page "stampbook_detail": the movements of the stamp type
 // picked in the stamp book, each with its movement and balance badges.
 #include "class/myapp.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
 #include "class/pages/stamp_history_rows.h"
-#include "class/pages/stamp_pages.h"
 #include "lib/isempty.h"
 #include "lib/list_records.h"
 

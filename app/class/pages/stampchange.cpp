@@ -4,11 +4,12 @@
 #include <ctime>
 
 #include "class/myapp.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
-#include "class/pages/stamp_pages.h"
 #include "class/pages/stamp_rules.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
+#include "lib/kit/palette.h"
 #include "lib/lib_api.h"
 #include "member_app.h"
 #include "view/logout_steps.h"
@@ -49,15 +50,15 @@ void renderPromotionRow(const eng::RowRenderEvent& e, const nlohmann::json& reco
     title->setName("promotionName");
     title->fitLines(kTextWidth, 1);
     auto* detail = g.add<eng::Text>(jr::asText(record, "detail").value_or(""), myapp.mainFont, 14);
-    detail->setColor(kDarkRed);
+    detail->setColor(kit::kStoreRed);
     detail->setName("promotionDetail");
     detail->setBox(kTextWidth, 55);
     detail->setAnchor(0, 0);
     detail->setPosition(kTextLeft, 26);
 
     const ValidityLines lines = validityLines(jr::dateText(record, "stop"), std::time(nullptr));
-    auto* until = addLabel(g, lines.until, 35, 89, 14, kTextGrey);
-    addLabel(g, lines.left, 35 + until->width() + 8, 89, 14, kTextGrey)->setName("daysLeft");
+    auto* until = addLabel(g, lines.until, 35, 89, 14, kit::kNoteGrey);
+    addLabel(g, lines.left, 35 + until->width() + 8, 89, 14, kit::kNoteGrey)->setName("daysLeft");
 
     // The promotion picture, or the fallback at half its scale.
     addCachedPicture(g, runtime, jr::asText(record, "id").value_or("") + "-proimg.png", e.width - 32,
@@ -74,8 +75,7 @@ public:
 
         eng::Group* bar = addBottomBar(*group, context(), "A_Stamp");
         addButton(
-            *bar, "ออกจากระบบ", conW - 5 - 45, conH - kBottomBarHeight / 2, 90, 25,
-            eng::Color::rgb255(110, 15, 20),
+            *bar, "ออกจากระบบ", conW - 5 - 45, conH - kBottomBarHeight / 2, 90, 25, kit::kDeepRed,
             [this, guard = guard()] {
                 if (guard.alive()) confirmLogout(app(), LogoutRoute::StampRedemption);
             },

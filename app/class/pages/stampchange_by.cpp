@@ -2,9 +2,10 @@
 // picks the flow by the promotion's deduction type and offers the flows their shared
 // steps; the flows themselves are in stampchange_by_*.cpp.
 #include "class/pages/stampchange_by.h"
+#include "lib/kit/palette.h"
 
 #include "class/myapp.h"
-#include "class/pages/stamp_pages.h"
+#include "class/pages/pages.h"
 #include "engine/console.h"
 #include "engine/transition.h"
 #include "lib/json_read.h"
@@ -36,7 +37,7 @@ eng::Button* StampUse::addScanButton(eng::Group& parent, double cx, double cy, d
                                      double cornerRadius, std::function<void()> onScanned) {
     eng::Button* button = nullptr;
     eng::Guard buttonGuard;
-    button = addButton(parent, "Scan QR-CODE", cx, cy, width, height, kDarkRed, {}, cornerRadius);
+    button = addButton(parent, "Scan QR-CODE", cx, cy, width, height, kit::kStoreRed, {}, cornerRadius);
     buttonGuard = button->guard();
     button->onRelease = [this, button, buttonGuard, onScanned](const eng::TouchEvent&) {
         openScanner(
@@ -102,11 +103,11 @@ void StampUse::addHelpNote(eng::Group& parent, double x, double y, const std::st
     box->setName("helpNote");
     box->setVisible(false);
     auto* fill = box->add<eng::RoundedRect>(290, 50, 6);
-    fill->setFill(kPanelGrey);
-    fill->setStroke(eng::Color::gray(0.6), 1);
+    fill->setFill(kit::kPanelGrey);
+    fill->setStroke(kit::kFieldStroke, 1);
     fill->setPosition(conW / 2.0, boxY);
     auto* text = box->add<eng::Text>(note, myapp.mainFont, 16);
-    text->setColor(kRed);
+    text->setColor(kit::kAlertRed);
     text->setAlign(eng::TextAlign::Center);
     text->setBox(270, 0);
     text->setPosition(conW / 2.0, boxY);
@@ -142,7 +143,7 @@ void StampUse::addHelpNote(eng::Group& parent, double x, double y, const std::st
 eng::Rectangle* StampUse::addPanel(eng::Group& parent, double cx, double cy, double width, double height) {
     auto* panel = parent.add<eng::Rectangle>(width, height);
     panel->setName("panel");
-    panel->setFill(kPanelGrey);
+    panel->setFill(kit::kPanelGrey);
     panel->setPosition(cx, cy);
     lift.catchTouches(*panel);
     return panel;
@@ -183,7 +184,7 @@ public:
 
         auto* background = addPageBackground(*group, top, eng::colors::white);
         eng::Rectangle* strip = nullptr;
-        auto* header = addHeaderStrip(*group, top, kStripHeight, kHeaderGrey,
+        auto* header = addHeaderStrip(*group, top, kStripHeight, kit::kStripGrey,
                                       "เกิดปัญหาด้านเวลา กรุณาลองใหม่ในภายหลัง", false, &strip);
         auto* content = group->add<eng::Group>();
         content->setName("useContent");

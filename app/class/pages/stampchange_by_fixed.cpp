@@ -5,6 +5,7 @@
 #include "class/pages/stampchange_by.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
+#include "lib/kit/palette.h"
 #include "lib/lib_api.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
@@ -31,9 +32,9 @@ void addUpperPart(StampUse& use) {
     detail->setBox(300, 0);
     addStampPicture(g, use.runtime, jvar.promotion_StampID.value_or(""), 55, use.body + 85, 0.6, 0.33);
     addLabel(g, "จำนวนที่ใช้แลกโปรโมชั่น : " + shownAsReceived(jvar.promotion_disstamp) + " ดวง", 105,
-             use.body + 72, 17, kTextGrey);
+             use.body + 72, 17, kit::kNoteGrey);
     addLabel(g, "แลกรับส่วนลด : " + shownAsReceived(jvar.promotion_discount) + "บาท", 105, use.body + 97, 17,
-             kTextGrey);
+             kit::kNoteGrey);
 }
 
 // The three columns of the details panel; returns the balance and remainder texts.
@@ -46,13 +47,13 @@ Columns addColumns(eng::Group& g, double headY, double valueY) {
     const double xs[] = {conW * 0.18, conW * 0.5, conW * 0.82};
     const char* heads[] = {"แสตมป์ของท่าน", "จำนวนที่ใช้", "คงเหลือ"};
     for (int i = 0; i < 3; ++i)
-        addLabel(g, heads[i], xs[i], headY, 16, kTextGrey, false, eng::TextAlign::Center);
+        addLabel(g, heads[i], xs[i], headY, 16, kit::kNoteGrey, false, eng::TextAlign::Center);
     Columns c;
     c.balance = addLabel(g, "", xs[0], valueY, 26, eng::colors::black, true, eng::TextAlign::Center);
     c.balance->setName("balance");
-    c.cost = addLabel(g, wholeCost(), xs[1], valueY, 32, kDarkRed, true, eng::TextAlign::Center);
+    c.cost = addLabel(g, wholeCost(), xs[1], valueY, 32, kit::kStoreRed, true, eng::TextAlign::Center);
     c.cost->setName("cost");
-    c.remainder = addLabel(g, "", xs[2], valueY, 32, kBlue, true, eng::TextAlign::Center);
+    c.remainder = addLabel(g, "", xs[2], valueY, 32, kit::kLinkBlue, true, eng::TextAlign::Center);
     c.remainder->setName("remainder");
     return c;
 }
@@ -89,13 +90,14 @@ public:
         controls_->setName("confirmControls");
         controls_->setVisible(false);
         auto* box = controls_->add<eng::RoundedRect>(150, 48, 6);
-        box->setFill(kBlue);
+        box->setFill(kit::kLinkBlue);
         box->setPosition(conW / 2.0, panelY + 90);
         auto* number = addLabel(*controls_, use.confirmation.text(), conW / 2.0, panelY + 90, 36,
                                 eng::colors::white, true, eng::TextAlign::Center);
         number->setName("confirmationNumber");
         field_ = use.addAmountField(*controls_, "กรอกหมายเลขยืนยัน", conW / 2.0, panelY + 140, 180, 35);
-        addButton(*controls_, "แลกซื้อ", conW / 2.0, panelY + 188, 130, 35, kDarkRed, [this] { redeem(); });
+        addButton(*controls_, "แลกซื้อ", conW / 2.0, panelY + 188, 130, 35, kit::kStoreRed,
+                  [this] { redeem(); });
 
         use.lookUpBalance(jvar.promotion_StampID.value_or(""), [this](const std::optional<Balance>& balance) {
             const FixedDeduction d = fixedDeduction(balance, jvar.promotion_disstamp);
@@ -154,11 +156,13 @@ public:
         details_->setName("details");
         const double panelY = use.body + 210;
         columns_ = addDetailsPanel(use, *details_, panelY, 160, panelY - 38, panelY - 2);
-        addLabel(*details_, "เพิ่มเงิน", conW * 0.18, panelY + 45, 18, kTextGrey, false, eng::TextAlign::Center);
-        addLabel(*details_, cashShown(jvar.promotion_Cash), conW * 0.5, panelY + 45, 32, kBlue, true,
+        addLabel(*details_, "เพิ่มเงิน", conW * 0.18, panelY + 45, 18, kit::kNoteGrey, false,
+                 eng::TextAlign::Center);
+        addLabel(*details_, cashShown(jvar.promotion_Cash), conW * 0.5, panelY + 45, 32, kit::kLinkBlue, true,
                  eng::TextAlign::Center)
             ->setName("cash");
-        addLabel(*details_, "บาท", conW * 0.82, panelY + 45, 18, kTextGrey, false, eng::TextAlign::Center);
+        addLabel(*details_, "บาท", conW * 0.82, panelY + 45, 18, kit::kNoteGrey, false,
+                 eng::TextAlign::Center);
         use.addHelpNote(*details_, conW - 25, panelY - 65, "โปรดสำรวจจำนวนแสตมป์ของท่านว่าเพียงพอหรือไม่ ",
                         panelY - 110);
 
@@ -183,7 +187,7 @@ private:
                  eng::TextAlign::Center);
         field_ = use.addAmountField(g, "ยอดซื้อสินค้า", conW / 2.0, use.body + 205, 220, 35);
         addButton(
-            use.overlay, "แลกซื้อ", conW - 50, conH - kBottomBarHeight / 2, 90, 25, kOrange,
+            use.overlay, "แลกซื้อ", conW - 50, conH - kBottomBarHeight / 2, 90, 25, kit::kOrange,
             [this] {
                 // The amount is the server's to check; an empty field sends "".
                 use_.submitUse(wholeCost(), field_->text(), use_.staffQr);

@@ -4,12 +4,13 @@
 #include <algorithm>
 
 #include "class/myapp.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
-#include "class/pages/stamp_pages.h"
-#include "engine/code39.h"
+#include "lib/code_bars.h"
 #include "lib/isempty.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
+#include "lib/kit/palette.h"
 #include "lib/lib_api.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
@@ -20,26 +21,28 @@ namespace {
 
 using namespace stamps;
 
-constexpr double kBarcodeSize = 65;
-// Bars wider than this would run off the screen and no reader could take them: a long
-// value is drawn in a smaller size (narrower modules) instead.
-constexpr double kBarcodeMaxWidth = 280;
+// The bars with their quiet zones stay this far inside the screen's edges.
+constexpr double kBarcodeLength = conW - 20;
+constexpr double kBarcodeAcross = 52;
+constexpr double kPlainValueSize = 24;
 
-// Caption, barcode ("*" + value + "*") and the value in small bold type, centred at `y`.
+// Caption, barcode ("*" + value + "*") and the value in small bold type, centred at `y`;
+// a value the bars cannot carry (or too long for bars that read) is shown in large type
+// in their place, for the cashier to key in.
 void addBarcodeBlock(eng::Group& g, const std::string& caption, const std::string& value, double y,
                      const std::string& name) {
     auto* block = g.add<eng::Group>();
     block->setName(name);
     addLabel(*block, caption, conW / 2.0, y, 25, eng::colors::black, true, eng::TextAlign::Center);
-    const std::string symbol = "*" + value + "*";
-    const double natural = eng::code39::textWidth(symbol, kBarcodeSize);
-    const double size = natural > kBarcodeMaxWidth ? kBarcodeSize * kBarcodeMaxWidth / natural : kBarcodeSize;
-    auto* bars = block->add<eng::Text>(symbol, myapp.FontBarcode, size);
-    bars->setName("barcode");
-    bars->setColor(eng::colors::black);
-    bars->setPosition(conW / 2.0, y + 60);
-    addLabel(*block, value, conW / 2.0, y + 60 + eng::code39::barHeight(size) / 2 + 14, 14,
-             eng::colors::black, true, eng::TextAlign::Center)
+    const auto code =
+        codes::addCode39(*block, value, conW / 2.0, y + 60, kBarcodeLength, kBarcodeAcross, kPlainValueSize);
+    if (!code.bars) {
+        if (code.plain) code.plain->setName("barcodeValue");
+        return;
+    }
+    code.bars->setName("barcode");
+    addLabel(*block, value, conW / 2.0, y + 60 + kBarcodeAcross / 2 + 14, 14, eng::colors::black, true,
+             eng::TextAlign::Center)
         ->setName("barcodeValue");
 }
 
@@ -57,7 +60,7 @@ public:
         auto* strip = group->add<eng::Rectangle>(conW, 45);
         strip->setAnchor(0, 0);
         strip->setPosition(0, top);
-        strip->setFill(kDarkRed);
+        strip->setFill(kit::kStoreRed);
         addLabel(*group, "สมาชิกหมายเลข : " + myapp.MemberInfo.id.value_or(""), 10, top + 22.5, 17,
                  eng::colors::white);
         if (jvar.get_price)
@@ -71,7 +74,7 @@ public:
         auto* dark = group->add<eng::Rectangle>(conW, 20);
         dark->setAnchor(0, 0);
         dark->setPosition(0, conH - kBottomBarHeight - 20);
-        dark->setFill(eng::Color::rgb255(60, 10, 12));
+        dark->setFill(kit::kShadeRed);
         addBottomBar(*group, context(), "stampchange", kBottomBarHeight, 90, 25);
 
         api().member_info(

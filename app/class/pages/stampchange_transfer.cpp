@@ -1,8 +1,8 @@
 // class.stampchange_transfer, the page "stampchange_transfer": the member picks the stamp
 // type to give and scans the recipient's member QR code.
 #include "class/myapp.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
-#include "class/pages/stamp_pages.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
 #include "lib/lib_api.h"
@@ -39,10 +39,10 @@ private:
 
     void pick(const nlohmann::json& record) {
         jvar.transfer_select_stamp = jr::asText(record, "StampID");
-        openScanner(
-            runtime(),
-            [this](const std::string& text) {
-                jvar.get_qr_stamp = text;
+        openMemberScanner(
+            app(), runtime(),
+            [this](const std::string& id) {
+                jvar.get_qr_stamp = id;
                 arranger().gotoPage("stampchange_transfer_accept");
             },
             [this](const eng::ScanError&) { app().alert("ยกเลิก", "ยกเลิกโดยผู้ใช้", {"OK"}); }, guard());

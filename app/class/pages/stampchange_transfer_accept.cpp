@@ -1,12 +1,13 @@
 // class.stampchange_transfer_accept, the page "stampchange_transfer_accept": how many stamps
 // to give the scanned member, confirmed with a typed-back number, sent as StampTransfer.
 #include "class/myapp.h"
+#include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
-#include "class/pages/stamp_pages.h"
 #include "engine/keyboard_lift.h"
 #include "lib/confirmation_number.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
+#include "lib/kit/palette.h"
 #include "lib/lib_api.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
@@ -31,22 +32,22 @@ public:
         lift_.setGroup(*group);
         lift_.catchTouches(*addPageBackground(*group, top, eng::colors::white));
         eng::Rectangle* strip = nullptr;
-        addHeaderStrip(*group, top, 40, kDarkRed, "2. กรอกจำนวน และ หมายเลขยืนยัน ให้ถูกต้อง", true, &strip);
+        addHeaderStrip(*group, top, 40, kit::kStoreRed, "2. กรอกจำนวน และ หมายเลขยืนยัน ให้ถูกต้อง", true, &strip);
         lift_.catchTouches(*strip);
 
         const double body = top + 40;
         addLabel(*group, "โอนเลขบัญชี : " + jvar.get_qr_stamp.value_or(""), conW / 2.0, body + 35, 20,
                  eng::colors::black, true, eng::TextAlign::Center);
-        addLabel(*group, "จำนวนสแตมป์ที่โอน", conW / 2.0, body + 85, 19, kTextGrey, false,
+        addLabel(*group, "จำนวนสแตมป์ที่โอน", conW / 2.0, body + 85, 19, kit::kNoteGrey, false,
                  eng::TextAlign::Center);
         amount_ = addNumberField(*group, "จำนวนที่ต้องการโอน", conW / 2.0, body + 122, 180, 35);
         lift_.addField(*amount_);
-        addLabel(*group, "หมายเลขยืนยัน : " + number_.text(), conW / 2.0, body + 175, 19, kTextGrey, false,
+        addLabel(*group, "หมายเลขยืนยัน : " + number_.text(), conW / 2.0, body + 175, 19, kit::kNoteGrey, false,
                  eng::TextAlign::Center)
             ->setName("confirmationLine");
         confirm_ = addNumberField(*group, "ใส่หมายเลขยืนยัน", conW / 2.0, body + 212, 180, 35);
         lift_.addField(*confirm_);
-        addButton(*group, "ตกลง", conW / 2.0, body + 275, 160, 40, kDarkRed, [this] { send(); });
+        addButton(*group, "ตกลง", conW / 2.0, body + 275, 160, 40, kit::kStoreRed, [this] { send(); });
 
         addBottomBar(*group, context(), "A_Stamp", 50, 130, 35);
         return group;

@@ -1,6 +1,9 @@
 // The real HTTP client: libcurl's multi interface driven by the loop as an event source.
 // Nothing blocks the loop; several requests run at once, up to the connection limits, and
 // the rest wait in a queue of their own (a waiting request's time-out has not begun).
+// Every request goes out at most once: a connection lost after it was sent is a network
+// failure, never a second copy. GET and HEAD may ride a kept connection; any other
+// method (a web-service POST) goes on a connection of its own that is closed after.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/http.h"
@@ -23,6 +27,9 @@ struct HttpLimits {
     std::int64_t maxBodyBytes = kMaxReplyBytes;  // a longer reply is dropped (overLimit)
     std::int64_t maxDownloadBytes = 256 << 20;
     ConnectionLimits connections;
+    // A PEM file of the certificates trusted in place of the system's, for a loopback TLS
+    // server of a test or benchmark; empty (the app's case): the system's.
+    std::string trustedCertificates;
 };
 
 class CurlHttpClient final : public HttpClient, private EventSource {
@@ -66,6 +73,7 @@ private:
     Files& files_;
     HttpLimits limits_;
     void* multi_ = nullptr;
+    void* share_ = nullptr;  // TLS sessions, so a new connection resumes rather than starts over
     std::uint64_t nextId_ = 1;
     std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;
     // Waiting transfers by host, requests and downloads apart, each in the order made.

@@ -30,6 +30,9 @@ struct HttpRequest {
     std::string url;
     HttpHeaders headers;
     std::string body;
+    // When false, a redirect reply (3xx with Location) is handed over as it came, for a
+    // caller that follows redirects itself (a web view sends each hop its own cookies).
+    bool followRedirects = true;
 };
 
 // The longest reply body a request takes by default; downloads into files may be longer.

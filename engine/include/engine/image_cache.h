@@ -3,7 +3,8 @@
 // and modification time) while anyone draws from it; the most recently used stay decoded
 // within a byte budget. A picture's size is read from its file's header, without decoding
 // it. Pictures a scene is about to show can be decoded ahead on a helper thread and held
-// until it has been drawn. A missing or broken file gives no picture and one console line.
+// until it has been drawn. A missing or broken file, or one over the picture limit, gives
+// no picture and one console line.
 #pragma once
 
 #include <cairo.h>
@@ -23,6 +24,7 @@
 
 #include "engine/basedir.h"
 #include "engine/geometry.h"
+#include "engine/picture_decode.h"
 
 namespace eng {
 
@@ -60,11 +62,9 @@ private:
 };
 
 // Decodes a PNG or JPEG file (told apart by its first bytes, not its name). Null with a
-// reason in *error when the file is missing, unreadable or not a picture.
-std::shared_ptr<Picture> decodePictureFile(const std::filesystem::path& file, std::string* error = nullptr);
-// The pixel size a PNG or JPEG file's header gives, without decoding it; nullopt when the
-// file is not one or its header cannot be read.
-std::optional<std::pair<int, int>> readPictureHeaderSize(const std::filesystem::path& file);
+// reason in *error when the file is missing, unreadable, not a picture or over the limits.
+std::shared_ptr<Picture> decodePictureFile(const std::filesystem::path& file, std::string* error = nullptr,
+                                           const PictureLimits& limits = {});
 // Writes an RGB24/ARGB32 surface as a baseline JPEG (quality 0..100).
 bool writeJpeg(cairo_surface_t* surface, const std::filesystem::path& file, int quality = 90);
 
@@ -110,6 +110,10 @@ public:
     bool prepare(std::string_view name, BaseDir dir);
     void releasePrepared();
     std::size_t preparedCount() const { return prepared_.size(); }
+    // Pictures over this bound are refused unread; it is read at each decode and must
+    // outlive the cache (null: the default bound).
+    void setPictureLimits(const PictureLimits* limits) { limits_ = limits; }
+    const PictureLimits& pictureLimits() const { return limits_ ? *limits_ : kDefaultPictureLimits; }
 
     // Bytes of decoded pictures kept for reuse when no one holds them (default 4 MiB).
     void setRetainedBytes(std::size_t bytes);
@@ -154,6 +158,7 @@ private:
     void trimRetained();
 
     PathResolver resolver_;
+    const PictureLimits* limits_ = nullptr;
     int factor_ = 1;
     std::map<std::filesystem::path, Entry> entries_;
     Retained retained_;  // least recently used first

@@ -21,11 +21,12 @@ struct DecodedJson {
 };
 
 // Decodes `text` as one JSON value. A text nested deeper than `maxDepth` lists and records
-// is refused before any value is built.
+// is refused before any value is built. A whole number too long for 64 bits (signed or
+// unsigned) becomes a text of exactly its digits, since no double can hold them.
 DecodedJson decodeJson(std::string_view text, int maxDepth = kMaxJsonDepth);
 
 // Decodes `text` like decodeJson, with the same outcome for every text, but when it is a
-// list its entries are not gathered: each is handed to `entry` as soon as it is decoded
+// list and `entry` is given its entries are not gathered: each is handed to `entry` as soon as it is decoded
 // and dropped after, and the value is an empty list. A text found undecodable part way
 // has had its first entries handed over already; the caller drops them on nullopt.
 DecodedJson decodeJsonEntries(std::string_view text, const std::function<void(const nlohmann::json&)>& entry,

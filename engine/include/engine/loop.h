@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <poll.h>
@@ -73,6 +74,9 @@ struct FrameHook {
     std::function<std::optional<Millis>()> nextDue;
     // True while the hook animates: the loop then runs at 60 frames per second.
     std::function<bool()> animating;
+    // A hook that only watches (the automation's script): its due times are not the app's
+    // own work, so they do not keep the app from being at rest.
+    bool observer = false;
 };
 
 class Loop {
@@ -104,11 +108,26 @@ public:
     void removeSource(EventSource* source);
 
     // Keeps `object` alive until the current pass ends, then destroys it: a scene or page
-    // that removes itself during an event survives until the dispatch is over.
+    // that removes itself during an event survives until the dispatch is over. After
+    // shutdown() it is destroyed at once.
     template <class T>
     void retire(std::unique_ptr<T> object) {
-        if (object) retired_.push_back(std::shared_ptr<void>(std::move(object)));
+        if (!object) return;
+        if (shutDown_) {
+            object.reset();
+            return;
+        }
+        retired_.push_back(std::shared_ptr<void>(std::move(object)));
     }
+
+    // Ends everything the loop holds: retired objects, posted tasks, timers and frame
+    // hooks, with whatever their closures own. Their destructors may still call the
+    // services they were made with (a web view cancels its loads with the HTTP client), so
+    // the owner of a run calls this while those services are all still there, before it
+    // takes them down. The loop runs no more passes afterwards; what is retired then is
+    // destroyed at once, and what is posted or scheduled is dropped.
+    void shutdown();
+    bool isShutDown() const { return shutDown_; }
 
     // One pass: sources, posted tasks, due timers in due order, frame hooks, retirements.
     void runOnce();
@@ -123,6 +142,10 @@ public:
     // The earliest absolute time something is due: a timer, a posted task, a hook's due
     // time, or the next frame while animating.
     std::optional<Millis> nextDue() const;
+    // Whether the app is at rest: nothing animates, no frame hook but an observer has
+    // anything due (a delayed transition, a scene change), no task is posted and no timer
+    // falls due within `within` ms. Otherwise what still goes on, in a few words.
+    std::optional<std::string> busyWith(Millis within) const;
     // Real clock: sleeps on the sources' descriptors until something is due (at most
     // maxWait ms), then runs one pass.
     void waitAndRun(Millis maxWait);
@@ -165,6 +188,7 @@ private:
     std::vector<std::shared_ptr<void>> retired_;
     Millis lastFrame_ = -1;
     bool quit_ = false;
+    bool shutDown_ = false;
 };
 
 }  // namespace eng

@@ -70,6 +70,9 @@ public:
     // Writes one full frame at the device's size as a PNG, whatever size frames are drawn
     // at. False (with a console line) when the file cannot be written.
     bool saveScreenshot(const std::filesystem::path& path);
+    // The same full frame as an ARGB32 surface, for comparing with a reference (the caller
+    // destroys it).
+    cairo_surface_t* captureScreen() { return drawDeviceFrame(); }
 
     // The pixel size frames are drawn at: by default (0 × 0) the device's. A window that
     // shows the device scaled down draws at its own size, with the pictures chosen for the

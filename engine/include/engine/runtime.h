@@ -20,6 +20,7 @@ class Scanner;
 class PushService;
 class System;
 class WebViewFactory;
+struct PictureLimits;
 
 struct Runtime {
     Loop* loop = nullptr;
@@ -34,6 +35,9 @@ struct Runtime {
     PushService* push = nullptr;
     System* system = nullptr;  // platform name, back key, app exit, open address
     WebViewFactory* webviews = nullptr;
+    // The bound on decoded pictures that the renderer, the scanner and the web views read
+    // (the app sets it from its configuration; null: each uses the default bound).
+    PictureLimits* pictureLimits = nullptr;
 
     // Set by the app: the id of the page its page manager shows now (nullopt: none), for
     // the automation's "state" and "dump".

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/lifetime.h"
+#include "engine/picture_decode.h"
 
 namespace eng {
 
@@ -48,9 +49,11 @@ public:
     virtual void open(ScanOptions options, ScanListener listener, Guard guard = {}) = 0;
 };
 
-// Reads the first code of the given kinds in a PNG or JPEG file.
+// Reads the first code of the given kinds in a PNG or JPEG file; a picture over the
+// limits is refused unread ("unreadable", the message naming the limit).
 std::variant<std::string, ScanError> decodeBarcodeFile(const std::filesystem::path& file,
-                                                       const std::vector<std::string>& symbologies);
+                                                       const std::vector<std::string>& symbologies,
+                                                       const PictureLimits& limits = kDefaultPictureLimits);
 
 class DesktopScanner final : public Scanner {
 public:
@@ -69,6 +72,10 @@ public:
     // code is found or the file cannot be read.
     bool answerImage(const std::filesystem::path& file);
 
+    // The bound on pictures handed to answerImage; read at each decode, it must outlive
+    // the scanner (null: the default bound).
+    void setPictureLimits(const PictureLimits* limits) { limits_ = limits; }
+
     // Called whenever a request opens or closes (the shell shows or hides its panel).
     void setChangeListener(std::function<void()> listener) { onChange_ = std::move(listener); }
 
@@ -82,6 +89,7 @@ private:
 
     std::optional<Pending> pending_;
     std::function<void()> onChange_;
+    const PictureLimits* limits_ = nullptr;
 };
 
 }  // namespace eng

@@ -98,13 +98,16 @@ public:
     bool registered(const std::string& name) const { return factories_.count(name) > 0; }
 
     // Shows the named scene with an effect lasting `time` ms (None: a cut at the end of
-    // the time). False for an unknown name or the scene already shown.
+    // the time). False for an unknown name, the scene already shown, or after closeAll().
     bool gotoScene(const std::string& name, SceneEffect effect = SceneEffect::None, Millis time = 0,
                    nlohmann::json params = nlohmann::json::object());
     // Destroys a scene (destroy event, its view removed); the next visit makes it anew.
     // The object lives until the end of the loop pass.
     void removeScene(const std::string& name);
     void removeAll();
+    // Destroys every scene for good, as the run ends: a change under way stops, and what
+    // destroy handlers ask for (another scene) is not done. No scene is shown afterwards.
+    void closeAll();
 
     // The scene being shown (the target of a running change); "" when none.
     std::string currentName() const { return current_; }
@@ -157,6 +160,7 @@ private:
     std::string previous_;
     std::optional<Change> change_;
     int dispatching_ = 0;
+    bool closed_ = false;
     std::optional<Request> deferred_;
     Observer observer_;
     Lifetime lifetime_;

@@ -1,7 +1,9 @@
 // The web view: a display node that fetches pages with the HTTP client, lays them out with
 // litehtml and draws them with Cairo/Pango inside its box. Dragging scrolls it; a tapped
 // link loads in the same view. A failed load raises an error event and keeps the page that
-// was shown. Each view keeps the cookies its pages set, for as long as it lives.
+// was shown. Each view keeps the cookies its pages set, for as long as it lives, and follows
+// redirects itself, so every cookie is filed under the address that set it and a page's
+// links resolve against the address it finally came from.
 #pragma once
 
 #include <functional>
@@ -12,6 +14,11 @@
 
 #include "engine/display.h"
 #include "engine/http.h"
+#include "engine/picture_decode.h"
+
+namespace litehtml {
+class document;
+}
 
 namespace eng {
 
@@ -20,8 +27,9 @@ class Loop;
 
 struct WebViewEvent {
     std::string url;  // the address being visited
-    // "other": a load the app asked for; "link": a tapped link; "loaded": the page is
-    // shown. Empty on an error event.
+    // "other": a load the app asked for; "link": a tapped link; "redirect": the address a
+    // load was sent on to; "loaded": the page is shown (its address is where it came from,
+    // after any redirects). Empty on an error event.
     std::string type;
     // Set when a load failed: the HTTP status of an error reply, or -1 when no reply came.
     std::optional<int> errorCode;
@@ -44,6 +52,12 @@ public:
     // Loads `url` (events "other", then "loaded" or an error).
     void request(const std::string& url);
     void setListener(WebViewListener listener) { listener_ = std::move(listener); }
+    // The bound on the pictures of its pages; read at each decode, it must outlive the
+    // view (null: the default bound).
+    void setPictureLimits(const PictureLimits* limits) { pictureLimits_ = limits; }
+    const PictureLimits& pictureLimits() const {
+        return pictureLimits_ ? *pictureLimits_ : kDefaultPictureLimits;
+    }
 
     // The address of the page shown (empty before the first page arrived).
     const std::string& url() const { return shownUrl_; }
@@ -61,14 +75,26 @@ public:
 
     void setSize(double width, double height) override;
 
+    // Redirects one load follows before it fails; each is a request of the view's own.
+    static constexpr int kMaxRedirects = 10;
+
     struct Impl;
 
 private:
+    enum class Purpose { Page, Resource };
+    // The last reply of a load and the address it came from.
+    using Landed = std::function<void(const std::string& url, const HttpResponse& response)>;
     void paint(cairo_t* cr, double w, double h);
     bool onTouch(const TouchEvent& event);
     void emit(const WebViewEvent& event);
     void navigate(const std::string& url, const std::string& type);
-    void show(const std::string& url, std::string html);
+    // A GET of `url` that follows redirects itself, hop by hop, up to kMaxRedirects.
+    void fetch(const std::string& url, HttpHeaders headers, Purpose purpose, Landed landed,
+               int redirects = 0);
+    // Shows the page; false (and the page shown stays) when it is too costly to lay out.
+    bool show(const std::string& url, std::string html);
+    std::shared_ptr<litehtml::document> build(const std::string& html);
+    void notePictureProblem(const std::string& url, const std::string& problem);
     void relayout();
     void fetchImage(const std::string& url);
     std::optional<std::string> stylesheet(const std::string& url);
@@ -78,6 +104,7 @@ private:
     Files& files_;
     std::unique_ptr<Impl> impl_;
     WebViewListener listener_;
+    const PictureLimits* pictureLimits_ = nullptr;
     RequestId pending_;
     std::string shownUrl_;
     std::string html_;

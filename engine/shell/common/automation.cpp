@@ -12,6 +12,7 @@
 #include "engine/scene.h"
 #include "engine/stage.h"
 #include "engine/system.h"
+#include "shell/options.h"
 #include "shell/screen_query.h"
 
 namespace shell {
@@ -39,6 +40,7 @@ Automation::Automation(eng::Runtime& runtime, ScriptRunner& runner, AutomationHo
     defineAlerts();
     defineDevice();
     defineReports();
+    defineCompare();
 }
 
 eng::DesktopScanner* Automation::scanner() const {
@@ -146,6 +148,16 @@ void Automation::defineWaits() {
     auto timeoutOf = [](const Command& c) {
         return c.args.size() == 2 ? parseMillis(c.args[1]) : std::optional<eng::Millis>(kDefaultWaitFor);
     };
+    runner_.define("waitidle", 0, 1, "waitidle [MS]", [this](const Command& c) {
+        auto ms = c.args.empty() ? std::optional<eng::Millis>(kDefaultWaitFor) : parseMillis(c.args[0]);
+        if (!ms) return Outcome::fail("the time must be a whole number of ms");
+        Outcome wait = Outcome::waitUntil(
+            runtime_.loop->now() + *ms, [this] { return !whatMoves(); }, "");
+        wait.explainTimeout = [this, ms = *ms] {
+            return "still not at rest after " + std::to_string(ms) + " ms: " + whatMoves().value_or("?");
+        };
+        return wait;
+    });
     runner_.define("waitfor", 1, 2, "waitfor TEXT [MS]", [this, timeoutOf](const Command& c) {
         auto ms = timeoutOf(c);
         if (!ms) return Outcome::fail("the time must be a whole number of ms");
@@ -227,6 +239,18 @@ void Automation::defineReports() {
         if (!hooks_.screenshot) return Outcome::fail("screenshots are not available");
         const std::string error = hooks_.screenshot(c.args[0]);
         if (!error.empty()) return Outcome::fail(error);
+        const auto page = pageId();
+        const auto scene = sceneName();
+        shots_.push_back({c.args[0], page.is_string()    ? page.get<std::string>()
+                                     : scene.is_string() ? scene.get<std::string>()
+                                                         : std::string("(no scene)")});
+        return Outcome::done();
+    });
+    runner_.define("contactsheet", 1, 1, "contactsheet FILE", [this](const Command& c) {
+        const std::string error = writeContactSheet(shots_, c.args[0]);
+        if (!error.empty()) return Outcome::fail(error);
+        eng::console::print("@contactsheet " + quoted(c.args[0]) + " " + std::to_string(shots_.size()) +
+                            " screenshots");
         return Outcome::done();
     });
     runner_.define("frames", 1, 2, "frames begin | frames end LABEL", [this](const Command& c) {
@@ -245,6 +269,80 @@ void Automation::defineReports() {
     runner_.define("quit", 0, 0, "quit", [this](const Command&) {
         runner_.stop();
         if (hooks_.quit) hooks_.quit();
+        return Outcome::done();
+    });
+}
+
+void Automation::defineCompare() {
+    runner_.define("mask", 1, 4, "mask X Y W H | mask clear", [this](const Command& c) {
+        if (c.args.size() == 1 && c.args[0] == "clear") {
+            masks_.clear();
+            return Outcome::done();
+        }
+        if (c.args.size() != 4) return Outcome::fail("mask X Y W H | mask clear");
+        auto at = pointArgs(c, 0);
+        auto size = pointArgs(c, 2);
+        if (!at || !size || size->x <= 0 || size->y <= 0)
+            return Outcome::fail("mask wants a box: X Y and a width and height above 0");
+        masks_.push_back(eng::Rect{at->x, at->y, size->x, size->y});
+        return Outcome::done();
+    });
+    runner_.define("compare", 1, 2, "compare FILE [TOLERANCE]", [this](const Command& c) {
+        if (!hooks_.captureScreen) return Outcome::fail("screen comparison is not available");
+        const std::filesystem::path reference = c.args[0];
+        double tolerance = 0;
+        if (c.args.size() == 2) {
+            auto t = parseNumber(c.args[1]);
+            if (!t || *t < 0 || *t > 100) return Outcome::fail("the tolerance is a percentage from 0 to 100");
+            tolerance = *t;
+        }
+        OwnedPicture screen = hooks_.captureScreen();
+        if (hooks_.updateReferences) {
+            const std::string error = writePng(screen.view(), reference);
+            if (!error.empty()) return Outcome::fail(error);
+            eng::console::print("@compare " + quoted(reference.string()) + " written");
+            return Outcome::done();
+        }
+        std::string error;
+        auto wanted = readPng(reference, error);
+        if (!wanted) return Outcome::fail(error + " (--update-references writes it)");
+        if (wanted->width != screen.width || wanted->height != screen.height)
+            return Outcome::fail("the reference is " + std::to_string(wanted->width) + "x" +
+                                 std::to_string(wanted->height) + ", the screen " +
+                                 std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        // Masks are given in canvas units; the pictures are device pixels.
+        const double sx = screen.width / runtime_.stage->canvasWidth();
+        const double sy = screen.height / runtime_.stage->canvasHeight();
+        std::vector<PixelRect> masks;
+        for (const auto& m : masks_) {
+            const int x0 = static_cast<int>(std::floor(m.x * sx)),
+                      y0 = static_cast<int>(std::floor(m.y * sy));
+            const int x1 = static_cast<int>(std::ceil(m.right() * sx));
+            const int y1 = static_cast<int>(std::ceil(m.bottom() * sy));
+            masks.push_back({x0, y0, x1 - x0, y1 - y0});
+        }
+        OwnedPicture picture{
+            screen.width, screen.height,
+            std::vector<std::uint32_t>(static_cast<std::size_t>(screen.width) * screen.height)};
+        const PixelView diffView = picture.view();
+        const auto difference = comparePictures(screen.view(), wanted->view(), masks, &diffView);
+        const auto diffFile = differencePath(reference);
+        std::error_code ec;
+        if (difference.differing > 0) {
+            if (auto problem = writePng(diffView, diffFile); !problem.empty()) return Outcome::fail(problem);
+        } else {
+            std::filesystem::remove(diffFile, ec);  // no stale picture of an older failure
+        }
+        char figures[128];
+        std::snprintf(figures, sizeof figures, "%ld of %ld pixels differ (%.3f%%)", difference.differing,
+                      difference.compared, difference.percent());
+        eng::console::print("@compare " + quoted(reference.string()) + " " + figures);
+        if (difference.percent() > tolerance) {
+            char allowed[48];
+            std::snprintf(allowed, sizeof allowed, "%g%%", tolerance);
+            return Outcome::fail(std::string(figures) + ", more than the " + allowed + " allowed; see " +
+                                 diffFile.string());
+        }
         return Outcome::done();
     });
 }
@@ -312,7 +410,25 @@ nlohmann::ordered_json Automation::state() const {
     auto* s = scanner();
     out["scanner"] = s && s->isOpen();
     out["keyboard"] = runtime_.native && runtime_.native->keyboardVisible();
+    const eng::Size screen = runtime_.stage->devicePixelSize();
+    const DeviceSize size{static_cast<int>(screen.width), static_cast<int>(screen.height)};
+    nlohmann::ordered_json device = nlohmann::ordered_json::object();
+    device["name"] = deviceName(size) ? nlohmann::ordered_json(*deviceName(size)) : nullptr;
+    device["width"] = size.width;
+    device["height"] = size.height;
+    out["device"] = std::move(device);
     return out;
+}
+
+std::optional<std::string> Automation::whatMoves() const {
+    // A timer due within the next frame is motion (a coasting scroll, a spinner); one due
+    // later (a carousel's next picture) is a wait of its own.
+    constexpr eng::Millis kOneFrame = static_cast<eng::Millis>(eng::kFrameMillis) + 1;
+    if (auto busy = runtime_.loop->busyWith(kOneFrame)) return busy;
+    if (hooks_.requestsInFlight)
+        if (const std::size_t n = hooks_.requestsInFlight())
+            return std::to_string(n) + (n == 1 ? " request is" : " requests are") + " not finished";
+    return std::nullopt;
 }
 
 nlohmann::json Automation::sceneName() const {

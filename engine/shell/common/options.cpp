@@ -15,7 +15,32 @@ std::optional<int> parseDimension(std::string_view text) {
 }
 }  // namespace
 
+const std::vector<NamedDevice>& namedDevices() {
+    // Screen classes rather than models: each stands for the phones of that size.
+    static const std::vector<NamedDevice> devices = {
+        {"small", {640, 1136}, "a 4-inch phone (640 x 1136)"},
+        {"hd", {720, 1280}, "a 16:9 HD phone"},
+        {"hd-plus", {720, 1600}, "a 20:9 HD+ phone"},
+        {"compact", {750, 1334}, "a 4.7-inch phone (750 x 1334)"},
+        {"fhd", {1080, 1920}, "a 16:9 full-HD phone (the default)"},
+        {"fhd-plus", {1080, 2400}, "a 20:9 full-HD+ phone"},
+        {"notch", {1170, 2532}, "a 6.1-inch phone with a notch (1170 x 2532)"},
+        {"notch-max", {1284, 2778}, "a 6.7-inch phone with a notch (1284 x 2778)"},
+        {"qhd", {1440, 2560}, "a 16:9 quad-HD phone"},
+        {"qhd-plus", {1440, 3200}, "a 20:9 quad-HD+ phone"},
+    };
+    return devices;
+}
+
+std::optional<std::string> deviceName(const DeviceSize& size) {
+    for (const auto& d : namedDevices())
+        if (d.size == size) return d.name;
+    return std::nullopt;
+}
+
 std::optional<DeviceSize> parseDeviceSize(const std::string& text) {
+    for (const auto& d : namedDevices())
+        if (d.name == text) return d.size;
     const auto x = text.find_first_of("xX");
     if (x == std::string::npos) return std::nullopt;
     auto w = parseDimension(std::string_view(text).substr(0, x));
@@ -50,6 +75,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             if (flag()) o.help = true;
         } else if (name == "--headless") {
             if (flag()) o.headless = true;
+        } else if (name == "--update-references") {
+            if (flag()) o.updateReferences = true;
         } else if (name == "--print-dictionary") {
             if (flag()) o.printDictionary = true;
         } else if (name == "--config") {
@@ -70,7 +97,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
                 if (auto size = parseDeviceSize(*v))
                     o.device = *size;
                 else
-                    parsed.error = "--device wants WIDTHxHEIGHT in pixels (16 to 16384), not \"" + *v + "\"";
+                    parsed.error = "--device wants WIDTHxHEIGHT in pixels (16 to 16384) or a name (" +
+                                   deviceNames() + "), not \"" + *v + "\"";
             }
         } else {
             parsed.error = "unknown option \"" + args[i] + "\" (see --help)";
@@ -87,6 +115,12 @@ ParsedOptions parseOptions(int argc, char** argv) {
     return parseOptions(args);
 }
 
+std::string deviceNames() {
+    std::string names;
+    for (const auto& d : namedDevices()) names += (names.empty() ? "" : ", ") + d.name;
+    return names;
+}
+
 std::filesystem::path defaultDataDir() {
     // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
@@ -97,6 +131,14 @@ std::filesystem::path defaultDataDir() {
 }
 
 std::string helpText() {
+    std::string devices;
+    for (const auto& d : namedDevices()) {
+        std::string name = "    " + d.name;
+        name.resize(16, ' ');
+        std::string size = std::to_string(d.size.width) + "x" + std::to_string(d.size.height);
+        size.resize(11, ' ');
+        devices += name + size + d.description + "\n";
+    }
     return R"(usage: velora [options]
 
 The VELORA member app in a desktop window (or headless).
@@ -105,9 +147,13 @@ The VELORA member app in a desktop window (or headless).
   --data-dir DIR       folder for documents, caches and temporary files
                        (default: $XDG_DATA_HOME/velora or ~/.local/share/velora)
   --platform NAME      android or ios: the platform the app sees (default android)
-  --device WxH         device screen in pixels (default 1080x1920), shown scaled to fit
+  --device WxH|NAME    device screen in pixels (default 1080x1920, fhd), shown scaled to
+                       fit; the names:
+)" + devices +
+           R"(
   --headless           no window: run on the real clock, for scripts and servers
   --script FILE        automation commands from FILE ("-" reads standard input)
+  --update-references  the script's `compare` lines write their reference pictures
   --print-dictionary   print every phrase row as one JSON object a line, then exit
   --help               this text
 

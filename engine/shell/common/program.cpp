@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,8 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
+
+#include <cairo.h>
 
 #include "engine/console.h"
 #include "shell/automation.h"
@@ -33,6 +36,24 @@ std::string saveScreenshot(eng::Renderer& renderer, const std::filesystem::path&
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     if (!renderer.saveScreenshot(file)) return "cannot write the screenshot " + file.string();
     return {};
+}
+}  // namespace
+
+namespace {
+OwnedPicture captureScreen(eng::Renderer& renderer) {
+    cairo_surface_t* frame = renderer.captureScreen();
+    cairo_surface_flush(frame);
+    OwnedPicture picture;
+    picture.width = cairo_image_surface_get_width(frame);
+    picture.height = cairo_image_surface_get_height(frame);
+    const int stride = cairo_image_surface_get_stride(frame);
+    const unsigned char* data = cairo_image_surface_get_data(frame);
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+    for (int y = 0; data && y < picture.height; ++y)
+        std::memcpy(picture.pixels.data() + static_cast<std::size_t>(y) * picture.width, data + y * stride,
+                    static_cast<std::size_t>(picture.width) * 4);
+    cairo_surface_destroy(frame);
+    return picture;
 }
 }  // namespace
 
@@ -128,6 +149,9 @@ int runProgram(int argc, char** argv, const AppEntry& app) {
             return saveScreenshot(services.renderer(), file);
         };
         hooks.quit = [&loop] { loop.quit(); };
+        hooks.requestsInFlight = [&services] { return services.http().active(); };
+        hooks.captureScreen = [&services] { return captureScreen(services.renderer()); };
+        hooks.updateReferences = options.updateReferences;
         if (recorder) {
             hooks.framesBegin = [&recorder] { recorder->beginPhase(); };
             hooks.framesEnd = [&recorder](const std::string& label) { return recorder->endPhase(label); };
@@ -148,8 +172,15 @@ int runProgram(int argc, char** argv, const AppEntry& app) {
         loop.addSource(scriptInput.get());
     }
 
-    SignalSource signals([&loop](int) { loop.quit(); });
-    if (options.headless) loop.addSource(&signals);
+    // Ctrl-C and `kill` end the program as closing the window does, in both front ends: the
+    // app's exit steps run (its database is closed) and the loop stops.
+    int endedBySignal = 0;
+    SignalSource signals([&services, &loop, &endedBySignal](int signal) {
+        if (!endedBySignal) endedBySignal = signal;
+        services.system().notifyExit();
+        loop.quit();
+    });
+    loop.addSource(&signals);
     services.system().setExitRequestHandler([&loop] { loop.quit(); });
 
     std::shared_ptr<void> theApp = app.launch ? app.launch(services.runtime(), options) : nullptr;
@@ -177,7 +208,14 @@ int runProgram(int argc, char** argv, const AppEntry& app) {
     if (recorder) std::fprintf(stderr, "%s\n", recorder->summary().c_str());
     if (scriptInput) loop.removeSource(scriptInput.get());
     loop.removeSource(&signals);
+    // The app's scenes and pages hold the app and call the services as they end: they go
+    // first, then the app, then the services.
+    services.shutdown();
     theApp.reset();
+    if (endedBySignal) {
+        std::fprintf(stderr, "velora: ended by %s\n", endedBySignal == SIGINT ? "SIGINT" : "SIGTERM");
+        return 128 + endedBySignal;  // as a shell reports a program a signal stopped
+    }
     return runner ? runner->exitStatus() : 0;
 }
 

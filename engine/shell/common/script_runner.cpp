@@ -25,6 +25,7 @@ ScriptRunner::ScriptRunner(eng::Loop& loop) : loop_(loop) {
     eng::FrameHook hook;
     hook.run = [this](eng::Millis now) { step(now); };
     hook.nextDue = [this] { return nextDue(); };
+    hook.observer = true;  // the script's own waits are not the app's work
     hook_ = loop_.addFrameHook(std::move(hook));
 }
 
@@ -67,7 +68,10 @@ void ScriptRunner::step(eng::Millis now) {
         } else if (now >= w.outcome.deadline) {
             Waiting over = std::move(w);
             waiting_.reset();
-            if (!over.outcome.timeoutReason.empty()) reportFailure(over.command, over.outcome.timeoutReason);
+            if (over.outcome.explainTimeout)
+                reportFailure(over.command, over.outcome.explainTimeout());
+            else if (!over.outcome.timeoutReason.empty())
+                reportFailure(over.command, over.outcome.timeoutReason);
         }
         return;
     }

@@ -38,6 +38,8 @@ Services::Services(const Options& options, const std::filesystem::path& dataDir)
     renderer_.setLayerBudget(0);
     // A scene's pictures are decoded on a helper thread before its change starts.
     renderer_.images().setDecodeAhead(true);
+    renderer_.images().setPictureLimits(&pictureLimits_);
+    scanner_.setPictureLimits(&pictureLimits_);
     runtime_.loop = &loop_;
     runtime_.stage = &stage_;
     runtime_.transitions = &transitions_;
@@ -49,8 +51,17 @@ Services::Services(const Options& options, const std::filesystem::path& dataDir)
     runtime_.scanner = &scanner_;
     runtime_.push = &push_;
     runtime_.system = &system_;
+    runtime_.pictureLimits = &pictureLimits_;
 }
 
-Services::~Services() = default;
+void Services::shutdown() {
+    scenes_.closeAll();
+    loop_.shutdown();
+}
+
+// The members go in the reverse of their order, so the HTTP client, the files and the
+// scanner would go before the loop and the stage that hold what calls them: that is ended
+// here first.
+Services::~Services() { shutdown(); }
 
 }  // namespace shell

@@ -8,8 +8,16 @@ namespace {
 
 using nlohmann::json;
 
+// A number written as a whole number (an optional minus and digits only), whatever its length.
+bool isWholeNumberText(const json::string_t& text) {
+    const std::size_t first = !text.empty() && text.front() == '-' ? 1 : 0;
+    return text.size() > first && text.find_first_not_of("0123456789", first) == std::string::npos;
+}
+
 // Builds values from the parser's events as its own builder does (a repeated key keeps its
-// last value), except that the entries of a list at the top are handed over one by one.
+// last value), except that a whole number beyond 64 bits keeps its digits as a text (the
+// parser would round it to a double: an id of twenty digits must come back as it came),
+// and, given `entry`, the entries of a list at the top are handed over one by one.
 class EntryBuilder {
 public:
     explicit EntryBuilder(const std::function<void(const json&)>& entry) : hand_(entry) {}
@@ -20,7 +28,10 @@ public:
     bool boolean(bool v) { return add(v); }
     bool number_integer(json::number_integer_t v) { return add(v); }
     bool number_unsigned(json::number_unsigned_t v) { return add(v); }
-    bool number_float(json::number_float_t v, const json::string_t&) { return add(v); }
+    bool number_float(json::number_float_t v, const json::string_t& written) {
+        if (isWholeNumberText(written)) return add(json(written));
+        return add(v);
+    }
     bool string(json::string_t& v) { return add(std::move(v)); }
     bool binary(json::binary_t& v) { return add(json::binary(std::move(v))); }
     bool key(json::string_t& k) {
@@ -29,7 +40,7 @@ public:
     }
     bool start_object(std::size_t) { return open(json::object()); }
     bool start_array(std::size_t) {
-        if (!topSeen_) {
+        if (!topSeen_ && hand_) {
             topSeen_ = true;
             topList_ = true;
             value = json::array();
@@ -149,16 +160,6 @@ DecodedJson decodeJsonEntries(std::string_view text, const std::function<void(co
     return out;
 }
 
-DecodedJson decodeJson(std::string_view text, int maxDepth) {
-    DecodedJson out;
-    if (!parseable(text, maxDepth, out)) return out;
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded()) {
-        out.problem = "not JSON";
-        return out;
-    }
-    out.value = std::move(value);
-    return out;
-}
+DecodedJson decodeJson(std::string_view text, int maxDepth) { return decodeJsonEntries(text, {}, maxDepth); }
 
 }  // namespace eng

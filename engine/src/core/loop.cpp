@@ -29,9 +29,28 @@ Millis SteadyClock::now() const { return (steadyNanos() - startNanos_) / 1'000'0
 Loop::Loop(Clock& clock) : clock_(clock) {}
 
 Loop::~Loop() {
-    // Destroy retired objects while the loop is still whole: their destructors may
-    // cancel timers or remove hooks.
-    dropRetired();
+    // What is still held ends while the loop is still whole: destructors may cancel
+    // timers or remove hooks.
+    shutdown();
+}
+
+void Loop::shutdown() {
+    shutDown_ = true;
+    quit_ = true;
+    // Each batch is taken out before it ends: a destructor may retire, post or cancel.
+    while (!retired_.empty() || !posted_.empty() || !timers_.empty() || !hooks_.empty()) {
+        dropRetired();
+        auto posted = std::move(posted_);
+        posted_.clear();
+        posted.clear();
+        auto timers = std::move(timers_);
+        timers_.clear();
+        schedule_.clear();
+        timers.clear();
+        auto hooks = std::move(hooks_);
+        hooks_.clear();
+        hooks.clear();
+    }
 }
 
 TimerId Loop::after(Millis delay, std::function<void()> fn, Guard guard) {
@@ -45,6 +64,7 @@ TimerId Loop::after(Millis delay, std::function<void()> fn, Guard guard) {
 
 TimerId Loop::every(Millis period, int count, std::function<void(int)> fn, Guard guard) {
     const std::uint64_t id = nextTimerId_++;
+    if (shutDown_) return TimerId{id};  // never runs
     Timer timer;
     timer.period = std::max<Millis>(period, 0);
     timer.due = now() + timer.period;
@@ -61,11 +81,13 @@ bool Loop::cancel(TimerId id) { return timers_.erase(id.value) > 0; }
 bool Loop::pending(TimerId id) const { return timers_.count(id.value) > 0; }
 
 void Loop::post(std::function<void()> fn, Guard guard) {
+    if (shutDown_) return;
     posted_.push_back({std::move(fn), std::move(guard)});
 }
 
 int Loop::addFrameHook(FrameHook hook) {
     const int id = nextHookId_++;
+    if (shutDown_) return id;
     hooks_.emplace(id, std::move(hook));
     return id;
 }
@@ -174,6 +196,22 @@ std::optional<Millis> Loop::nextDue() const {
             if (auto t = entry.second.nextDue()) consider(*t);
     if (animating()) consider(lastFrame_ < 0 ? now() : nextFrameAfter(lastFrame_));
     return due;
+}
+
+std::optional<std::string> Loop::busyWith(Millis within) const {
+    if (animating()) return "an animation is running";
+    for (const auto& entry : hooks_)
+        if (!entry.second.observer && entry.second.nextDue && entry.second.nextDue())
+            return "an animation or a scene change is on its way";
+    if (!posted_.empty()) return "posted work is waiting";
+    const Millis horizon = now() + within;
+    for (const auto& entry : schedule_) {
+        if (entry.first.first > horizon) break;
+        auto found = timers_.find(entry.second);
+        if (found != timers_.end() && found->second.due == entry.first.first && found->second.guard.alive())
+            return "a timer is due";
+    }
+    return std::nullopt;
 }
 
 void Loop::advance(Millis ms) {

@@ -78,10 +78,7 @@ SceneManager::SceneManager(Loop& loop, Stage& stage) : loop_(loop), stage_(stage
 
 SceneManager::~SceneManager() {
     loop_.removeFrameHook(hook_);
-    change_.reset();
-    deferred_.reset();
-    ++dispatching_;  // no scene changes from destroy handlers now
-    removeAll();
+    closeAll();
     // The owner of the stage may have cleared its root (and the loop freed the layer) first.
     if (layerAlive_.alive()) layer_->removeSelf();
 }
@@ -110,7 +107,7 @@ Scene* SceneManager::find(const std::string& name) {
 
 bool SceneManager::gotoScene(const std::string& name, SceneEffect effect, Millis time,
                              nlohmann::json params) {
-    if (!registered(name) && !exists(name)) return false;
+    if (closed_ || (!registered(name) && !exists(name))) return false;
     Request request{name, effect, std::max<Millis>(time, 0), std::move(params)};
     if (dispatching_ > 0) {
         deferred_ = std::move(request);  // the last request wins
@@ -294,6 +291,16 @@ void SceneManager::removeScene(const std::string& requested) {
 
 void SceneManager::removeAll() {
     while (!scenes_.empty()) removeScene(scenes_.begin()->first);
+}
+
+void SceneManager::closeAll() {
+    change_.reset();
+    deferred_.reset();
+    if (!closed_) {
+        closed_ = true;
+        ++dispatching_;  // no scene changes from destroy handlers now, nor ever after
+    }
+    removeAll();
 }
 
 }  // namespace eng

@@ -53,6 +53,11 @@ std::string hostOf(const std::string& url) {
     return key;
 }
 
+// GET and HEAD without a body only read: they may ride a kept connection.
+bool isIdempotentRead(const HttpRequest& request) {
+    return (request.method == "GET" || request.method == "HEAD") && request.body.empty();
+}
+
 ConnectionLimits atLeastOne(ConnectionLimits limits) {
     limits.total = std::max<std::size_t>(1, limits.total);
     limits.perHost = std::max<std::size_t>(1, limits.perHost);
@@ -76,6 +81,10 @@ struct CurlHttpClient::Transfer {
     HttpResponse response;
     std::int64_t limit = 0;
     bool tooLarge = false;
+    // Requests that went out and got no reply line yet: libcurl sends a request again on
+    // another connection when a kept one dies before the reply, and that copy is refused.
+    int sentUnanswered = 0;
+    bool resendRefused = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     // Downloads only.
@@ -133,10 +142,23 @@ struct CurlHttpClient::Transfer {
         return n;
     }
 
+    // Called each time libcurl is about to send the request, on a new or a kept connection.
+    // A redirect's request follows a reply; a second send of the same request does not.
+    static int onSend(void* user, char*, char*, int, int) {
+        auto* self = static_cast<Transfer*>(user);
+        if (self->sentUnanswered > 0) {
+            self->resendRefused = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
+        ++self->sentUnanswered;
+        return CURL_PREREQFUNC_OK;
+    }
+
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
         auto* self = static_cast<Transfer*>(user);
         const std::string_view line(data, size * count);
         if (line.rfind("HTTP/", 0) == 0) {
+            self->sentUnanswered = 0;
             self->response.headers.clear();  // a new reply (after a redirect or 100 Continue)
         } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
             self->response.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
@@ -151,6 +173,8 @@ CurlHttpClient::CurlHttpClient(Loop& loop, Files& files, HttpLimits limits)
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = curl_multi_init();
+    share_ = curl_share_init();
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlHttpClient::onSocket);
     curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
     curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlHttpClient::onTimer);
@@ -165,6 +189,7 @@ CurlHttpClient::~CurlHttpClient() {
         if (transfer->easy) curl_multi_remove_handle(multi_, transfer->easy);
     transfers_.clear();
     curl_multi_cleanup(multi_);
+    curl_share_cleanup(share_);  // after every handle that used it
 }
 
 std::size_t CurlHttpClient::active() const { return transfers_.size(); }
@@ -358,11 +383,13 @@ bool CurlHttpClient::launch(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_URL, t.request.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, t.request.followRedirects ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!limits_.trustedCertificates.empty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, limits_.trustedCertificates.c_str());
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connectTimeout));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.totalTimeout));
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");  // decoded here; the body limit applies after
@@ -373,8 +400,19 @@ bool CurlHttpClient::launch(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(e, CURLOPT_SHARE, share_);
+    // At most once on the wire: a request lost after it went out is a network failure.
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Transfer::onSend);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
 
     const std::string& method = t.request.method;
+    if (!isIdempotentRead(t.request)) {
+        // A call that may change something never meets a kept connection the server may be
+        // closing at that moment (which would make it a failure it need not be), and leaves
+        // none behind.
+        curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    }
     if (method == "GET" && t.request.body.empty()) {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     } else if (method == "HEAD") {
@@ -511,6 +549,8 @@ void CurlHttpClient::finish(std::uint64_t id, int curlCode) {
         failure = "reply larger than " + std::to_string(t.limit) + " bytes";
     } else if (t.writeFailed) {
         failure = "cannot write file";
+    } else if (t.resendRefused) {
+        failure = "connection lost after the request was sent (not sent again)";
     } else if (code != CURLE_OK) {
         failure = curl_easy_strerror(code);
         if (t.errorBuffer[0]) failure += std::string(": ") + t.errorBuffer;

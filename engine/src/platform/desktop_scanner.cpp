@@ -34,7 +34,8 @@ bool DesktopScanner::fail(ScanError error) { return finish(ScanResult{std::nullo
 
 bool DesktopScanner::answerImage(const std::filesystem::path& file) {
     if (!isOpen()) return false;
-    auto decoded = decodeBarcodeFile(file, pending_->options.symbologies);
+    auto decoded =
+        decodeBarcodeFile(file, pending_->options.symbologies, limits_ ? *limits_ : kDefaultPictureLimits);
     if (auto* text = std::get_if<std::string>(&decoded)) return answer(std::move(*text));
     return fail(std::get<ScanError>(std::move(decoded)));
 }

@@ -1,4 +1,4 @@
-// Picture decoding (PNG through Cairo, JPEG through libjpeg) and the shared picture cache.
+// The shared picture cache over the picture decoder, and the JPEG writer.
 #include "engine/image_cache.h"
 
 #include <algorithm>
@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
 #include <jpeglib.h>
 
 #include "engine/console.h"
+#include "engine/picture_decode.h"
 #include "picture_decoder.h"
 
 #ifndef VELORA_DEFAULT_RESOURCE_DIR
@@ -61,97 +61,9 @@ namespace {
 struct JpegError {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
 };
 
-void jpegFail(j_common_ptr info) {
-    auto* error = reinterpret_cast<JpegError*>(info->err);
-    (*info->err->format_message)(info, error->message);
-    std::longjmp(error->jump, 1);
-}
-
-void jpegQuiet(j_common_ptr, int) {}
-
-// Only plain data lives between setjmp and longjmp here: the surface is the one resource,
-// released on the error path.
-cairo_surface_t* decodeJpeg(const std::vector<unsigned char>& bytes, std::string* error) {
-    jpeg_decompress_struct info;
-    JpegError jerr;
-    info.err = jpeg_std_error(&jerr.manager);
-    jerr.manager.error_exit = jpegFail;
-    jerr.manager.emit_message = jpegQuiet;
-    cairo_surface_t* volatile surface = nullptr;
-    if (setjmp(jerr.jump)) {
-        jpeg_destroy_decompress(&info);
-        if (surface) cairo_surface_destroy(surface);
-        if (error) *error = std::string("JPEG: ") + jerr.message;
-        return nullptr;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    // CMYK pictures keep their own colour space; everything else arrives as RGB.
-    if (info.jpeg_color_space != JCS_CMYK && info.jpeg_color_space != JCS_YCCK)
-        info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    const int width = static_cast<int>(info.output_width), height = static_cast<int>(info.output_height);
-    const int components = info.output_components;
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384 ||
-        (components != 3 && components != 4)) {
-        jpeg_destroy_decompress(&info);
-        if (error) *error = "JPEG: unsupported size or colour layout";
-        return nullptr;
-    }
-    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    std::vector<unsigned char> row(static_cast<std::size_t>(width) * components);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[1] = {row.data()};
-        const int y = static_cast<int>(info.output_scanline);
-        jpeg_read_scanlines(&info, rows, 1);
-        auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < width; ++x) {
-            const unsigned char* p = row.data() + static_cast<std::size_t>(x) * components;
-            std::uint32_t r, g, b;
-            if (components == 3) {
-                r = p[0], g = p[1], b = p[2];
-            } else {  // Adobe CMYK JPEGs store the channels inverted
-                const std::uint32_t k = p[3];
-                r = p[0] * k / 255, g = p[1] * k / 255, b = p[2] * k / 255;
-            }
-            out[x] = 0xff000000u | (r << 16) | (g << 8) | b;
-        }
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    cairo_surface_mark_dirty(surface);
-    return surface;
-}
-
-struct ByteReader {
-    const std::vector<unsigned char>* bytes;
-    std::size_t offset = 0;
-};
-
-cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length) {
-    auto* reader = static_cast<ByteReader*>(closure);
-    if (reader->offset + length > reader->bytes->size()) return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(data, reader->bytes->data() + reader->offset, length);
-    reader->offset += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
-cairo_surface_t* decodePng(const std::vector<unsigned char>& bytes, std::string* error) {
-    ByteReader reader{&bytes};
-    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readBytes, &reader);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        if (error) *error = std::string("PNG: ") + cairo_status_to_string(cairo_surface_status(surface));
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    return surface;
-}
+void jpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
 
 // A relative path that stays inside its directory.
 bool staysInside(std::string_view name, bool subfolders) {
@@ -170,69 +82,11 @@ bool staysInside(std::string_view name, bool subfolders) {
 
 }  // namespace
 
-std::shared_ptr<Picture> decodePictureFile(const fs::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open";
-        return nullptr;
-    }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    cairo_surface_t* surface = nullptr;
-    static const unsigned char kPng[] = {0x89, 'P', 'N', 'G'};
-    if (bytes.size() >= 4 && std::memcmp(bytes.data(), kPng, 4) == 0) {
-        surface = decodePng(bytes, error);
-    } else if (bytes.size() >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff) {
-        surface = decodeJpeg(bytes, error);
-    } else if (error) {
-        *error = bytes.empty() ? "empty file" : "not a PNG or JPEG picture";
-    }
+std::shared_ptr<Picture> decodePictureFile(const fs::path& file, std::string* error,
+                                           const PictureLimits& limits) {
+    cairo_surface_t* surface = decodePictureSurface(file, limits, error);
     if (!surface) return nullptr;
     return std::make_shared<Picture>(surface);
-}
-
-std::optional<std::pair<int, int>> readPictureHeaderSize(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    unsigned char head[24];
-    if (!in.read(reinterpret_cast<char*>(head), 4)) return std::nullopt;
-    auto big16 = [](const unsigned char* p) { return (p[0] << 8) | p[1]; };
-    auto big32 = [](const unsigned char* p) {
-        return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-    };
-    static const unsigned char kPng[] = {0x89, 'P', 'N', 'G'};
-    if (std::memcmp(head, kPng, 4) == 0) {
-        // The signature, then the IHDR chunk: its length, its name, width and height.
-        if (!in.read(reinterpret_cast<char*>(head + 4), 20) || std::memcmp(head + 12, "IHDR", 4) != 0)
-            return std::nullopt;
-        const std::uint32_t w = big32(head + 16), h = big32(head + 20);
-        if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return std::nullopt;
-        return std::make_pair(static_cast<int>(w), static_cast<int>(h));
-    }
-    if (!(head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff)) return std::nullopt;
-    // Segments up to the first frame header (SOF0..SOF15, not DHT, JPG or DAC).
-    in.seekg(2);
-    for (int segments = 0; segments < 1000; ++segments) {
-        int c = in.get();
-        if (c != 0xff) return std::nullopt;
-        while (c == 0xff) c = in.get();
-        if (c == EOF) return std::nullopt;
-        if (c == 0x01 || (c >= 0xd0 && c <= 0xd7)) continue;  // markers without a length
-        if (c == 0xd9 || c == 0xda) return std::nullopt;      // the end, or scan data first
-        unsigned char length[2];
-        if (!in.read(reinterpret_cast<char*>(length), 2)) return std::nullopt;
-        const int size = big16(length);
-        if (size < 2) return std::nullopt;
-        if (c >= 0xc0 && c <= 0xcf && c != 0xc4 && c != 0xc8 && c != 0xcc) {
-            unsigned char frame[5];
-            if (size < 7 || !in.read(reinterpret_cast<char*>(frame), 5)) return std::nullopt;
-            const int h = big16(frame + 1), w = big16(frame + 3);
-            if (w == 0 || h == 0) return std::nullopt;
-            return std::make_pair(w, h);
-        }
-        in.seekg(size - 2, std::ios::cur);
-        if (!in) return std::nullopt;
-    }
-    return std::nullopt;
 }
 
 bool writeJpeg(cairo_surface_t* surface, const fs::path& file, int quality) {
@@ -309,6 +163,24 @@ std::string variantName(std::string_view name, int factor) {
     return result;
 }
 
+namespace {
+// The pixel size in a file's header, when the picture can be decoded within the limits:
+// otherwise decoding it says why not. Headers sit in the first bytes (a JPEG's after its
+// metadata segments).
+std::optional<std::pair<int, int>> headerSize(const fs::path& file, const PictureLimits& limits) {
+    constexpr std::size_t kHeaderBytes = 256 * 1024;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes(kHeaderBytes, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    const std::optional<PictureHeader> header = readPictureHeader(bytes);
+    if (!header || header->format == PictureFormat::Gif || !pictureRefusal(*header, limits).empty())
+        return std::nullopt;
+    return std::make_pair(static_cast<int>(header->width), static_cast<int>(header->height));
+}
+}  // namespace
+
 ImageCache::ImageCache(PathResolver resolver)
     : resolver_(resolver ? std::move(resolver) : directoryResolver(defaultResourceDir())) {}
 
@@ -381,7 +253,7 @@ ImageCache::Found ImageCache::find(std::string_view name, BaseDir dir, Want want
         }
         if (want == Want::Size) {
             // The size is in the header: laying a page out decodes nothing.
-            if (auto pixels = readPictureHeaderSize(file->path)) {
+            if (auto pixels = headerSize(file->path, pictureLimits())) {
                 Entry& entry = entries_[file->path];
                 if (!current) {
                     forgetRetained(entry);
@@ -395,7 +267,7 @@ ImageCache::Found ImageCache::find(std::string_view name, BaseDir dir, Want want
             // No header to read: decoding it says what is wrong.
         }
         std::string error;
-        auto picture = decodePictureFile(file->path, &error);
+        auto picture = decodePictureFile(file->path, &error, pictureLimits());
         if (picture) picture->dropUnusedAlpha();
         ++decodes_;
         if (!picture) {
@@ -438,7 +310,7 @@ bool ImageCache::prepare(std::string_view name, BaseDir dir) {
             }
         if (asked_.count(file->path)) return false;  // on its way
         asked_[file->path] = *file;
-        decoder_->request(file->path);
+        decoder_->request(file->path, pictureLimits());
         return false;
     }
     return true;  // no file: nothing to wait for (drawing it says so)

@@ -14,11 +14,11 @@ PictureDecoder::~PictureDecoder() {
     if (thread_.joinable()) thread_.join();
 }
 
-void PictureDecoder::request(const std::filesystem::path& path) {
+void PictureDecoder::request(const std::filesystem::path& path, const PictureLimits& limits) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (pendingLocked(path)) return;
-        queue_.push_back(path);
+        queue_.push_back({path, limits});
         if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
     }
     wake_.notify_one();
@@ -31,7 +31,8 @@ bool PictureDecoder::pending(const std::filesystem::path& path) const {
 
 bool PictureDecoder::pendingLocked(const std::filesystem::path& path) const {
     if (busy_ && working_ == path) return true;
-    if (std::find(queue_.begin(), queue_.end(), path) != queue_.end()) return true;
+    if (std::any_of(queue_.begin(), queue_.end(), [&](const Job& job) { return job.path == path; }))
+        return true;
     return std::any_of(done_.begin(), done_.end(), [&](const Done& d) { return d.path == path; });
 }
 
@@ -47,12 +48,13 @@ void PictureDecoder::run() {
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
         if (stop_) return;
-        working_ = queue_.front();
+        const Job job = queue_.front();
         queue_.pop_front();
+        working_ = job.path;
         busy_ = true;
         lock.unlock();
-        Done done{working_, nullptr, {}};
-        done.picture = decodePictureFile(done.path, &done.error);
+        Done done{job.path, nullptr, {}};
+        done.picture = decodePictureFile(done.path, &done.error, job.limits);
         if (done.picture) done.picture->dropUnusedAlpha();
         lock.lock();
         busy_ = false;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/image_cache.h"
+#include "engine/picture_decode.h"
 
 namespace eng::render_detail {
 
@@ -30,8 +31,9 @@ public:
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
-    // Queues a file (once: a file already waiting or being decoded is not queued again).
-    void request(const std::filesystem::path& path);
+    // Queues a file, to be decoded within `limits` (once: a file already waiting or being
+    // decoded is not queued again).
+    void request(const std::filesystem::path& path, const PictureLimits& limits);
     // Whether a file is waiting or being decoded, or done and not yet taken.
     bool pending(const std::filesystem::path& path) const;
     // The files decoded since the last call, in the order they finished.
@@ -43,7 +45,11 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::filesystem::path> queue_;
+    struct Job {
+        std::filesystem::path path;
+        PictureLimits limits;
+    };
+    std::deque<Job> queue_;
     std::filesystem::path working_;
     bool busy_ = false;
     std::vector<Done> done_;

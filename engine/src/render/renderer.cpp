@@ -9,6 +9,7 @@
 #include "engine/display.h"
 #include "engine/rounded_rect_path.h"
 #include "engine/stage.h"
+#include "engine/symbol.h"
 #include "pixel_ledger.h"
 
 namespace eng {
@@ -687,11 +688,10 @@ void Renderer::drawText(Node& node, double alpha, Frame& frame) {
     }
     setColor(cr, text.color(), alpha);
     if (isBarcodeFont(text.font())) {
-        const double symbol = code39::textWidth(text.text(), text.fontSize());
-        double x = box.x;
-        if (text.boxWidth() > 0 && text.align() == TextAlign::Center) x += (box.width - symbol) / 2;
-        if (text.boxWidth() > 0 && text.align() == TextAlign::Right) x += box.width - symbol;
-        code39::draw(cr, text.text(), x, box.y, text.fontSize());
+        // The symbol with its quiet zone fills the text's box (or its natural size without
+        // one); a text Code 39 does not carry is not drawn at all.
+        if (auto symbol = code39::symbol(text.text()))
+            paintSymbol(cr, *symbol, box.x, box.y, box.width, box.height);
     } else {
         measureText(node);
         auto& entry = cacheOf<TextEntry>(node);

@@ -123,8 +123,10 @@ void CookieJar::takeLine(const std::string& scheme, const std::string& host, con
         const std::string value = eq == std::string::npos ? std::string() : trim(parts[i].substr(eq + 1));
         if (key == "domain" && !value.empty()) {
             std::string domain = lower(value[0] == '.' ? value.substr(1) : value);
-            // A site may share its cookie with its own sub-sites, never with another site.
+            // A site may share its cookie with its own sub-sites, never with another site,
+            // and a name of one label ("com", "example") is a whole top-level domain.
             if (domain.empty() || !domainMatches(host, domain)) return;
+            if (domain != host && domain.find('.') == std::string::npos) return;
             cookie.domain = domain;
             cookie.hostOnly = false;
         } else if (key == "path" && !value.empty() && value[0] == '/') {

@@ -15,6 +15,8 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
+constexpr std::size_t kLongestRun = 4096;
+
 void setColor(cairo_t* cr, const litehtml::web_color& c) {
     cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
 }
@@ -478,11 +480,18 @@ void PageContainer::get_language(litehtml::tstring& language, litehtml::tstring&
 
 void PageContainer::split_text(const char* text, const std::function<void(const char*)>& on_word,
                                const std::function<void(const char*)>& on_space) {
-    if (!text) return;
+    if (!text || overBudget()) return;
+    // Each piece is a box the layout keeps: past the budget the text makes no more.
+    const std::function<void(const char*)> word = [&](const char* w) {
+        if (++boxes_ <= boxBudget_) on_word(w);
+    };
+    const std::function<void(const char*)> space = [&](const char* w) {
+        if (++boxes_ <= boxBudget_) on_space(w);
+    };
     const std::size_t length = std::strlen(text);
     if (!g_utf8_validate(text, static_cast<gssize>(length), nullptr)) {
         // Not UTF-8: fall back to breaking at spaces only.
-        document_container::split_text(text, on_word, on_space);
+        document_container::split_text(text, word, space);
         return;
     }
     // Words between spaces are cut further where Pango (libthai for Thai) allows a line
@@ -490,13 +499,20 @@ void PageContainer::split_text(const char* text, const std::function<void(const 
     std::size_t i = 0;
     while (i < length) {
         if (isSpace(text[i])) {
-            const char space[2] = {text[i], 0};
-            on_space(space);
+            const char blank[2] = {text[i], 0};
+            space(blank);
             ++i;
             continue;
         }
+        if (overBudget()) return;
         std::size_t end = i;
         while (end < length && !isSpace(text[end])) ++end;
+        // Line breaking takes longer than linear on a long run: a run of Thai without a
+        // space is cut into pieces of a few thousand bytes first (a word may be cut there).
+        if (end - i > kLongestRun) {
+            end = i + kLongestRun;
+            while (end > i && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+        }
         const char* run = text + i;
         const int bytes = static_cast<int>(end - i);
         const glong chars = g_utf8_strlen(run, bytes);
@@ -507,12 +523,12 @@ void PageContainer::split_text(const char* text, const std::function<void(const 
         const char* p = run;
         for (glong c = 0; c < chars; ++c) {
             if (c > 0 && attrs[static_cast<std::size_t>(c)].is_line_break && p > wordStart) {
-                on_word(std::string(wordStart, p).c_str());
+                word(std::string(wordStart, p).c_str());
                 wordStart = p;
             }
             p = g_utf8_next_char(p);
         }
-        if (p > wordStart) on_word(std::string(wordStart, p).c_str());
+        if (p > wordStart) word(std::string(wordStart, p).c_str());
         i = end;
     }
 }

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace eng {
+struct PictureLimits;
+}
+
 namespace eng::web {
 
 using SurfacePtr = std::shared_ptr<cairo_surface_t>;
@@ -45,6 +49,14 @@ public:
     }
     const std::string& baseUrl() const { return baseUrl_; }
     std::string resolve(const char* src, const char* baseurl) const;
+    // Counts the boxes litehtml makes while it builds a document (elements and pieces of
+    // text); past `budget` text makes no more pieces, and overBudget() tells the page is
+    // too costly to show.
+    void startBoxCount(std::size_t budget) {
+        boxes_ = 0;
+        boxBudget_ = budget;
+    }
+    bool overBudget() const { return boxes_ > boxBudget_; }
     // A picture arrived (null: it failed and stays empty).
     void setImage(const std::string& url, SurfacePtr surface) { images_[url] = std::move(surface); }
     void clearImages() { images_.clear(); }
@@ -78,8 +90,10 @@ public:
                   bool valid_y) override;
     void del_clip() override;
     void get_client_rect(litehtml::position& client) const override;
+    // Counts the element, which litehtml makes itself.
     std::shared_ptr<litehtml::element> create_element(const char*, const litehtml::string_map&,
                                                       const std::shared_ptr<litehtml::document>&) override {
+        ++boxes_;
         return nullptr;
     }
     void get_media_features(litehtml::media_features& media) const override;
@@ -103,12 +117,16 @@ private:
     std::string baseUrl_;
     std::map<std::string, SurfacePtr> images_;
     std::vector<litehtml::position> clips_;
+    std::size_t boxes_ = 0;
+    std::size_t boxBudget_ = static_cast<std::size_t>(-1);
 };
 
 // The look of elements before the page's own style: our user-agent style sheet.
 extern const char* const kUserAgentCss;
 
-// Reads a PNG or JPEG file into a surface; null when it is not a picture we can read.
-SurfacePtr loadPictureSurface(const std::string& path);
+// Reads a PNG or JPEG file into a surface; null (with the reason in *error) when it is not
+// a picture we can read or is over the limits.
+SurfacePtr loadPictureSurface(const std::string& path, const PictureLimits& limits,
+                              std::string* error = nullptr);
 
 }  // namespace eng::web

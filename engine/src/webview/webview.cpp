@@ -9,9 +9,10 @@
 #include "engine/console.h"
 #include "engine/files.h"
 #include "engine/loop.h"
+#include "engine/picture_decode.h"
 #include "engine/stage.h"
 #include "page_container.h"
-#include "page_depth.h"
+#include "page_cost.h"
 
 namespace eng {
 
@@ -50,7 +51,10 @@ struct WebView::Impl {
     std::map<std::string, std::string> stylesheets;  // address -> text ("" when it failed)
     std::set<std::string> stylesheetsAsked;
     std::vector<RequestId> resources;  // pictures and style sheets still coming
-    web::CookieJar cookies;            // this view's own, gone with it
+    int picturesAsked = 0;
+    std::size_t pictureBytes = 0;           // of the pictures the page shows
+    std::set<std::string> pictureProblems;  // each told to the console once
+    web::CookieJar cookies;                 // this view's own, gone with it
 
     // A GET of `url` with the view's cookies for it.
     HttpRequest get(const std::string& url, HttpHeaders headers) const {
@@ -101,37 +105,103 @@ void WebView::navigate(const std::string& url, const std::string& type) {
         return;
     }
     if (pending_) http_.cancel(pending_);
+    pending_ = {};
     emit({url, type, std::nullopt, {}});
-    HttpRequest req =
-        impl_->get(url, {{"Accept", "text/html,*/*;q=0.8"}, {"Accept-Language", "th,en;q=0.8"}});
-    pending_ = http_.request(
-        std::move(req),
-        [this, url](const HttpResponse& response) {
-            pending_ = {};
-            if (!response.networkError) impl_->cookies.take(url, response.headers);
-            if (response.networkError || response.overLimit) {
-                emit({url, "", -1, response.errorMessage});
-            } else if (!response.ok()) {
-                emit({url, "", response.status, "HTTP error " + std::to_string(response.status)});
-            } else if (web::htmlNestingDepth(response.body, web::kMaxPageDepth + 1) > web::kMaxPageDepth) {
-                // The shown page stays: a page this deep would stall the app or end it.
-                emit({url, "", -1,
-                      "page nested deeper than " + std::to_string(web::kMaxPageDepth) + " levels"});
-            } else {
-                show(url, response.body);
-                emit({url, "loaded", std::nullopt, {}});
-            }
-        },
-        guard());
+    fetch(url, {{"Accept", "text/html,*/*;q=0.8"}, {"Accept-Language", "th,en;q=0.8"}}, Purpose::Page,
+          [this](const std::string& landedUrl, const HttpResponse& response) {
+              if (response.networkError || response.overLimit) {
+                  emit({landedUrl, "", -1, response.errorMessage});
+              } else if (!response.ok()) {
+                  emit({landedUrl, "", response.status, "HTTP error " + std::to_string(response.status)});
+              } else if (auto refusal = web::pageRefusal(response.body)) {
+                  // The shown page stays: a page past the bounds would stall the app or
+                  // take the phone's memory.
+                  emit({landedUrl, "", -1, *refusal});
+              } else if (!show(landedUrl, response.body)) {
+                  // Links and pictures of a shown page resolve against where it came from.
+                  emit({landedUrl, "", -1,
+                        "page of more than " + std::to_string(web::kMaxPageBoxes) + " boxes of text"});
+              } else {
+                  emit({landedUrl, "loaded", std::nullopt, {}});
+              }
+          });
 }
 
-void WebView::show(const std::string& url, std::string html) {
+namespace {
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+HttpResponse failedFetch(std::string why) {
+    HttpResponse response;
+    response.networkError = true;
+    response.errorMessage = std::move(why);
+    return response;
+}
+}  // namespace
+
+void WebView::fetch(const std::string& url, HttpHeaders headers, Purpose purpose, Landed landed,
+                    int redirects) {
+    HttpRequest request = impl_->get(url, headers);
+    // Each hop is a request of its own: it carries the cookies for its own address, and
+    // the cookies its reply sets are filed under that address, not the first one's.
+    request.followRedirects = false;
+    const RequestId id = http_.request(
+        std::move(request),
+        [this, url, headers = std::move(headers), purpose, landed = std::move(landed),
+         redirects](const HttpResponse& response) {
+            if (purpose == Purpose::Page) pending_ = {};
+            if (!response.networkError) impl_->cookies.take(url, response.headers);
+            const std::optional<std::string> location =
+                response.networkError ? std::nullopt : response.header("Location");
+            if (!isRedirect(response.status) || !location) {
+                landed(url, response);
+                return;
+            }
+            if (redirects >= kMaxRedirects) {
+                landed(url, failedFetch("more than " + std::to_string(kMaxRedirects) + " redirects"));
+                return;
+            }
+            const std::string next = web::resolveUrl(url, *location);
+            if (!isWebAddress(next)) {
+                landed(url, failedFetch("redirect to an unsupported address"));
+                return;
+            }
+            if (purpose == Purpose::Page) emit({next, "redirect", std::nullopt, {}});
+            fetch(next, headers, purpose, landed, redirects + 1);
+        },
+        guard());
+    if (purpose == Purpose::Page)
+        pending_ = id;
+    else
+        impl_->resources.push_back(id);
+}
+
+bool WebView::show(const std::string& url, std::string html) {
+    const std::string previousBase = impl_->container.baseUrl();
+    impl_->container.setPageUrl(url);
+    litehtml::document::ptr document = build(html);
+    if (!document) {
+        impl_->container.setPageUrl(shownUrl_);
+        impl_->container.set_base_url(previousBase.c_str());
+        return false;
+    }
     shownUrl_ = url;
     html_ = std::move(html);
     scrollY_ = 0;
-    impl_->container.setPageUrl(url);
-    impl_->document = litehtml::document::createFromUTF8(html_.c_str(), &impl_->container, &impl_->context);
+    impl_->document = std::move(document);
     relayout();
+    return true;
+}
+
+litehtml::document::ptr WebView::build(const std::string& html) {
+    // The text's pieces are counted as litehtml makes them: a page whose text alone would
+    // make the layout hold gigabytes is dropped before it is laid out.
+    impl_->container.startBoxCount(web::kMaxPageBoxes);
+    litehtml::document::ptr document =
+        litehtml::document::createFromUTF8(html.c_str(), &impl_->container, &impl_->context);
+    if (impl_->container.overBudget()) return nullptr;
+    return document;
 }
 
 void WebView::relayout() {
@@ -249,17 +319,33 @@ std::vector<WebViewLink> WebView::links() const {
     return out;
 }
 
+void WebView::notePictureProblem(const std::string& url, const std::string& problem) {
+    if (impl_->pictureProblems.insert(url).second)
+        console::print("WebView: picture " + url.substr(0, 200) + " not shown: " + problem);
+}
+
 void WebView::fetchImage(const std::string& url) {
     if (!isWebAddress(url)) return;  // stays empty
+    if (impl_->picturesAsked >= web::kMaxPagePictures)
+        return notePictureProblem(url, "more than " + std::to_string(web::kMaxPagePictures) + " pictures");
+    ++impl_->picturesAsked;
     const RequestId id = http_.download(
         impl_->get(url, {}), cacheNameFor(url), BaseDir::Caches,
         [this, url](const DownloadEvent& event) {
             if (event.phase != DownloadEvent::Phase::Ended) return;
             if (event.isError) return;  // the picture stays empty
-            if (auto surface = web::loadPictureSurface(event.path)) {
-                impl_->container.setImage(url, std::move(surface));
-                relayout();
-            }
+            std::string problem;
+            auto surface = web::loadPictureSurface(event.path, pictureLimits(), &problem);
+            if (!surface) return notePictureProblem(url, problem);
+            const std::size_t bytes =
+                static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get())) *
+                static_cast<std::size_t>(cairo_image_surface_get_height(surface.get()));
+            if (impl_->pictureBytes + bytes > web::kMaxPagePictureBytes)
+                return notePictureProblem(url, "the pictures shown hold " +
+                                                   std::to_string(web::kMaxPagePictureBytes >> 20) + " MiB");
+            impl_->pictureBytes += bytes;
+            impl_->container.setImage(url, std::move(surface));
+            relayout();
         },
         guard());
     impl_->resources.push_back(id);
@@ -268,23 +354,18 @@ void WebView::fetchImage(const std::string& url) {
 std::optional<std::string> WebView::stylesheet(const std::string& url) {
     if (auto found = impl_->stylesheets.find(url); found != impl_->stylesheets.end()) return found->second;
     if (!isWebAddress(url) || !impl_->stylesheetsAsked.insert(url).second) return std::nullopt;
-    const RequestId id = http_.request(
-        impl_->get(url, {{"Accept", "text/css,*/*;q=0.1"}}),
-        [this, url](const HttpResponse& response) {
-            if (!response.networkError) impl_->cookies.take(url, response.headers);
-            const bool usable = response.ok();
-            impl_->stylesheets[url] = usable ? response.body : std::string();
-            if (usable && !html_.empty()) {
-                // Lay the page out again, now with its style sheet.
-                const double keep = scrollY_;
-                impl_->document =
-                    litehtml::document::createFromUTF8(html_.c_str(), &impl_->container, &impl_->context);
-                scrollY_ = keep;
-                relayout();
-            }
-        },
-        guard());
-    impl_->resources.push_back(id);
+    fetch(url, {{"Accept", "text/css,*/*;q=0.1"}}, Purpose::Resource,
+          [this, url](const std::string&, const HttpResponse& response) {
+              const bool usable = response.ok();
+              impl_->stylesheets[url] = usable ? response.body : std::string();
+              if (usable && !html_.empty()) {
+                  // Lay the page out again, now with its style sheet.
+                  const double keep = scrollY_;
+                  if (auto document = build(html_)) impl_->document = std::move(document);
+                  scrollY_ = keep;
+                  relayout();
+              }
+          });
     return std::nullopt;
 }
 

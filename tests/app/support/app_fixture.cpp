@@ -2,6 +2,7 @@
 
 #include "finger.h"
 
+#include <cairo.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -193,7 +194,25 @@ bool AppFixture::typeInto(const std::string& placeholder, const std::string& tex
 }
 
 void AppFixture::putPicture(const std::string& name) {
-    files.write(name, eng::BaseDir::Temporary, "\x89PNG picture bytes");
+    files.write(name, eng::BaseDir::Temporary, smallPngBytes());
+}
+
+std::string smallPngBytes() {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    std::string bytes;
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(surface);
+    return bytes;
 }
 
 bool AppFixture::keepsOnThePhone(const std::string& text) const {

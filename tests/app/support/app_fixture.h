@@ -89,7 +89,7 @@ public:
     std::optional<eng::AlertInfo> alert() const { return native.topAlert(); }
     bool pressAlert(const std::string& label) { return native.pressAlertButton(label); }
 
-    // Puts a picture file into the picture cache (the temporary directory).
+    // Puts a picture file (a small PNG) into the picture cache (the temporary directory).
     void putPicture(const std::string& name);
     // True when some file of the data folder (the database and its journal included)
     // holds `text`: what the app keeps on the phone.
@@ -120,5 +120,8 @@ private:
 
 // A new empty folder under the system's temporary directory.
 std::filesystem::path freshDataFolder(const std::string& tag);
+
+// The bytes of a small PNG picture (8 x 8, grey), as the store's pictures are.
+std::string smallPngBytes();
 
 }  // namespace velora::testing

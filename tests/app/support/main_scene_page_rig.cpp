@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "app_fixture.h"
 #include "class/myapp.h"
 
 namespace velora::testing {
@@ -70,7 +71,7 @@ void MainScenePageRig::tapNode(const eng::Node& node) {
 }
 
 void MainScenePageRig::putPicture(const std::string& name, eng::BaseDir dir) {
-    files.write(name, dir, "picture bytes");
+    files.write(name, dir, smallPngBytes());
 }
 
 const eng::FakeRequest* MainScenePageRig::pendingService(const std::string& service) {

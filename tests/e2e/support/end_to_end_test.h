@@ -40,8 +40,9 @@ protected:
     }
 
     // One run of the app on `script` against the service at `serviceUrl`.
-    ScriptRun runApp(const std::string& serviceUrl, const std::string& script) const {
-        return runScript(appBinary(), folder_, serviceUrl, script);
+    ScriptRun runApp(const std::string& serviceUrl, const std::string& script,
+                     const std::string& extraArgs = {}) const {
+        return runScript(appBinary(), folder_, serviceUrl, script, extraArgs);
     }
 
     std::filesystem::path folder_;

@@ -59,6 +59,28 @@ nlohmann::json PipedApp::ask(const std::string& command) {
     return nlohmann::json::parse(line->substr(command.size() + 2), nullptr, false);
 }
 
+int PipedApp::quit() {
+    if (pid_ <= 0) return -1;
+    send("quit");
+    ::close(in_);
+    in_ = -1;
+    readLine(std::string(1, '\0'));  // no line begins so: reads to the end of the output
+    if (!buffer_.empty()) lines_.push_back(std::move(buffer_));
+    buffer_.clear();
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 100 && (ended = ::waitpid(pid_, &status, WNOHANG)) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (ended != pid_) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        return -1;
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 std::vector<std::string> PipedApp::failures() const {
     std::vector<std::string> out;
     for (const auto& l : lines_)

@@ -29,6 +29,10 @@ public:
     // Sends a command that reports (state, dump, alert) and returns its JSON; null when no
     // report came within 60 s.
     nlohmann::json ask(const std::string& command);
+    // Sends `quit` and waits for the program to end, reading what it prints on the way out
+    // (a sanitizer's report goes to the same pipe): its exit status, or -1 when it did not
+    // exit by itself within 60 s (it is then killed) or ended by a signal.
+    int quit();
     // Every line since the start that begins with "@fail".
     std::vector<std::string> failures() const;
     // The last `n` lines read, for a failure message.

@@ -26,6 +26,15 @@ public:
     // "<nothing read>" when it finds nothing.
     std::string read(ZXing::BarcodeFormat format, double x, double y, double w, double h) const;
 
+    // What zbar, a reader independent of ZXing, finds of `kind` ("qr" or "code39") in the
+    // part; "<nothing read>" when it finds nothing.
+    std::string readWithZbar(const std::string& kind, double x, double y, double w, double h) const;
+
+    // The light margin, in modules, around the QR code in the part: the code found by ZXing,
+    // its module its width over `modules`, the margin what stays light (the least of the four
+    // sides). -1 when no QR code is found.
+    int qrQuietModules(double x, double y, double w, double h, int modules) const;
+
     // Every symbol of `format` on the whole picture (Code 39 read as full ASCII), each once;
     // Code 39 is read in bands, so each strip is read on its own.
     std::vector<std::string> symbols(ZXing::BarcodeFormat format = ZXing::BarcodeFormat::Code39) const;

@@ -44,14 +44,14 @@ std::string quoted(const std::string& text) {
 }  // namespace
 
 ScriptRun runScript(const std::filesystem::path& app, const std::filesystem::path& folder,
-                    const std::string& serviceUrl, const std::string& script) {
+                    const std::string& serviceUrl, const std::string& script, const std::string& extraArgs) {
     const std::filesystem::path file = folder / "script.velora";
     std::ofstream(file) << script;
     const std::string url = quoted(serviceUrl);
     const std::string command = "VELORA_SERVICE_URL=" + url + " VELORA_STORE_URL=" + url +
                                 " VELORA_QR_URL=" + url + " timeout 120 " + quoted(app.string()) +
                                 " --headless --data-dir " + quoted((folder / "data").string()) +
-                                " --script " + quoted(file.string()) + " 2>/dev/null";
+                                " --script " + quoted(file.string()) + " " + extraArgs + " 2>/dev/null";
     ScriptRun run;
     FILE* out = ::popen(command.c_str(), "r");
     if (!out) return run;

@@ -28,15 +28,17 @@ struct ScriptRun {
 
 // Writes `script` into `folder`, runs `app --headless` on it with `folder`/data as its data
 // folder and every service URL set to `serviceUrl`, and waits (120 s at most) for it to end.
-// Its standard error is not kept.
+// Its standard error is not kept. `extraArgs` go on the command line as they are
+// ("--device 720x1280").
 ScriptRun runScript(const std::filesystem::path& app, const std::filesystem::path& folder,
-                    const std::string& serviceUrl, const std::string& script);
+                    const std::string& serviceUrl, const std::string& script,
+                    const std::string& extraArgs = {});
 
 // The script lines of a demo member's login from a first start, up to the dashboard's title:
 // the login scene slides in over 1300 ms, then both fields are typed and the form sent.
 inline std::string loginLines(const std::string& user, const std::string& password) {
     return "waitfor \"เข้าสู่ระบบ\" 8000\n"
-           "wait 1500\n"
+           "waitidle\n"
            "focus \"ชื่อผู้ใช้\"\n"
            "type " +
            user +
@@ -46,7 +48,7 @@ inline std::string loginLines(const std::string& user, const std::string& passwo
            password +
            "\n"
            "submit\n"
-           "wait 400\n"
+           "waitidle\n"
            "tap \"เข้าสู่ระบบ\"\n"
            "waitfor \"หน้าแรก\" 8000\n";
 }

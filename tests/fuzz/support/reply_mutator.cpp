@@ -119,6 +119,26 @@ json seedReply(const std::string& service) {
                              {"Cash", "50.00"},
                              {"CashFix", 0},
                              {"url", "http://store.test/velora/img/pro3.png"}}});
+    if (service == "List_Coupon_Sum")
+        return json::array({{{"id", "201"}, {"cpname", "คูปองส่วนลด 100 บาท"}, {"price", "100"}, {"amount", 3}},
+                            {{"id", 202}, {"cpname", "คูปองเครื่องดื่มฟรี 1 แก้ว"}, {"price", "0"}, {"amount", 2}}});
+    if (service == "List_Coupon")
+        return json::array({{{"cpmemid", "CP2010001"},
+                             {"cpname", "คูปองส่วนลด 100 บาท ใบที่ 1"},
+                             {"price", "100"},
+                             {"status", "พร้อมใช้งาน"},
+                             {"cpexpire", {{"date", "2027-01-30 23:59:59.000000"}}}},
+                            {{"cpmemid", "CP2010002"},
+                             {"cpname", "คูปองส่วนลด 100 บาท ใบที่ 2"},
+                             {"price", "100"},
+                             {"status", "พร้อมใช้งาน"},
+                             {"cpexpire", {{"date", "2027-01-31 23:59:59.000000"}}}}});
+    if (service == "HistoryCouponUsed")
+        return json::array({{{"cpid", "CP2010001"},
+                             {"ServicePoint", "SP000001"},
+                             {"coupon", "คูปองส่วนลด 100 บาท"},
+                             {"price", "100"},
+                             {"useddate", {{"date", "2026-12-01 10:00:00.000000"}}}}});
     return {{"status", "success"}};
 }
 

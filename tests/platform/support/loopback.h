@@ -29,9 +29,11 @@ public:
 
     httplib::Server& http() { return server_; }
 
-    // Call after the handlers are set.
-    void start() {
-        port_ = server_.bind_to_any_port("127.0.0.1");
+    // Call after the handlers are set. `address` is any loopback address (127.0.0.2 gives a
+    // second host beside 127.0.0.1).
+    void start(const std::string& address = "127.0.0.1") {
+        address_ = address;
+        port_ = server_.bind_to_any_port(address_);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::yield();
     }
@@ -40,13 +42,15 @@ public:
         if (thread_.joinable()) thread_.join();
     }
     int port() const { return port_; }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    // `path` on this server, reached by `host` (its address unless a name is given).
+    std::string url(const std::string& path, const std::string& host = {}) const {
+        return "http://" + (host.empty() ? address_ : host) + ":" + std::to_string(port_) + path;
     }
 
 private:
     httplib::Server server_;
     std::thread thread_;
+    std::string address_ = "127.0.0.1";
     int port_ = 0;
 };
 

@@ -13,6 +13,8 @@
 #include "engine/geometry.h"
 #include "engine/lifetime.h"
 #include "engine/runtime.h"
+#include "shell/contact_sheet.h"
+#include "shell/screen_compare.h"
 #include "shell/script_runner.h"
 
 namespace eng {
@@ -33,6 +35,13 @@ struct AutomationHooks {
     // ends it with its "@frames" line (nullopt: no phase was begun). Unset: the recorder is off.
     std::function<void()> framesBegin;
     std::function<std::optional<std::string>(const std::string& label)> framesEnd;
+    // How many requests and downloads are not finished (`waitidle` waits for none). Unset:
+    // the runtime's HTTP client is not watched.
+    std::function<std::size_t()> requestsInFlight;
+    // The device screen as drawn now, at its full size (`compare`).
+    std::function<OwnedPicture()> captureScreen;
+    // --update-references: `compare` writes the reference instead of comparing with it.
+    bool updateReferences = false;
 };
 
 class Automation {
@@ -44,6 +53,9 @@ public:
     nlohmann::ordered_json state() const;
     // The "@dump" object: scene, page, texts, images, fields.
     nlohmann::ordered_json dump() const;
+    // What still goes on (an animation, a timer due within a frame, a request in flight), in
+    // a few words; nullopt when the app is at rest, as `waitidle` waits for.
+    std::optional<std::string> whatMoves() const;
 
 private:
     void defineTouches();
@@ -52,6 +64,7 @@ private:
     void defineAlerts();
     void defineDevice();
     void defineReports();
+    void defineCompare();
 
     // A whole touch (began, then ended) at a canvas point.
     void tapAt(double x, double y);
@@ -65,6 +78,8 @@ private:
     ScriptRunner& runner_;
     AutomationHooks hooks_;
     std::optional<eng::Point> touchStart_;  // while a `down` waits for its `up`
+    std::vector<eng::Rect> masks_;          // `mask X Y W H`, canvas units
+    std::vector<SheetEntry> shots_;         // every `screenshot` so far, for `contactsheet`
     eng::Lifetime lifetime_;
 };
 

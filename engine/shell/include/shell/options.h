@@ -22,6 +22,7 @@ struct Options {
     bool headless = false;
     std::optional<std::string> script;  // a file path, or "-" for standard input
     bool printDictionary = false;
+    bool updateReferences = false;  // `compare` writes its reference pictures
     bool help = false;
 };
 
@@ -34,7 +35,20 @@ struct ParsedOptions {
 ParsedOptions parseOptions(const std::vector<std::string>& args);  // args without argv[0]
 ParsedOptions parseOptions(int argc, char** argv);
 
-// "1080x1920" -> {1080, 1920}; nullopt when malformed or outside 16..16384.
+// A common phone screen that --device takes by name ("fhd" for 1080 x 1920).
+struct NamedDevice {
+    std::string name;
+    DeviceSize size;
+    std::string description;
+};
+const std::vector<NamedDevice>& namedDevices();
+// The name of a size in that list, if it has one.
+std::optional<std::string> deviceName(const DeviceSize& size);
+// The names, comma-separated, for messages.
+std::string deviceNames();
+
+// "1080x1920" or "fhd" -> {1080, 1920}; nullopt when malformed, outside 16..16384 or an
+// unknown name.
 std::optional<DeviceSize> parseDeviceSize(const std::string& text);
 
 // $XDG_DATA_HOME/velora, else $HOME/.local/share/velora, else ./velora-data.

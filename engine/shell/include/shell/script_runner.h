@@ -24,6 +24,8 @@ struct Outcome {
     eng::Millis deadline = 0;
     std::function<bool()> until;
     std::string timeoutReason;
+    // Wait: when set, gives the reason at the deadline instead (what was still going on).
+    std::function<std::string()> explainTimeout;
     // Fail: the arguments may be a password, so the "@fail" line names the command only.
     bool hidesArguments = false;
 

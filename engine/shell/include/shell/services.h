@@ -11,6 +11,7 @@
 #include "engine/files.h"
 #include "engine/loop.h"
 #include "engine/native.h"
+#include "engine/picture_decode.h"
 #include "engine/push.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
@@ -31,6 +32,12 @@ public:
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
+    // Ends the app's scenes (their pages, web views, fields) and everything the loop holds
+    // for them (retired objects, timers, posted tasks), while every service they may call
+    // as they end is still there. The run calls it before the app itself goes; the
+    // destructor calls it again for anything made since.
+    void shutdown();
+
     eng::Runtime& runtime() { return runtime_; }
     eng::Loop& loop() { return loop_; }
     eng::Stage& stage() { return stage_; }
@@ -38,10 +45,12 @@ public:
     eng::System& system() { return system_; }
     eng::DesktopScanner& scanner() { return scanner_; }
     eng::Files& files() { return files_; }
+    eng::CurlHttpClient& http() { return http_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
 private:
     std::filesystem::path dataDir_;
+    eng::PictureLimits pictureLimits_;  // read by the renderer and the scanner below
     eng::SteadyClock clock_;
     eng::Loop loop_;
     eng::Stage stage_;

@@ -1,5 +1,6 @@
-#include "page_depth.h"
+#include "page_cost.h"
 
+#include <algorithm>
 #include <cctype>
 #include <initializer_list>
 #include <string>
@@ -61,13 +62,14 @@ std::size_t endTag(std::string_view html, std::size_t pos, std::string_view name
     return std::string_view::npos;
 }
 
-}  // namespace
-
-int htmlNestingDepth(std::string_view html, int stopAt) {
+// Walks the tags of `html`; `onTag` hears each start tag's name (lower case) and whether
+// it is counted for depth, and the depth it opens; it returns false to stop.
+template <typename OnTag>
+void walkTags(std::string_view html, OnTag onTag) {
     int depth = 0;
-    int deepest = 0;
     int foreign = 0;  // inside svg or math, "/>" closes an element
     std::size_t i = 0;
+    std::string name;
     while ((i = html.find('<', i)) != std::string_view::npos) {
         if (html.substr(i, 4) == "<!--") {
             const auto end = html.find("-->", i + 4);
@@ -88,7 +90,7 @@ int htmlNestingDepth(std::string_view html, int stopAt) {
         }
         const auto close = tagEnd(html, stop);
         if (close == std::string_view::npos) break;
-        std::string name(html.substr(start, stop - start));
+        name.assign(html.substr(start, stop - start));
         for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         i = close + 1;
         if (closing) {
@@ -97,18 +99,44 @@ int htmlNestingDepth(std::string_view html, int stopAt) {
             continue;
         }
         if (holdsText(name)) {
+            if (!onTag(name, depth)) return;
             const auto end = endTag(html, i, name);
             if (end == std::string_view::npos) break;
             i = end;
             continue;
         }
-        if (notCounted(name)) continue;
-        if ((foreign > 0 || isForeign(name)) && html[close - 1] == '/') continue;
-        if (isForeign(name)) ++foreign;
-        if (++depth > deepest) deepest = depth;
-        if (deepest >= stopAt) return stopAt;
+        const bool selfClosed = (foreign > 0 || isForeign(name)) && html[close - 1] == '/';
+        if (!notCounted(name) && !selfClosed) {
+            if (isForeign(name)) ++foreign;
+            ++depth;
+        }
+        if (!onTag(name, depth)) return;
     }
-    return deepest;
+}
+
+}  // namespace
+
+int htmlNestingDepth(std::string_view html, int stopAt) {
+    int deepest = 0;
+    walkTags(html, [&](const std::string&, int depth) {
+        deepest = std::max(deepest, depth);
+        return deepest < stopAt;
+    });
+    return std::min(deepest, stopAt);
+}
+
+int countPageElements(std::string_view html, int stopAt) {
+    int elements = 0;
+    walkTags(html, [&](const std::string&, int) { return ++elements < stopAt; });
+    return elements;
+}
+
+std::optional<std::string> pageRefusal(std::string_view html) {
+    if (htmlNestingDepth(html, kMaxPageDepth + 1) > kMaxPageDepth)
+        return "page nested deeper than " + std::to_string(kMaxPageDepth) + " levels";
+    if (countPageElements(html, kMaxPageElements + 1) > kMaxPageElements)
+        return "page of more than " + std::to_string(kMaxPageElements) + " elements";
+    return std::nullopt;
 }
 
 }  // namespace eng::web

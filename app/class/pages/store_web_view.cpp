@@ -1,21 +1,16 @@
-#include "class/pages/shop_pages.h"
+#include "class/pages/store_web_view.h"
 
 #include "class/pages/web_page_events.h"
 #include "member_app.h"
 
 namespace velora::pages {
 
-PageFactory shopPageFactory(std::string_view pageId) {
-    if (pageId == "shop") return newShop;
-    if (pageId == "market") return newSMarket;
-    return {};
-}
-
 eng::WebView* addStoreWebView(eng::Group& page, PageContext& context, eng::Guard owner, double cx, double cy,
                               double w, double h) {
     eng::Runtime& runtime = context.app.runtime();
     auto* view = page.add<eng::WebView>(*runtime.loop, *runtime.http, *runtime.files, w, h);
     view->setName("webview");
+    view->setPictureLimits(runtime.pictureLimits);
     view->setPosition(cx, cy);
     view->setListener(webPageEvents(context.app, std::move(owner)));
     return view;

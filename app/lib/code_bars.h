@@ -1,0 +1,44 @@
+// The one way the app shows a number for a scanner: Code 39 bars when they carry the number
+// exactly and fit their box with modules a scanner reads, else the number itself in plain
+// type large enough to read out and key in. Every barcode of the app goes through here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/display.h"
+#include "engine/files.h"
+
+namespace velora::codes {
+
+// The narrowest module the bars get, in canvas units: at least one whole device pixel on
+// the smallest screen the app runs on (720 × 1280, 2.2 pixels a unit).
+inline constexpr double kNarrowestModule = 0.5;
+// The plain number is never set smaller than this.
+inline constexpr double kSmallestPlainSize = 16;
+
+// Whether `number` is drawn as bars in a box `length` units long: Code 39 carries it as it
+// stands and its symbol with the quiet zones is at least kNarrowestModule a module.
+bool barsFit(std::string_view number, double length);
+
+struct ShownCode {
+    eng::Text* bars = nullptr;   // the bars, when drawn
+    eng::Text* plain = nullptr;  // else the plain number
+    eng::Text* node() const { return bars ? bars : plain; }
+};
+
+// `number` centred on (cx, cy) of `parent`, along a box `length` long and `across` high:
+// the bars filling the box, or the plain number in bold black `plainSize` type, set
+// smaller (down to kSmallestPlainSize) and then over more lines to stay within `length`.
+// An empty number shows nothing.
+ShownCode addCode39(eng::Group& parent, const std::string& number, double cx, double cy, double length,
+                    double across, double plainSize);
+
+// The QR code of `text` that the QR-code image service drew into `file` (in the temporary
+// directory), painted as a square `side` units wide centred on (cx, cy): whole-pixel
+// modules inside its four-module quiet zone, whatever margin and size the picture had.
+// Null, and nothing added, when the picture does not hold a QR code of exactly `text`.
+eng::Custom* addQrCode(eng::Group& parent, const eng::Files& files, const std::string& file,
+                       const std::string& text, double cx, double cy, double side);
+
+}  // namespace velora::codes

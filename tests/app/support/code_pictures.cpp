@@ -1,0 +1,107 @@
+#include "code_pictures.h"
+
+#define ZX_USE_UTF8 1
+#include <ZXing/BarcodeFormat.h>
+#include <ZXing/BitMatrix.h>
+#include <ZXing/CharacterSet.h>
+#include <ZXing/MultiFormatWriter.h>
+#include <cairo.h>
+#include <zbar.h>
+
+#include <cmath>
+
+#include <cstring>
+#include <variant>
+
+#include "engine/scanner.h"
+
+namespace velora::testing {
+
+using namespace zbar;  // the C++ header puts the C interface in this namespace
+
+namespace {
+
+cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+std::string qrPicturePng(const std::string& text, int side, int margin) {
+    ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::QRCode);
+    writer.setEncoding(ZXing::CharacterSet::UTF8).setMargin(0);
+    const ZXing::BitMatrix modules = writer.encode(text, 0, 0);
+    const int n = modules.width();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    const double module = static_cast<double>(side) / (n + 2 * margin);
+    auto edge = [&](int i) { return std::round((i + margin) * module); };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            if (modules.get(x, y))
+                cairo_rectangle(cr, edge(x), edge(y), edge(x + 1) - edge(x), edge(y + 1) - edge(y));
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    std::string png;
+    cairo_surface_write_to_png_stream(surface, appendPng, &png);
+    cairo_surface_destroy(surface);
+    return png;
+}
+
+void savePicture(const GreyPicture& picture, const std::filesystem::path& file) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < picture.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t l = picture.pixels[static_cast<std::size_t>(y) * picture.width + x];
+            row[x] = (l << 16) | (l << 8) | l;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    std::filesystem::create_directories(file.parent_path());
+    cairo_surface_write_to_png(surface, file.c_str());
+    cairo_surface_destroy(surface);
+}
+
+namespace {
+
+std::string readWithApp(const GreyPicture& picture, const std::string& kind,
+                        const std::filesystem::path& folder) {
+    const auto file = folder / ("read-" + kind + ".png");
+    savePicture(picture, file);
+    const auto read = eng::decodeBarcodeFile(file, {kind});
+    return std::holds_alternative<std::string>(read) ? std::get<std::string>(read) : std::string();
+}
+
+std::string readWithZbar(const GreyPicture& picture, const std::string& kind) {
+    zbar_image_scanner_t* scanner = zbar_image_scanner_create();
+    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
+    zbar_image_scanner_set_config(scanner, kind == "qr" ? ZBAR_QRCODE : ZBAR_CODE39, ZBAR_CFG_ENABLE, 1);
+    zbar_image_t* image = zbar_image_create();
+    zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
+    zbar_image_set_size(image, static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height));
+    zbar_image_set_data(image, picture.pixels.data(), picture.pixels.size(), nullptr);
+    std::string text;
+    if (zbar_scan_image(scanner, image) > 0) {
+        const zbar_symbol_t* symbol = zbar_image_first_symbol(image);
+        text.assign(zbar_symbol_get_data(symbol), zbar_symbol_get_data_length(symbol));
+    }
+    zbar_image_destroy(image);
+    zbar_image_scanner_destroy(scanner);
+    return text;
+}
+
+}  // namespace
+
+Readings readCodes(const GreyPicture& picture, const std::string& kind, const std::filesystem::path& folder) {
+    return {readWithApp(picture, kind, folder), readWithZbar(picture, kind)};
+}
+
+}  // namespace velora::testing
