@@ -5,10 +5,12 @@
 // a frame clips to the stage's dirty areas and reports the device rectangles it touched,
 // an unchanged frame draws nothing. Text layouts, scaled pictures and moving layers are
 // cached per node (keyed on the node's revisions), so animation does not re-shape text.
-// Kept pixels are bounded: resampled pictures on screen are kept up to a screen's worth,
-// others within a byte budget (the least recently drawn are let go first), and a layer
-// lives only while its group is drawn as one. A frame starts drawing at the topmost opaque
-// rectangle that covers all it redraws.
+// Kept pixels are bounded: a picture drawn smaller than its file is kept resampled at the
+// size drawn (and the file let go), one drawn larger is drawn from its file with no copy;
+// those on screen are kept up to a screen's worth, others within a byte budget (the least
+// recently drawn are let go first), and a layer lives only while its group is drawn as one.
+// A frame starts drawing at the topmost opaque rectangle or picture that covers all it
+// redraws.
 #pragma once
 
 #include <cairo.h>
