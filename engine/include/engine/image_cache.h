@@ -107,7 +107,12 @@ public:
     // until releasePrepared(), whatever the budget below.
     void setDecodeAhead(bool on);
     bool decodeAhead() const { return decodeAhead_; }
-    bool prepare(std::string_view name, BaseDir dir);
+    // `hold` false: once decoded the picture is only kept as any other (within the budget).
+    // `size` (device pixels) is the size it will be drawn at: when smaller than the file,
+    // the helper also resamples it to that size, for takeShrunk().
+    bool prepare(std::string_view name, BaseDir dir, bool hold = true, std::pair<int, int> size = {});
+    // The copy at that size the helper made (the caller owns it), or null.
+    cairo_surface_t* takeShrunk(std::string_view name, BaseDir dir, int width, int height);
     void releasePrepared();
     std::size_t preparedCount() const { return prepared_.size(); }
     // Pictures over this bound are refused unread; it is read at each decode and must
@@ -168,8 +173,20 @@ private:
     std::uint64_t decodes_ = 0;
     bool decodeAhead_ = false;
     std::unique_ptr<render_detail::PictureDecoder> decoder_;
-    std::map<std::filesystem::path, Located> asked_;  // handed to the helper, not yet taken
+    struct Asked {
+        Located file;
+        bool hold = true;
+    };
+    std::map<std::filesystem::path, Asked> asked_;  // handed to the helper, not yet taken
+    // Files the helper could not decode (as they were then): not asked for again.
+    std::map<std::filesystem::path, std::filesystem::file_time_type> failedAhead_;
     std::vector<std::shared_ptr<Picture>> prepared_;
+    struct Shrunk {
+        std::filesystem::path path;
+        int width, height;
+        cairo_surface_t* surface;
+    };
+    std::vector<Shrunk> shrunk_;  // held with the prepared pictures
 };
 
 }  // namespace eng

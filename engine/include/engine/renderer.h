@@ -24,6 +24,7 @@
 #include "engine/color.h"
 #include "engine/fonts.h"
 #include "engine/image_cache.h"
+#include "engine/lifetime.h"
 
 namespace eng {
 
@@ -135,6 +136,8 @@ private:
     Size measureField(Node& node);
     void installHooks();
     std::vector<PixelRect> renderChanges();
+    void awaitPicture(Node& node);
+    void checkAwaited();
     void trimKept();
     std::size_t screenBytes() const { return static_cast<std::size_t>(width_) * height_ * 4; }
 
@@ -150,6 +153,13 @@ private:
     int outputHeight_ = 0;
     bool fullPending_ = true;
     bool releasePrepared_ = false;  // after the next frame
+    // Pictures first drawn while the helper thread decodes them, drawn once it has.
+    struct Awaited {
+        Guard alive;
+        Node* node;
+    };
+    std::vector<Awaited> awaited_;
+    int awaitHook_ = 0;
     Color background_ = colors::black;
     RenderStats stats_;
     std::optional<std::size_t> pictureBudget_;

@@ -156,7 +156,11 @@ void SceneManager::start(Request request) {
     // The effect starts once the new view's pictures are decoded, so its first frames only
     // draw them; a slow file holds it back kPictureWait at most.
     const auto& prepare = displayHooks().preparePictures;
-    if (Group* in = liveView(find(change_->to)); in && prepare && !prepare(*in)) change_->waiting = true;
+    if (Group* in = liveView(find(change_->to)); in && prepare && !prepare(*in)) {
+        change_->waiting = true;
+        // Not drawn while it waits: an edge showing would have its pictures decoded here.
+        in->setVisible(false);
+    }
 }
 
 void SceneManager::finishChange() {
@@ -197,6 +201,7 @@ void SceneManager::step(Millis now) {
         if (!ready && now - change_->start < kPictureWait) return;
         change_->waiting = false;
         change_->start = now;
+        if (in) in->setVisible(true);
     }
     if (now >= change_->start + change_->time) {
         finishChange();

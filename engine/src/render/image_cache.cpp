@@ -184,7 +184,10 @@ std::optional<std::pair<int, int>> headerSize(const fs::path& file, const Pictur
 ImageCache::ImageCache(PathResolver resolver)
     : resolver_(resolver ? std::move(resolver) : directoryResolver(defaultResourceDir())) {}
 
-ImageCache::~ImageCache() = default;
+ImageCache::~ImageCache() {
+    decoder_.reset();  // the helper stops before what it hands over goes
+    releasePrepared();
+}
 
 namespace {
 std::size_t pictureBytes(const Picture& picture) {
@@ -293,7 +296,7 @@ void ImageCache::setDecodeAhead(bool on) {
     if (!on) releasePrepared();
 }
 
-bool ImageCache::prepare(std::string_view name, BaseDir dir) {
+bool ImageCache::prepare(std::string_view name, BaseDir dir, bool hold, std::pair<int, int> size) {
     if (!decodeAhead_) return true;
     collectDecoded();
     std::optional<fs::path> plain = resolver_(name, dir);
@@ -304,13 +307,20 @@ bool ImageCache::prepare(std::string_view name, BaseDir dir) {
         auto it = entries_.find(file->path);
         if (it != entries_.end() && it->second.mtime == file->mtime && it->second.bytes == file->bytes)
             if (auto alive = it->second.picture.lock()) {
-                if (std::find(prepared_.begin(), prepared_.end(), alive) == prepared_.end())
+                if (hold && std::find(prepared_.begin(), prepared_.end(), alive) == prepared_.end())
                     prepared_.push_back(std::move(alive));
                 return true;
             }
-        if (asked_.count(file->path)) return false;  // on its way
-        asked_[file->path] = *file;
-        decoder_->request(file->path, pictureLimits());
+        // One the helper could not decode is decoded where it is drawn, which says why.
+        if (auto failed = failedAhead_.find(file->path);
+            failed != failedAhead_.end() && failed->second == file->mtime)
+            return true;
+        if (auto asked = asked_.find(file->path); asked != asked_.end()) {  // on its way
+            asked->second.hold = asked->second.hold || hold;
+            return false;
+        }
+        asked_[file->path] = Asked{*file, hold};
+        decoder_->request(file->path, pictureLimits(), size.first, size.second);
         return false;
     }
     return true;  // no file: nothing to wait for (drawing it says so)
@@ -321,17 +331,49 @@ void ImageCache::collectDecoded() {
     for (auto& done : decoder_->takeDone()) {
         auto asked = asked_.find(done.path);
         if (asked == asked_.end()) continue;  // forgotten meanwhile (clear)
-        const Located file = asked->second;
+        const Asked what = asked->second;
         asked_.erase(asked);
         ++decodes_;
         // A file that does not decode is decoded again where it is drawn, which reports it.
-        if (!done.picture) continue;
-        remember(file, done.picture);
-        prepared_.push_back(std::move(done.picture));
+        if (!done.picture) {
+            failedAhead_[what.file.path] = what.file.mtime;
+            continue;
+        }
+        remember(what.file, done.picture);
+        if (done.scaled) {
+            if (what.hold)
+                shrunk_.push_back({what.file.path, cairo_image_surface_get_width(done.scaled),
+                                   cairo_image_surface_get_height(done.scaled), done.scaled});
+            else
+                cairo_surface_destroy(done.scaled);
+        }
+        if (what.hold) prepared_.push_back(std::move(done.picture));
     }
 }
 
-void ImageCache::releasePrepared() { prepared_.clear(); }
+cairo_surface_t* ImageCache::takeShrunk(std::string_view name, BaseDir dir, int width, int height) {
+    if (shrunk_.empty()) return nullptr;
+    std::optional<fs::path> plain = resolver_(name, dir);
+    if (!plain) return nullptr;
+    for (int factor = factor_; factor >= 1; --factor) {
+        std::optional<Located> file = locate(*plain, name, dir, factor);
+        if (!file) continue;
+        for (auto it = shrunk_.begin(); it != shrunk_.end(); ++it)
+            if (it->path == file->path && it->width == width && it->height == height) {
+                cairo_surface_t* surface = it->surface;
+                shrunk_.erase(it);
+                return surface;
+            }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void ImageCache::releasePrepared() {
+    prepared_.clear();
+    for (const Shrunk& s : shrunk_) cairo_surface_destroy(s.surface);
+    shrunk_.clear();
+}
 
 void ImageCache::retain(Entry& entry, std::shared_ptr<Picture> picture) {
     if (entry.retained) {
@@ -369,8 +411,9 @@ void ImageCache::setRetainedBytes(std::size_t bytes) {
 }
 
 void ImageCache::clear() {
-    prepared_.clear();
+    releasePrepared();
     asked_.clear();
+    failedAhead_.clear();
     entries_.clear();
     retained_.clear();
     retainedBytes_ = 0;

@@ -1,8 +1,33 @@
 #include "picture_decoder.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace eng::render_detail {
+
+namespace {
+// The picture resampled to width × height as the renderer resamples a picture drawn
+// smaller than its file; null when that is not smaller.
+cairo_surface_t* shrunk(const Picture& picture, int width, int height) {
+    const int pw = picture.pixelWidth(), ph = picture.pixelHeight();
+    if (width <= 0 || height <= 0 || std::int64_t(width) * height >= std::int64_t(pw) * ph) return nullptr;
+    cairo_surface_t* scaled = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* s = cairo_create(scaled);
+    cairo_scale(s, double(width) / pw, double(height) / ph);
+    cairo_set_source_surface(s, picture.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(s), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(s), CAIRO_EXTEND_PAD);
+    cairo_rectangle(s, 0, 0, pw, ph);
+    cairo_fill(s);
+    cairo_destroy(s);
+    cairo_surface_flush(scaled);
+    if (cairo_surface_status(scaled) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(scaled);
+        return nullptr;
+    }
+    return scaled;
+}
+}  // namespace
 
 PictureDecoder::~PictureDecoder() {
     {
@@ -14,11 +39,12 @@ PictureDecoder::~PictureDecoder() {
     if (thread_.joinable()) thread_.join();
 }
 
-void PictureDecoder::request(const std::filesystem::path& path, const PictureLimits& limits) {
+void PictureDecoder::request(const std::filesystem::path& path, const PictureLimits& limits, int width,
+                             int height) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (pendingLocked(path)) return;
-        queue_.push_back({path, limits});
+        queue_.push_back({path, limits, width, height});
         if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
     }
     wake_.notify_one();
@@ -56,6 +82,7 @@ void PictureDecoder::run() {
         Done done{job.path, nullptr, {}};
         done.picture = decodePictureFile(done.path, &done.error, job.limits);
         if (done.picture) done.picture->dropUnusedAlpha();
+        if (done.picture) done.scaled = shrunk(*done.picture, job.width, job.height);
         lock.lock();
         busy_ = false;
         done_.push_back(std::move(done));

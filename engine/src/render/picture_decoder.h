@@ -24,6 +24,9 @@ public:
         std::filesystem::path path;
         std::shared_ptr<Picture> picture;  // null: the file could not be decoded
         std::string error;
+        // The picture resampled to the size asked for, when that is smaller than the file
+        // (owned by whoever takes it); null otherwise.
+        cairo_surface_t* scaled = nullptr;
     };
 
     PictureDecoder() = default;
@@ -33,7 +36,9 @@ public:
 
     // Queues a file, to be decoded within `limits` (once: a file already waiting or being
     // decoded is not queued again).
-    void request(const std::filesystem::path& path, const PictureLimits& limits);
+    // `width` × `height` (when given) is the device size it will be drawn at.
+    void request(const std::filesystem::path& path, const PictureLimits& limits, int width = 0,
+                 int height = 0);
     // Whether a file is waiting or being decoded, or done and not yet taken.
     bool pending(const std::filesystem::path& path) const;
     // The files decoded since the last call, in the order they finished.
@@ -48,6 +53,7 @@ private:
     struct Job {
         std::filesystem::path path;
         PictureLimits limits;
+        int width = 0, height = 0;
     };
     std::deque<Job> queue_;
     std::filesystem::path working_;

@@ -7,6 +7,7 @@
 #include "engine/code39.h"
 #include "engine/console.h"
 #include "engine/display.h"
+#include "engine/loop.h"
 #include "engine/rounded_rect_path.h"
 #include "engine/stage.h"
 #include "engine/symbol.h"
@@ -204,6 +205,7 @@ Renderer::~Renderer() {
         setDisplayHooks({});
         hooksOwner = nullptr;
     }
+    if (awaitHook_ && stage_.loop()) stage_.loop()->removeFrameHook(awaitHook_);
     if (cr_) cairo_destroy(cr_);
     if (surface_) cairo_surface_destroy(surface_);
     if (strip_) cairo_surface_destroy(strip_);
@@ -277,6 +279,7 @@ bool Renderer::preparePictures(const Group& view) {
     constexpr int kMostPictures = 32;
     int asked = 0;
     bool ready = true;
+    const double sx = width_ / stage_.canvasWidth(), sy = height_ / stage_.canvasHeight();
     std::function<void(const Group&)> visit = [&](const Group& group) {
         for (const auto& child : group.children()) {
             if (asked >= kMostPictures) return;
@@ -284,7 +287,15 @@ bool Renderer::preparePictures(const Group& view) {
             if (child->kind() == NodeKind::Image) {
                 const auto& image = static_cast<const Image&>(*child);
                 ++asked;
-                if (!images_.prepare(image.file(), image.baseDir())) ready = false;
+                // The device size it will be drawn at, where it is drawn upright.
+                std::pair<int, int> size;
+                const Matrix m = Matrix::scaling(sx, sy) * child->canvasTransform();
+                if (m.a > 0 && m.d > 0 && near(m.b, 0) && near(m.c, 0)) {
+                    const Rect device = m.mapRect(child->localBounds());
+                    size = {static_cast<int>(std::lround(device.width)),
+                            static_cast<int>(std::lround(device.height))};
+                }
+                if (!images_.prepare(image.file(), image.baseDir(), true, size)) ready = false;
             } else if (child->isGroup()) {
                 visit(static_cast<const Group&>(*child));
             }
@@ -294,7 +305,32 @@ bool Renderer::preparePictures(const Group& view) {
     return ready;
 }
 
+void Renderer::awaitPicture(Node& node) {
+    for (const Awaited& a : awaited_)
+        if (a.node == &node && a.alive.alive()) return;
+    awaited_.push_back({node.guard(), &node});
+    // The loop keeps passing (and frames keep coming) until every awaited picture is in.
+    if (!awaitHook_ && stage_.loop()) {
+        FrameHook hook;
+        hook.run = [](Millis) {};
+        hook.nextDue = [] { return std::optional<Millis>(); };
+        hook.animating = [this] { return !awaited_.empty(); };
+        awaitHook_ = stage_.loop()->addFrameHook(std::move(hook));
+    }
+}
+
+void Renderer::checkAwaited() {
+    std::erase_if(awaited_, [this](const Awaited& a) {
+        if (!a.alive.alive()) return true;
+        const auto& image = static_cast<const Image&>(*a.node);
+        if (!images_.prepare(image.file(), image.baseDir(), false)) return false;
+        stage_.invalidate(a.node->contentBounds());
+        return true;
+    });
+}
+
 std::vector<PixelRect> Renderer::renderFrame() {
+    if (!awaited_.empty()) checkAwaited();
     const bool release = releasePrepared_;
     releasePrepared_ = false;
     std::vector<PixelRect> drawn = renderChanges();
@@ -706,6 +742,13 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
     auto& entry = cacheOf<ImageEntry>(node);
     entry.node = &node;
     if (entry.file != image.file() || entry.dir != image.baseDir()) {
+        // Decoding ahead, a picture that appears now (a reply's, a download's) is decoded on
+        // the helper thread and drawn a frame or two later rather than decoded here.
+        if (!frame.oneOff && images_.decodeAhead() &&
+            !images_.prepare(image.file(), image.baseDir(), false)) {
+            awaitPicture(node);
+            return;
+        }
         entry.picture = images_.load(image.file(), image.baseDir());
         entry.scaled.reset();
         entry.found = entry.picture != nullptr;
@@ -807,6 +850,17 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
         const double linear[4] = {m.a, m.b, m.c, m.d};
         bool reuse = entry.scaled.surface && entry.width == tw && entry.height == th;
         for (int i = 0; i < 4 && reuse; ++i) reuse = near(entry.linear[i], linear[i]);
+        if (!reuse) {
+            // The copy the helper thread made ahead, when the picture was readied for a scene.
+            if (cairo_surface_t* ready = images_.takeShrunk(image.file(), image.baseDir(), tw, th)) {
+                entry.scaled.reset(ready);
+                std::copy(linear, linear + 4, entry.linear);
+                entry.width = tw;
+                entry.height = th;
+                entry.picture.reset();
+                reuse = true;
+            }
+        }
         if (!reuse) {
             cairo_surface_t* picture = original();
             if (!picture) return;
