@@ -22,17 +22,6 @@ constexpr double kPanelY = conH / 2.0;
 constexpr double kFieldY = kPanelY - 28;
 constexpr double kButtonY = kPanelY + 32;
 constexpr double kButtonWidth = 230;  // as wide as the icon and the field above it
-constexpr double kButtonHeight = 35;
-// Room kept between the button and the keyboard's top edge.
-constexpr double kKeyboardMargin = 8;
-
-// How far the form must rise so that the field and the button clear the keyboard: nothing
-// as laid out, since both sit above the keyboard's top edge.
-constexpr double liftDistance() {
-    const double keyboardTop = conH - eng::Native::kKeyboardHeight;
-    return std::max(0.0, kButtonY + kButtonHeight / 2 + kKeyboardMargin - keyboardTop);
-}
-
 class ForgotPasswordScene final : public AppScene {
 public:
     explicit ForgotPasswordScene(MemberApp& app) : AppScene(app) {
@@ -44,22 +33,24 @@ public:
 protected:
     void build(const nlohmann::json&) override {
         sending_ = false;
-        view().setY(0);
-        lift_ =
-            std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = liftDistance()});
-        lift_->setGroup(view());
+        // The form lifts inside the view, which the scene change slides in.
+        form_ = view().add<eng::Group>();
+        form_->setName("form");
+        // Laid out above the keyboard's top edge: the form needs no lift as it stands.
+        lift_ = std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{});
+        lift_->setGroup(*form_);
 
         // A tap on the background, the picture or the panel takes the keyboard away.
-        lift_->catchTouches(*addFullScreenImage(view(), "assets/bglogin.png"));
-        lift_->catchTouches(*addImage(view(), "assets/J_forgot_password.png", conW / 2.0 + 45,
+        lift_->catchTouches(*addFullScreenImage(form(), "assets/bglogin.png"));
+        lift_->catchTouches(*addImage(form(), "assets/J_forgot_password.png", conW / 2.0 + 45,
                                       kPanelY - kPanelHeight / 2 - 80, 160, 160));
-        lift_->catchTouches(*addPanel(view(), kPanelWidth, kPanelHeight, 20, conW / 2.0, kPanelY));
+        lift_->catchTouches(*addPanel(form(), kPanelWidth, kPanelHeight, 20, conW / 2.0, kPanelY));
 
-        phone_ = addPhoneField(view(), conW / 2.0 + 20, kFieldY);
-        lift_->addField(*phone_);
-        addAccountButton(view(), dict("btn_forgot_password"), conW / 2.0, kButtonY, kButtonWidth,
-                         [this] { askForSms(); });
-        addAccountBackButton(view(),
+        phone_ = addPhoneField(form(), conW / 2.0 + 20, kFieldY);
+        auto* send = addAccountButton(form(), dict("btn_forgot_password"), conW / 2.0, kButtonY, kButtonWidth,
+                                      [this] { askForSms(); });
+        lift_->addField(*phone_, *send);
+        addAccountBackButton(form(),
                              [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideRight, 400); });
     }
 
@@ -105,6 +96,9 @@ private:
                    });
     }
 
+    eng::Group& form() { return *form_; }
+
+    eng::Group* form_ = nullptr;  // everything the scene shows, lifted over the keyboard
     std::unique_ptr<eng::KeyboardLift> lift_;
     eng::TextField* phone_ = nullptr;
     bool sending_ = false;

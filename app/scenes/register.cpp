@@ -5,6 +5,7 @@
 
 #include "class/myapp.h"
 #include "engine/keyboard_lift.h"
+#include "lib/kit/form_lift.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
 #include "scenes/account_form.h"
@@ -17,7 +18,6 @@ namespace {
 
 using namespace registration;
 
-constexpr double kLift = 150;
 // The panel with the phone field, below the screen's centre.
 constexpr double kPanelTop = 300;
 constexpr double kPhoneY = kPanelTop + 45;
@@ -37,30 +37,33 @@ protected:
     void build(const nlohmann::json&) override {
         // Every visit starts from an empty record.
         myapp.member_regis = MemberRegis{};
-        view().setY(0);
-        lift_ = std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = kLift});
-        lift_->setGroup(view());
+        // The form lifts inside the view, which the scene change slides in.
+        form_ = view().add<eng::Group>();
+        form_->setName("form");
+        lift_ =
+            std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = kit::kFormLift});
+        lift_->setGroup(*form_);
 
-        lift_->catchTouches(*addGroundBelowFoot(view()));
-        lift_->catchTouches(*addFullScreenImage(view(), "assets/bglogin.png"));
+        lift_->catchTouches(*addGroundBelowFoot(form()));
+        lift_->catchTouches(*addFullScreenImage(form(), "assets/bglogin.png"));
         const double bannerW = kBannerWidth * kPictureScale, bannerH = kBannerHeight * kPictureScale;
         const double badge = kBadgeSize * kPictureScale;
         const double left = (conW - bannerW - kPictureGap - badge) / 2;
         lift_->catchTouches(
-            *addImage(view(), "assets/register.png", left + bannerW / 2, kPicturesY, bannerW, bannerH));
-        lift_->catchTouches(*addImage(view(), "assets/regis.png", left + bannerW + kPictureGap + badge / 2,
+            *addImage(form(), "assets/register.png", left + bannerW / 2, kPicturesY, bannerW, bannerH));
+        lift_->catchTouches(*addImage(form(), "assets/regis.png", left + bannerW + kPictureGap + badge / 2,
                                       kPicturesY, badge, badge));
 
-        addPanel(view(), 300, 180, 20, conW / 2.0, kPanelTop + 90);
+        addPanel(form(), 300, 180, 20, conW / 2.0, kPanelTop + 90);
         // The phone field and its icon, the row centred on the screen.
         constexpr double kIconAndGap = 40;
-        phone_ = addPhoneField(view(), conW / 2.0 + kIconAndGap / 2, kPhoneY);
-        lift_->addField(*phone_);
+        phone_ = addPhoneField(form(), conW / 2.0 + kIconAndGap / 2, kPhoneY);
 
         // Its right edge on the screen's centre, 70 units below the phone field.
-        auto* signup = addAccountButton(view(), "สมัครสมาชิก", 0, kPhoneY + 70, 130, [this] { check(); });
+        auto* signup = addAccountButton(form(), "สมัครสมาชิก", 0, kPhoneY + 70, 130, [this] { check(); });
         signup->setX(conW / 2.0 - signup->width() / 2);
-        addAccountBackButton(view(),
+        lift_->addField(*phone_, *signup);
+        addAccountBackButton(form(),
                              [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideLeft, 400); });
     }
 
@@ -105,6 +108,9 @@ private:
         });
     }
 
+    eng::Group& form() { return *form_; }
+
+    eng::Group* form_ = nullptr;  // everything the scene shows, lifted over the keyboard
     std::unique_ptr<eng::KeyboardLift> lift_;
     eng::TextField* phone_ = nullptr;
 };

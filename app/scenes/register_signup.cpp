@@ -6,6 +6,7 @@
 
 #include "class/myapp.h"
 #include "engine/keyboard_lift.h"
+#include "lib/kit/form_lift.h"
 #include "lib/kit/palette.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
@@ -19,7 +20,6 @@ namespace {
 
 using namespace registration;
 
-constexpr double kLift = 150;
 constexpr double kPanelWidth = 350, kPanelHeight = 460;
 constexpr double kPanelTop = (conH - kPanelHeight) / 2;
 constexpr double kPicture = 124;
@@ -40,18 +40,21 @@ public:
 
 protected:
     void build(const nlohmann::json&) override {
-        view().setY(0);
-        lift_ = std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = kLift});
-        lift_->setGroup(view());
+        // The form lifts inside the view, which the scene change slides in.
+        form_ = view().add<eng::Group>();
+        form_->setName("form");
+        lift_ =
+            std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = kit::kFormLift});
+        lift_->setGroup(*form_);
 
         const MemberRegis& regis = myapp.member_regis;
         const bool oldMember = regis.status == "success";
         const bool newUser = regis.status == "new user";
 
-        lift_->catchTouches(*addGroundBelowFoot(view()));
-        lift_->catchTouches(*addFullScreenImage(view(), "assets/bglogin.png"));
-        lift_->catchTouches(*addPanel(view(), kPanelWidth, kPanelHeight, 20, conW / 2.0, conH / 2.0));
-        lift_->catchTouches(*addImage(view(), "assets/regis.png", kPictureLeft + kPicture / 2,
+        lift_->catchTouches(*addGroundBelowFoot(form()));
+        lift_->catchTouches(*addFullScreenImage(form(), "assets/bglogin.png"));
+        lift_->catchTouches(*addPanel(form(), kPanelWidth, kPanelHeight, 20, conW / 2.0, conH / 2.0));
+        lift_->catchTouches(*addImage(form(), "assets/regis.png", kPictureLeft + kPicture / 2,
                                       kPictureTop + kPicture / 2, kPicture, kPicture));
         if (oldMember) addHeading();
 
@@ -68,10 +71,10 @@ protected:
                                                   {"Confirm Password", "passwordAgain_regis"}}};
         for (int i = 0; i < kRows; ++i) {
             const double y = kFirstRowY + i * kRowStep;
-            auto* label = addText(view(), rows[i].label, myapp.mainFontBold, 16, kLabelX, y, kit::kLabelGrey);
+            auto* label = addText(form(), rows[i].label, myapp.mainFontBold, 16, kLabelX, y, kit::kLabelGrey);
             label->setAnchor(0, 0.5);
             label->fitLines(kLabelWidth, 1);
-            fields_[i] = addFormField(view(), kFieldX, y, kFieldWidth, kFieldHeight,
+            fields_[i] = addFormField(form(), kFieldX, y, kFieldWidth, kFieldHeight,
                                       dict(rows[i].placeholder), myapp.mainFontBold, 16);
         }
         fields_[Phone]->setKeyboard(eng::KeyboardType::Number);
@@ -79,13 +82,12 @@ protected:
         fields_[Confirm]->setSecure(true);
         if (oldMember) fields_[Name]->setText(regis.name.value_or(""));
         if (oldMember || newUser) fields_[Phone]->setText(regis.phone.value_or(""));
-        // Only the lower three fields would sit under the keyboard.
-        for (Row low : {Username, Password, Confirm}) lift_->addField(*fields_[low]);
-
         const double lastRowY = kFirstRowY + (kRows - 1) * kRowStep;
-        addAccountButton(view(), "สมัครสมาชิก", conW / 2.0, lastRowY + kFieldHeight + 8, 130,
-                         [this] { signUp(); });
-        addAccountBackButton(view(),
+        auto* signup = addAccountButton(form(), "สมัครสมาชิก", conW / 2.0, lastRowY + kFieldHeight + 8, 130,
+                                        [this] { signUp(); });
+        // Only the lower three fields would sit under the keyboard.
+        for (Row low : {Username, Password, Confirm}) lift_->addField(*fields_[low], *signup);
+        addAccountBackButton(form(),
                              [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideLeft, 400); });
     }
 
@@ -101,7 +103,7 @@ private:
             {"คุณคือสมาชิกใหม่", 20}, {"กรุณากรอกข้อมูลให้ครบ", 16}, {"เพื่อรับสิทธิประโยชน์", 16}};
         double y = kPictureTop + 30;
         for (const auto& [text, size] : lines) {
-            auto* line = addText(view(), text, myapp.mainFontBold, size, x, y, kit::kHeadingBlue);
+            auto* line = addText(form(), text, myapp.mainFontBold, size, x, y, kit::kHeadingBlue);
             line->setAnchor(0, 0.5);
             line->fitLines(width, 1);
             y += size + 10;
@@ -134,6 +136,9 @@ private:
         app_.gotoScene(scene::sclogin, eng::SceneEffect::Fade, 400);
     }
 
+    eng::Group& form() { return *form_; }
+
+    eng::Group* form_ = nullptr;  // everything the scene shows, lifted over the keyboard
     std::unique_ptr<eng::KeyboardLift> lift_;
     std::array<eng::TextField*, kRows> fields_{};
 };

@@ -12,6 +12,7 @@
 #include "engine/transition.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
+#include "lib/kit/form_lift.h"
 #include "lib/kit/palette.h"
 #include "lib/lib_language.h"
 #include "lib/server_numbers.h"
@@ -23,7 +24,6 @@
 namespace velora {
 namespace {
 
-constexpr double kLift = 240;
 constexpr eng::Millis kSlideInterval = 9000;
 constexpr eng::Millis kSlideFade = 200;
 constexpr double kSwipeBack = 50;
@@ -34,9 +34,12 @@ public:
 
 protected:
     void build(const nlohmann::json&) override {
-        view().setY(0);
-        lift_ = std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = kLift});
-        lift_->setGroup(view());
+        // The form lifts inside the view, which the scene change slides in.
+        form_ = view().add<eng::Group>();
+        form_->setName("form");
+        lift_ =
+            std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = kit::kLoginLift});
+        lift_->setGroup(*form_);
         // Nothing shows until the "intro" list has answered.
         app_.api().GetImageUrl(
             {{"module", "intro"}}, [this](const ApiReply& reply) { buildContent(reply); }, contentGuard());
@@ -48,7 +51,7 @@ private:
     // ---- background ----
 
     void buildContent(const ApiReply& reply) {
-        takesFocusAway(addGroundBelowFoot(view()));
+        takesFocusAway(addGroundBelowFoot(form()));
         if (!reply || jr::hasStatus(*reply)) {
             staticBackground(false);
         } else if (reply->is_array() && !reply->empty() && pictureCached((*reply)[0])) {
@@ -70,13 +73,13 @@ private:
     }
 
     void staticBackground(bool logoOnTop) {
-        takesFocusAway(addFullScreenImage(view(), "assets/bg.png"));
+        takesFocusAway(addFullScreenImage(form(), "assets/bg.png"));
         if (logoOnTop) {
-            takesFocusAway(addImage(view(), "logo.png", conW / 2.0, 80, 100, 100));
-            addImage(view(), "assets/velora.png", conW / 2.0, 135 + 175, conW, 350);
+            takesFocusAway(addImage(form(), "logo.png", conW / 2.0, 80, 100, 100));
+            addImage(form(), "assets/velora.png", conW / 2.0, 135 + 175, conW, 350);
         } else {
-            addImage(view(), "assets/velora.png", conW / 2.0, 20 + 175, conW, 350);
-            takesFocusAway(addImage(view(), "logo.png", conW / 2.0, 170, 100, 100));
+            addImage(form(), "assets/velora.png", conW / 2.0, 20 + 175, conW, 350);
+            takesFocusAway(addImage(form(), "logo.png", conW / 2.0, 170, 100, 100));
         }
     }
 
@@ -84,7 +87,7 @@ private:
         slides_.clear();
         for (const auto& record : list) {
             if (!pictureCached(record)) continue;  // a picture missing now is left out
-            auto* image = addFullScreenImage(view(), *pictureName(record), eng::BaseDir::Temporary);
+            auto* image = addFullScreenImage(form(), *pictureName(record), eng::BaseDir::Temporary);
             image->setVisible(false);
             image->addTouchListener([this](const eng::TouchEvent& e) { return slideTouch(e); });
             slides_.push_back(image);
@@ -138,11 +141,11 @@ private:
 
     void buildForm() {
         const auto white = eng::colors::white;
-        auto* bottomBar = view().add<eng::Rectangle>(conW, 130);
+        auto* bottomBar = form().add<eng::Rectangle>(conW, 130);
         bottomBar->setPosition(conW / 2.0, conH - 65);
         bottomBar->setFill(kit::kLoginBar);
         takesFocusAway(bottomBar);
-        auto* linkBar = view().add<eng::Rectangle>(210, 30);
+        auto* linkBar = form().add<eng::Rectangle>(210, 30);
         linkBar->setPosition(conW - 105, conH - 130 - 15);
         linkBar->setFill(kit::kLoginLinkBar);
         takesFocusAway(linkBar);
@@ -151,14 +154,14 @@ private:
         password_ = addField(conH - 50, "assets/password.png", dict("password"), true);
 
         auto* forgot =
-            addText(view(), dict("forgot_password"), myapp.mainFontBold, 17, conW - 160, conH - 145, white);
+            addText(form(), dict("forgot_password"), myapp.mainFontBold, 17, conW - 160, conH - 145, white);
         forgot->addTouchListener([this](const eng::TouchEvent& e) {
             if (e.phase == eng::TouchPhase::Began)
                 app_.gotoScene(scene::forgot_password, eng::SceneEffect::SlideLeft, 300);
             return true;
         });
-        addText(view(), "|", myapp.mainFontBold, 17, conW - 105, conH - 145, white);
-        auto* signup = addText(view(), "สมัครสมาชิก", myapp.mainFontBold, 17, conW - 55, conH - 145, white);
+        addText(form(), "|", myapp.mainFontBold, 17, conW - 105, conH - 145, white);
+        auto* signup = addText(form(), "สมัครสมาชิก", myapp.mainFontBold, 17, conW - 55, conH - 145, white);
         signup->addTouchListener([this](const eng::TouchEvent& e) {
             if (e.phase == eng::TouchPhase::Ended) {
                 app_.gotoScene(scene::register_, eng::SceneEffect::None, 0);
@@ -167,29 +170,30 @@ private:
             return true;
         });
 
-        auto* button = view().add<eng::RoundedRect>(70, 80, 6);
+        auto* button = form().add<eng::RoundedRect>(70, 80, 6);
         button->setPosition(conW - 47, conH - 72);
         button->setFill(kit::kStoreRed);
         button->setName("btn_login");
-        auto* label = addText(view(), dict("btn_login"), myapp.mainFontBold, 18, conW - 47, conH - 72, white);
+        auto* label = addText(form(), dict("btn_login"), myapp.mainFontBold, 18, conW - 47, conH - 72, white);
         label->setBox(66, 0);
         label->setAlign(eng::TextAlign::Center);
+        // Either field lifts the form until the button under them clears the keyboard.
+        for (eng::TextField* field : {username_, password_}) lift_->addField(*field, *button);
         for (eng::Node* n : {static_cast<eng::Node*>(button), static_cast<eng::Node*>(label)})
             n->addTouchListener([this, button](const eng::TouchEvent& e) { return buttonTouch(*button, e); });
 
-        auto* version = addText(view(), "v." + myapp.version, myapp.mainFont, 14, conW - 4, conH - 8,
+        auto* version = addText(form(), "v." + myapp.version, myapp.mainFont, 14, conW - 4, conH - 8,
                                 kit::kLoginFaintText);
         version->setAnchor(1, 0.5);
     }
 
     eng::TextField* addField(double cy, const char* icon, const std::string& placeholder, bool secure) {
-        addImage(view(), icon, 22, cy, 24, 24);
-        auto* field = view().add<eng::TextField>(192, 30);
+        addImage(form(), icon, 22, cy, 24, 24);
+        auto* field = form().add<eng::TextField>(192, 30);
         field->setPosition(40 + 100, cy);
         field->setPlaceholder(placeholder);
         field->setFont(myapp.mainFontBold, 14);
         field->setSecure(secure);
-        lift_->addField(*field);
         return field;
     }
 
@@ -275,6 +279,9 @@ private:
             eng::console::print(std::string("member.") + name + " = " + value->value_or(""));
     }
 
+    eng::Group& form() { return *form_; }
+
+    eng::Group* form_ = nullptr;  // everything the scene shows, lifted over the keyboard
     std::unique_ptr<eng::KeyboardLift> lift_;
     eng::TextField* username_ = nullptr;
     eng::TextField* password_ = nullptr;

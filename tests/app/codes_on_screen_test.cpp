@@ -134,8 +134,8 @@ void expectCodeOrText(const eng::Renderer& renderer, const DeviceScreen& screen,
     EXPECT_LE(shown.right(), conW + 0.5);
     EXPECT_GE(shown.top(), -0.5);
     EXPECT_LE(shown.bottom(), conH + 0.5);
-    // Short texts Code 39 carries always get their bars.
-    if (eng::code39::carries(text)) EXPECT_GT(text.size(), 14u) << "a short code fell back to text";
+    // Texts Code 39 carries get their bars up to sixteen characters (a card number) everywhere.
+    if (eng::code39::carries(text)) EXPECT_GT(text.size(), 16u) << "a short code fell back to text";
 }
 
 // The modules a side of the QR code of `text` has (the picture the tests hand the app is
@@ -333,8 +333,12 @@ TEST_F(CodesOnPages, TheStampDeductionQr) {
 TEST_F(CodesOnPages, AQrPictureOfAnotherTextIsNotShown) {
     myapp.MemberInfo.id = "6100001";
     jvar.account_menu = 3;
+    // A header that claims 30000 x 30000 pixels: refused before anything is decoded.
+    const std::string bomb =
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x75\x30\0\0\x75\x30\x08\x02\0\0\0", 29) +
+        std::string(4, '\0');
     for (const std::string& bytes :
-         {qrPicturePng("6100002"), std::string("\x89PNG not a picture"), std::string()}) {
+         {qrPicturePng("6100002"), std::string("\x89PNG not a picture"), std::string(), bomb}) {
         go("account");
         const auto* download = fx.http.findByUrl("/v1/create-qr-code/", true);
         ASSERT_NE(download, nullptr);

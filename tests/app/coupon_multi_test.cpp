@@ -188,6 +188,42 @@ TEST_F(CouponMulti, WithoutCouponsThePickerOffersOnlyBack) {
     EXPECT_EQ(page(), "coupon_multi_transfer");
 }
 
+// A transfer's recipient is a member id by the login's rule, refused where it was scanned
+// when it can be none; a use's shop code goes on as read.
+TEST_F(CouponMulti, ARecipientCodeThatIsNoMemberIdIsRefusedWhereItWasScanned) {
+    struct Case {
+        const char* picker;
+        const char* scanLabel;
+        const char* code;
+        const char* nextPage;  // nullptr: refused, the picker stays
+    };
+    const Case cases[] = {
+        {"coupon_multi_transfer_sub", "แสกนโคดผู้รับ", "61\n02", nullptr},
+        {"coupon_multi_transfer_sub", "แสกนโคดผู้รับ", "", nullptr},
+        {"coupon_multi_transfer_sub", "แสกนโคดผู้รับ", "VIP-0002", "coupon_add"},
+        {"coupon_multi_sub", "แสกนโคดร้านค้า", "SP\t01", "coupon_multi_use"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.picker) + " " + c.code);
+        jvar = Jvar{};
+        open(c.picker);
+        ASSERT_TRUE(answer("List_Coupon", couponList(2)));
+        choose(1);
+        ASSERT_TRUE(fx.tap(c.scanLabel));
+        ASSERT_TRUE(scanner.answer(c.code));
+        fx.advance(300);
+        if (c.nextPage) {
+            EXPECT_EQ(page(), c.nextPage);
+            EXPECT_EQ(jvar.get_qr, c.code);
+        } else {
+            EXPECT_EQ(alertTitle(), "ข้อมูลผิดพลาด");
+            EXPECT_EQ(alertMessage(), "QR CODE นี้ไม่ใช่รหัสสมาชิก");
+            ASSERT_TRUE(fx.pressAlert("OK"));
+            EXPECT_EQ(page(), c.picker);
+        }
+    }
+}
+
 TEST_F(CouponMulti, AnEmptyScannedCodeLeavesNoWayToSend) {
     for (const char* confirm : {"coupon_multi_use", "coupon_add"}) {
         jvar.get_qr = "";

@@ -111,6 +111,33 @@ TEST_F(CouponSingle, UseAndTransferSendOnceRetryAfterARefusalAndMoveOnAfterSucce
     }
 }
 
+// A transfer's recipient is a member id by the login's rule, refused where it was scanned
+// when it can be none; a use's shop code goes on as read.
+TEST_F(CouponSingle, ARecipientCodeThatIsNoMemberIdIsRefusedWhereItWasScanned) {
+    jvar.coupon_trans_id = "201";
+    go("coupon_trans_sub");
+    ASSERT_TRUE(answer("List_Coupon", couponList(1)));
+    ASSERT_TRUE(fx.tap("คูปองหมายเลข : CP2010001"));
+    ASSERT_TRUE(scanner.answer("61\x7f"));
+    fx.advance(300);
+    EXPECT_EQ(alertTitle(), "ข้อมูลผิดพลาด");
+    ASSERT_TRUE(fx.pressAlert("OK"));
+    EXPECT_EQ(page(), "coupon_trans_sub");
+    ASSERT_TRUE(fx.tap("คูปองหมายเลข : CP2010001"));
+    ASSERT_TRUE(scanner.answer("สมาชิก-0002"));
+    fx.advance(300);
+    EXPECT_EQ(page(), "coupon_trans_send");
+    EXPECT_TRUE(fx.showsText("ผู้รับ :  สมาชิก-0002"));
+
+    jvar.coupon_id = "201";
+    go("coupon_sub");
+    ASSERT_TRUE(answer("List_Coupon", couponList(1)));
+    ASSERT_TRUE(fx.tap("รหัสคูปอง : CP2010001"));
+    ASSERT_TRUE(scanner.answer("SP\x7f"));
+    fx.advance(300);
+    EXPECT_EQ(page(), "coupon_send");
+}
+
 TEST_F(CouponSingle, AnythingButSuccessIsAFailureAndBackForgetsTheCode) {
     jvar.coupon_id = "CP2010001";
     jvar.get_qr = "SP000001";

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app_fixture.h"
 #include "class/arranger.h"
@@ -44,6 +45,7 @@ struct Member {
     ~Member() { arranger->destroyAll(); }
 
     void go(const std::string& page) {
+        if (page == "account") jvar.account_menu = 2;  // the password view
         arranger->gotoPage(page);
         fx.advance(300);
     }
@@ -84,15 +86,16 @@ std::optional<eng::Rect> buttonBox(const eng::Stage& stage, const std::string& l
     return box;
 }
 
-TEST(KeyboardLift, EveryLiftedFormShowsItsFieldAndItsButtonAboveTheKeyboard) {
-    setConfirmationSourceForTesting([] { return 7; });
-    struct Form {
-        const char* name;
-        std::function<void(Member&)> open;  // the member's road to the form
-        const char* field;                  // the lowest field
-        const char* button;                 // what sends the form
-    };
-    const Form forms[] = {
+struct PageForm {
+    const char* name;
+    std::function<void(Member&)> open;  // the member's road to the form
+    const char* field;                  // the lowest field
+    const char* button;                 // what sends the form
+};
+
+// Every page with a keyboard lift, at each of its lifting stages.
+std::vector<PageForm> liftedPageForms() {
+    return {
         {"transfer amount",
          [](Member& m) {
              jvar.get_qr_stamp = "6100002";
@@ -160,22 +163,36 @@ TEST(KeyboardLift, EveryLiftedFormShowsItsFieldAndItsButtonAboveTheKeyboard) {
              m.go("market_transfer_get_data");
          },
          "จำนวนแสตมป์", "ตกลง"},
+        {"password change", [](Member& m) { m.go("account"); }, "ยืนยันรหัสผ่านใหม่", "เปลี่ยนรหัส"},
+        {"card form", [](Member& m) { m.go("memory_card_add"); }, " รายละเอียดของการ์ด", "OK"},
     };
-    for (const Form& form : forms) {
+}
+
+// Whether the field with `placeholder` and the control `button` lie between the top of
+// the screen and the keyboard.
+void expectAboveTheKeyboard(AppFixture& fx, const char* placeholder, const char* button) {
+    ASSERT_TRUE(fx.native.keyboardVisible());
+    const double keyboardTop = fx.stage.canvasHeight() - fx.native.keyboardHeight();
+    ASSERT_TRUE(fx.field(placeholder)) << placeholder;
+    const eng::Rect field = fx.field(placeholder)->contentBounds();
+    EXPECT_LE(field.bottom(), keyboardTop) << "the field being typed into";
+    EXPECT_GE(field.y, 0) << "the field being typed into";
+    auto box = buttonBox(fx.stage, button);
+    ASSERT_TRUE(box) << button;
+    EXPECT_LE(box->bottom(), keyboardTop) << "the button";
+    EXPECT_GE(box->y, 0) << "the button";
+}
+
+TEST(KeyboardLift, EveryLiftedFormShowsItsFieldAndItsButtonAboveTheKeyboard) {
+    setConfirmationSourceForTesting([] { return 7; });
+    for (const PageForm& form : liftedPageForms()) {
         SCOPED_TRACE(form.name);
         Member m;
         form.open(m);
         if (::testing::Test::HasFatalFailure()) break;
         ASSERT_TRUE(m.fx.typeInto(form.field, "1"));
         m.fx.advance(400);
-        const double keyboardTop = m.fx.stage.canvasHeight() - m.fx.native.keyboardHeight();
-        ASSERT_TRUE(m.fx.native.keyboardVisible());
-        const eng::Rect field = m.fx.field(form.field)->contentBounds();
-        EXPECT_LE(field.bottom(), keyboardTop) << "the field being typed into";
-        auto button = buttonBox(m.fx.stage, form.button);
-        ASSERT_TRUE(button);
-        EXPECT_LE(button->bottom(), keyboardTop) << "the button";
-        EXPECT_GE(button->y, 0);
+        expectAboveTheKeyboard(m.fx, form.field, form.button);
     }
 
     // The login scene, whose whole form sits at the bottom of the screen.
@@ -188,6 +205,114 @@ TEST(KeyboardLift, EveryLiftedFormShowsItsFieldAndItsButtonAboveTheKeyboard) {
     auto login = buttonBox(fx.stage, "btn_login");
     ASSERT_TRUE(login);
     EXPECT_LE(login->bottom(), keyboardTop);
+    setConfirmationSourceForTesting({});
+}
+
+// The field with `placeholder` anywhere in `group`, on the screen or not yet (a scene at
+// the start of its slide lies beyond the screen's edge).
+eng::TextField* fieldIn(const eng::Group& group, const std::string& placeholder) {
+    for (const auto& child : group.children()) {
+        if (auto* field = dynamic_cast<eng::TextField*>(child.get());
+            field && field->placeholder() == placeholder)
+            return field;
+        if (auto* inner = dynamic_cast<const eng::Group*>(child.get()))
+            if (auto* found = fieldIn(*inner, placeholder)) return found;
+    }
+    return nullptr;
+}
+
+// A field touched while its screen slides in (0, 300 and 1000 ms into the slide) ends
+// above the keyboard with its button once the slide is over: the lift and the slide move
+// different groups, and the lift measures the form where it rests.
+TEST(KeyboardLift, AFieldTouchedWhileItsScreenSlidesInEndsAboveTheKeyboard) {
+    setConfirmationSourceForTesting([] { return 7; });
+    const eng::Millis moments[] = {0, 300, 1000};
+    struct SceneForm {
+        const char* name;
+        const char* scene;
+        // The road to the scene, up to the moment its slide in begins; it answers what the
+        // scene asks on its way in.
+        std::function<void(AppFixture&)> open;
+        const char* field;
+        const char* button;
+    };
+    auto firstStart = [](AppFixture& f) {
+        f.launchToTitle();
+        f.advance(1000 + 1300);  // the title's wait: the 1.3 s slide begins
+        ASSERT_TRUE(f.reply("GetImageUrl", json::array()));
+    };
+    const SceneForm scenes[] = {
+        {"login, first start", "sclogin", firstStart, "ชื่อผู้ใช้", "btn_login"},
+        {"login, first start, password", "sclogin", firstStart, "รหัสผ่าน", "btn_login"},
+        {"login, back from recovery", "sclogin",
+         [](AppFixture& f) {
+             f.launchToLogin();
+             ASSERT_TRUE(f.tap("ลืมรหัสผ่าน?"));
+             f.advance(301);
+             ASSERT_TRUE(f.tap("ย้อนกลับ"));
+             ASSERT_TRUE(f.reply("GetImageUrl", json::array()));
+         },
+         "รหัสผ่าน", "btn_login"},
+        {"password recovery", "forgot_password",
+         [](AppFixture& f) {
+             f.launchToLogin();
+             ASSERT_TRUE(f.tap("ลืมรหัสผ่าน?"));
+         },
+         "หมายเลขโทรศัพท์", "ขอรหัสผ่านใหม่"},
+        {"registration", "register",
+         [](AppFixture& f) {
+             f.launchToLogin();
+             ASSERT_TRUE(f.tap("สมัครสมาชิก"));
+         },
+         "หมายเลขโทรศัพท์", "สมัครสมาชิก"},
+        {"sign-up form", "register_signup",
+         [](AppFixture& f) {
+             f.launchToLogin();
+             ASSERT_TRUE(f.tap("สมัครสมาชิก"));
+             f.advance(1);
+             ASSERT_TRUE(f.typeInto("หมายเลขโทรศัพท์", "0891234567"));
+             f.advance(400);
+             ASSERT_TRUE(f.tap("สมัครสมาชิก"));
+             ASSERT_TRUE(f.reply("check_old_member", {{"status", "fail"}, {"Message", "new user"}}));
+         },
+         "ยืนยันรหัสผ่าน", "สมัครสมาชิก"},
+    };
+    for (const SceneForm& form : scenes)
+        for (eng::Millis into : moments) {
+            SCOPED_TRACE(std::string(form.name) + ", " + std::to_string(into) + " ms into the slide");
+            AppFixture fx;
+            form.open(fx);
+            if (::testing::Test::HasFatalFailure()) return;
+            fx.advance(into);
+            ASSERT_EQ(fx.scenes.currentName(), form.scene);
+            eng::TextField* field = fieldIn(*fx.sceneView(form.scene), form.field);
+            ASSERT_TRUE(field);
+            fx.native.setKeyboardFocus(field);
+            ASSERT_TRUE(fx.native.typeText("1"));
+            fx.advance(1300 + 400);  // the longest slide and the lift are over
+            expectAboveTheKeyboard(fx, form.field, form.button);
+            EXPECT_DOUBLE_EQ(fx.sceneView(form.scene)->x(), 0) << "the scene came to rest";
+        }
+
+    // A page touched while the content layer slides back from the side menu.
+    for (const PageForm& form : liftedPageForms())
+        for (eng::Millis into : moments) {
+            SCOPED_TRACE(std::string(form.name) + ", " + std::to_string(into) + " ms into the menu's slide");
+            Member m;
+            form.open(m);
+            if (::testing::Test::HasFatalFailure()) return;
+            auto menu = buttonBox(m.fx.stage, "menuButton");
+            ASSERT_TRUE(menu);
+            m.fx.tapAt(menu->centerX(), menu->centerY());
+            m.fx.advance(300);
+            ASSERT_GT(m.arranger->contentLayer()->x(), 0) << "the side menu is open";
+            menu = buttonBox(m.fx.stage, "menuButton");
+            m.fx.tapAt(menu->centerX(), menu->centerY());
+            m.fx.advance(into);
+            ASSERT_TRUE(m.fx.typeInto(form.field, "1"));
+            m.fx.advance(300 + 400);
+            expectAboveTheKeyboard(m.fx, form.field, form.button);
+        }
     setConfirmationSourceForTesting({});
 }
 

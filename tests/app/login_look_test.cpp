@@ -116,7 +116,7 @@ TEST(LoginLook, LiftedFormShowsNoBlackAboveTheKeyboard) {
         ASSERT_TRUE(f.typeInto("ชื่อผู้ใช้", ""));
         f.advance(500);
         ASSERT_TRUE(f.native.keyboardVisible());
-        ASSERT_LT(f.sceneView("sclogin")->y(), 0);  // the form went up
+        ASSERT_LT(f.liftedForm("sclogin")->y(), 0);  // the form went up
         renderer.renderAll();
         const int keyboardTop = static_cast<int>(580 - f.native.keyboardHeight());
         for (int y = 0; y < keyboardTop; ++y)

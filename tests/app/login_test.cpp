@@ -130,7 +130,7 @@ TEST(Login, SinglePictureHasNoTimerAndATouchShowsItAgain) {
 TEST(Login, KeyboardLiftsTheSceneBy240) {
     AppFixture f;
     f.launchToLogin();
-    eng::Group& view = f.scenes.find("sclogin")->view();
+    eng::Group& view = *f.liftedForm("sclogin");
     ASSERT_TRUE(f.typeInto("ชื่อผู้ใช้", "a"));
     f.advance(100);
     EXPECT_DOUBLE_EQ(view.y(), 0);  // the lift waits 100 ms
@@ -168,7 +168,7 @@ TEST(Login, MovingToThePasswordKeepsTheFormAboveTheKeyboardHoweverLongTheMemberW
             f.native.setKeyboardFocus(f.field("รหัสผ่าน"));
         f.advance(400);
         EXPECT_EQ(f.native.keyboardFocus(), f.field("รหัสผ่าน"));
-        EXPECT_DOUBLE_EQ(f.scenes.find("sclogin")->view().y(), -240);
+        EXPECT_DOUBLE_EQ(f.liftedForm("sclogin")->y(), -240);
         ASSERT_TRUE(f.native.typeText("velora123"));
         ASSERT_TRUE(f.tap("เข้าสู่ระบบ"));  // reachable above the keyboard
         ASSERT_TRUE(f.pending("login"));

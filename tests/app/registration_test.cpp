@@ -485,14 +485,14 @@ TEST(Registration, KeyboardLeavesEveryFieldInView) {
         const eng::Rect box = r.f.field(c.field)->contentBounds();
         EXPECT_LE(box.bottom(), keyboardTop);
         EXPECT_GE(box.y, r.f.native.statusBarHeight());
-        EXPECT_DOUBLE_EQ(r.f.sceneView(scene)->y(), -c.lift);
+        EXPECT_DOUBLE_EQ(r.f.liftedForm(scene)->y(), -c.lift);
     };
     Registration r;
     expectInView(r, "register", {"หมายเลขโทรศัพท์", 150});
     r.f.tapAt(160, 40);  // the background puts the keyboard away
     r.f.advance(400);
     EXPECT_FALSE(r.f.native.keyboardVisible());
-    EXPECT_DOUBLE_EQ(r.f.sceneView("register")->y(), 0);
+    EXPECT_DOUBLE_EQ(r.f.liftedForm("register")->y(), 0);
 
     r.toSignup(kNewUser);
     for (const Case& c : {Case{kName, 0}, Case{kPhone, 0}, Case{kEmail, 0}, Case{kLine, 0},
@@ -525,7 +525,7 @@ TEST(Registration, ALiftedFormSlidesDownWithoutBlackUnderIt) {
         r.f.tapAt(160, 40);
         ASSERT_FALSE(r.f.native.keyboardVisible());
         r.f.advance(200);
-        ASSERT_LT(r.f.sceneView(scene)->y(), 0) << "not on its way down";
+        ASSERT_LT(r.f.liftedForm(scene)->y(), 0) << "not on its way down";
         EXPECT_TRUE(footCovered(r.f));
     };
     Registration r;

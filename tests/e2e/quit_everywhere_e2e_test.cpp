@@ -249,6 +249,14 @@ protected:
         outcome.status = app.quit();
         outcome.failures = app.failures();
         outcome.tail = app.lastLines(30);
+        // A sanitizer's report begins far above its last lines: its first line leads.
+        std::istringstream all(app.lastLines(2000));
+        for (std::string line; std::getline(all, line);)
+            if (line.find("Sanitizer") != std::string::npos ||
+                line.find("runtime error") != std::string::npos) {
+                outcome.tail = line + "\n…\n" + outcome.tail;
+                break;
+            }
         return outcome;
     }
 

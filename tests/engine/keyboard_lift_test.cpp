@@ -6,29 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/native.h"
-#include "engine/runtime.h"
-#include "engine/stage.h"
-#include "engine/transition.h"
+#include "core_services.h"
 
 using namespace eng;
 
 namespace {
-struct LiftFixture : ::testing::Test {
-    ManualClock clock;
-    Loop loop{clock};
-    Stage stage{&loop};
-    Transitions transitions{loop};
-    Native native{loop, stage};
-    Runtime runtime = [this] {
-        Runtime r;
-        r.loop = &loop;
-        r.stage = &stage;
-        r.transitions = &transitions;
-        r.native = &native;
-        return r;
-    }();
-
+struct LiftFixture : ::testing::Test, test::CoreServices {
     Group* form = stage.root().add<Group>();
     Rectangle* background = form->add<Rectangle>(320, 580);
     TextField* user = form->add<TextField>(200, 30);
@@ -161,26 +144,79 @@ TEST_F(LiftFixture, ALiftDestroyedBeforeItsSettleDoesNothing) {
     EXPECT_DOUBLE_EQ(form->y(), 0);
 }
 
-TEST_F(LiftFixture, AFieldWithItsOwnDistanceMovesTheLiftedFormThereAndBack) {
-    // A form taller than the room above the keyboard: its lowest field asks for more.
+TEST_F(LiftFixture, EachFieldLiftsTheFormUntilItAndItsButtonClearTheKeyboard) {
+    // With a short distance of its own the form rises as far as each field needs: its foot
+    // (and its button's) ends 8 above the keyboard's top at 364.
+    lift.setDistance(100);
     TextField* note = form->add<TextField>(200, 100, true);
     note->setPosition(160, 400);
-    lift.addField(*note, 320);
+    Rectangle* send = form->add<Rectangle>(100, 30);
+    send->setPosition(160, 540);
+    lift.addField(*note, *send);
+    TextField* high = form->add<TextField>(200, 30);
+    high->setPosition(160, 200);
+    lift.addField(*high);
 
+    const std::pair<TextField*, double> steps[] = {
+        {user, 500 + 8 - 364}, {note, 555 + 8 - 364}, {password, 545 + 8 - 364}, {high, 100}, {nullptr, 0}};
+    for (const auto& [field, lifted] : steps) {
+        native.setKeyboardFocus(field);
+        loop.advance(400);
+        EXPECT_DOUBLE_EQ(form->y(), -lifted) << (field ? field->name() : "no field");
+        EXPECT_DOUBLE_EQ(lift.liftedBy(), lifted);
+    }
+    EXPECT_FALSE(lift.lifted());
+
+    // A field asked again with a lower button (a later stage) moves the lifted form on.
     native.setKeyboardFocus(user);
     loop.advance(400);
-    EXPECT_DOUBLE_EQ(form->y(), -240);
-
-    native.setKeyboardFocus(note);
+    send->setPosition(160, 560);
+    lift.addField(*user, *send);
     loop.advance(400);
-    EXPECT_DOUBLE_EQ(form->y(), -320);
+    EXPECT_DOUBLE_EQ(form->y(), -(575 + 8 - 364));
+}
 
-    native.setKeyboardFocus(password);
-    loop.advance(400);
-    EXPECT_DOUBLE_EQ(form->y(), -240);
+TEST_F(LiftFixture, AControlKeptBelowTheBarBoundsTheDistanceButNeverCoversTheField) {
+    // A heading whose top is at 135 under a bar ending at 20: 115 units of room.
+    Rectangle* heading = form->add<Rectangle>(320, 30);
+    heading->setPosition(160, 150);
+    lift.keepBelow(*heading, 20);
+    TextField* middle = form->add<TextField>(200, 30);
+    middle->setPosition(160, 300);
+    lift.addField(*middle);
 
-    native.setKeyboardFocus(nullptr);
+    native.setKeyboardFocus(middle);  // needs nothing: the form's 240 is cut to the room
     loop.advance(400);
-    EXPECT_DOUBLE_EQ(form->y(), 0);
-    EXPECT_FALSE(lift.lifted());
+    EXPECT_DOUBLE_EQ(form->y(), -115);
+    native.setKeyboardFocus(password);  // needs 189: the field wins over the heading
+    loop.advance(400);
+    EXPECT_DOUBLE_EQ(form->y(), -(545 + 8 - 364));
+}
+
+TEST_F(LiftFixture, TheDistanceIsWorkedOutFromWhereTheFormRestsWhateverMovesItsParent) {
+    // The form inside a view that a scene change slides (sideways, or not yet settled):
+    // focus at any moment of the slide lifts by the same distance, and the view's reset at
+    // the end leaves the lift alone.
+    lift.setDistance(0);
+    Group* view = stage.root().add<Group>();
+    Group* inner = view->add<Group>();
+    TextField* field = inner->add<TextField>(200, 30);
+    field->setPosition(160, 530);
+    KeyboardLift own{runtime, {}};
+    own.setGroup(*inner);
+    own.addField(*field);
+    for (Millis into : {0, 300, 1000}) {
+        SCOPED_TRACE(into);
+        view->setPosition(320, 0);
+        transitions.to(*view, Tween().x(0).time(1300));
+        loop.advance(into);
+        native.setKeyboardFocus(field);
+        loop.advance(1400);
+        view->setPosition(0, 0);  // the scene change's reset
+        EXPECT_DOUBLE_EQ(inner->y(), -(545 + 8 - 364));
+        EXPECT_LE(field->contentBounds().bottom(), 364 - 8 + 1e-9);
+        native.setKeyboardFocus(nullptr);
+        loop.advance(400);
+        EXPECT_DOUBLE_EQ(inner->y(), 0);
+    }
 }

@@ -170,23 +170,40 @@ TEST(Text, AlignsInsideItsBox) {
     const std::pair<eng::TextAlign, double> cases[] = {
         {eng::TextAlign::Left, 10}, {eng::TextAlign::Center, 160}, {eng::TextAlign::Right, 310}};
     for (const auto& [align, expected] : cases) {
-        for (const std::string& font : {std::string(eng::kRegularFont), std::string(eng::kBarcodeFont)}) {
-            SCOPED_TRACE(font);
-            Scene scene;
-            whiteBackground(scene);
-            auto* text =
-                scene.stage.root().add<eng::Text>(font == eng::kBarcodeFont ? "*1*" : "ทดสอบ", font, 30);
-            text->setBox(300, 0);
-            text->setAlign(align);
-            text->setPosition(160, 290);
-            text->setColor(eng::colors::black);
-            scene.renderer.renderAll();
-            eng::Rect ink = inkBox(scene);
-            double edge = align == eng::TextAlign::Left    ? ink.x
-                          : align == eng::TextAlign::Right ? ink.right()
-                                                           : ink.centerX();
-            EXPECT_NEAR(edge, expected, 6) << static_cast<int>(align);
-        }
+        Scene scene;
+        whiteBackground(scene);
+        auto* text = scene.stage.root().add<eng::Text>("ทดสอบ", std::string(eng::kRegularFont), 30);
+        text->setBox(300, 0);
+        text->setAlign(align);
+        text->setPosition(160, 290);
+        text->setColor(eng::colors::black);
+        scene.renderer.renderAll();
+        eng::Rect ink = inkBox(scene);
+        double edge = align == eng::TextAlign::Left    ? ink.x
+                      : align == eng::TextAlign::Right ? ink.right()
+                                                       : ink.centerX();
+        EXPECT_NEAR(edge, expected, 6) << static_cast<int>(align);
+    }
+}
+
+// Bars fill their box with their quiet zones, whatever the alignment: the widest whole
+// module that fits, centred, never past the box.
+TEST(Text, BarcodeFillsItsBoxInsideItsQuietZones) {
+    for (auto align : {eng::TextAlign::Left, eng::TextAlign::Center, eng::TextAlign::Right}) {
+        Scene scene;
+        whiteBackground(scene);
+        auto* text = scene.stage.root().add<eng::Text>("*1*", std::string(eng::kBarcodeFont), 30);
+        text->setBox(300, 40);
+        text->setAlign(align);
+        text->setPosition(160, 290);
+        text->setColor(eng::colors::black);
+        scene.renderer.renderAll();
+        const eng::Rect ink = inkBox(scene);
+        EXPECT_NEAR(ink.centerX(), 160, 6) << static_cast<int>(align);
+        // "*1*" is 47 modules and 20 of quiet zone: 4 pixels a module in 300 pixels.
+        EXPECT_EQ(ink.width, 47 * 4);
+        EXPECT_GE(ink.x, 10 + 10 * 4);
+        EXPECT_LE(ink.right(), 310 - 10 * 4);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core_services.h"
 #include "engine/console.h"
 #include "engine/native.h"
 #include "engine/push.h"
@@ -15,14 +16,9 @@
 
 namespace {
 
-class AutomationTest : public ::testing::Test {
+class AutomationTest : public ::testing::Test, protected eng::test::CoreServices {
 protected:
     AutomationTest() {
-        runtime.loop = &loop;
-        runtime.stage = &stage;
-        runtime.transitions = &transitions;
-        runtime.scenes = &scenes;
-        runtime.native = &native;
         runtime.scanner = &scanner;
         runtime.push = &push;
         runtime.system = &system;
@@ -95,16 +91,9 @@ protected:
         return console.lines();
     }
 
-    eng::ManualClock clock;
-    eng::Loop loop{clock};
-    eng::Stage stage{&loop};
-    eng::Transitions transitions{loop};
-    eng::SceneManager scenes{loop, stage};
-    eng::Native native{loop, stage};
     eng::DesktopScanner scanner;
     eng::LocalPushService push{loop};
     eng::System system{"android"};
-    eng::Runtime runtime;
     shell::ScriptRunner runner{loop};
     std::unique_ptr<shell::Automation> automation;
     eng::console::Capture console;

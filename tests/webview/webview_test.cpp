@@ -511,7 +511,7 @@ TEST_F(FakeWebTest, PictureBombsStayEmptyAndTheConsoleNamesTheLimit) {
     EXPECT_TRUE(console.contains("PNG of 40x40 pixels is over the picture limit of 1000 pixels"));
 }
 
-// However many pictures a page names, the view fetches at most its bound of them.
+// However many pictures a page names, the view fetches at most the page's bound of them.
 TEST_F(FakeWebTest, AViewFetchesAtMostItsBoundOfPictures) {
     console::Capture console;
     auto* view = root.add<WebView>(loop, http, files, 320, 400);
@@ -521,6 +521,12 @@ TEST_F(FakeWebTest, AViewFetchesAtMostItsBoundOfPictures) {
     loop.advance(0);
     EXPECT_EQ(http.pendingRequests().size(), 1'000u);
     EXPECT_TRUE(console.contains("not shown: more than 1000 pictures"));
+
+    // The next page counts its own: the last page's pictures still coming are let go.
+    load(*view, "http://store/next.html", "<body><img src=\"n1.png\"><img src=\"n2.png\"></body>");
+    loop.advance(0);
+    EXPECT_EQ(http.pendingRequests().size(), 2u);
+    EXPECT_TRUE(http.findByUrl("n2.png", true));
 }
 
 namespace {

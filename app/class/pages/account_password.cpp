@@ -23,14 +23,10 @@ constexpr double kButtonTop = 340;
 constexpr double kButtonHeight = 35;
 // Its right edge on the screen's centre, its left edge under the fields' left edge.
 constexpr double kButtonWidth = conW / 2.0 - (conW - kFieldWidth) / 2;
-// Only the button's foot is under the keyboard (its top is at 364): lifted this far the
-// button and every field clear it, and the page's top edge stays below the navigation
-// bar's title and menu button.
-constexpr double kLift = 24;
 
 }  // namespace
 
-PasswordForm::PasswordForm(MemberApp& app) : app_(app), lift_(app.runtime(), {.distance = kLift}) {}
+PasswordForm::PasswordForm(MemberApp& app) : app_(app), lift_(app.runtime(), {}) {}
 
 void PasswordForm::build(eng::Group& page, eng::Node& background, eng::Guard owner) {
     owner_ = std::move(owner);
@@ -47,7 +43,6 @@ void PasswordForm::build(eng::Group& page, eng::Node& background, eng::Guard own
         field->setPlaceholder(dict(placeholders[i]));
         field->setFont(myapp.mainFontBold, 18);
         field->setSecure(true);
-        lift_.addField(*field);
         fields_[static_cast<std::size_t>(i)] = field;
     }
 
@@ -55,6 +50,9 @@ void PasswordForm::build(eng::Group& page, eng::Node& background, eng::Guard own
         page, "เปลี่ยนรหัส", conW / 2.0 - kButtonWidth / 2, kButtonTop + kButtonHeight / 2, kButtonWidth,
         kButtonHeight, kit::kFootButton, [this] { send(); }, 2, 20);
     button->setName("changePassword");
+    // The form rises only as far as the button under the fields needs, so the page's top
+    // edge stays below the navigation bar's title and menu button.
+    for (eng::TextField* field : fields_) lift_.addField(*field, *button);
 }
 
 void PasswordForm::send() {

@@ -15,6 +15,7 @@
 #include "lib/confirmation_number.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
+#include "lib/kit/form_lift.h"
 #include "lib/kit/palette.h"
 #include "lib/lib_api.h"
 #include "lib/lib_language.h"
@@ -27,13 +28,11 @@ namespace {
 using namespace stamps;
 
 constexpr const char* kQrFile = "qrcode.png";
-// How far the amount stage slides up while its fields are edited.
-constexpr double kLift = 150;
 
 class CreateQrCutStampPage final : public Page {
 public:
     explicit CreateQrCutStampPage(PageContext& context)
-        : Page(context), lift_(runtime(), {.distance = kLift}) {}
+        : Page(context), lift_(runtime(), {.distance = kit::kFormLift}) {}
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         auto group = newPageGroup(x);
@@ -96,12 +95,12 @@ private:
                  eng::colors::black, true, eng::TextAlign::Center);
         addLabel(g, "หักแสตมป์", conW / 2.0, body + 160, 19, kit::kNoteGrey, false, eng::TextAlign::Center);
         amount_ = addNumberField(g, "จำนวนแสตมป์", conW / 2.0, body + 197, 180, 35);
-        lift_.addField(*amount_);
         addLabel(g, "หมายเลขยืนยัน : " + number_.text(), conW / 2.0, body + 245, 19, kit::kNoteGrey, false,
                  eng::TextAlign::Center);
         confirm_ = addNumberField(g, "ใส่หมายเลขยืนยัน", conW / 2.0, body + 282, 180, 35);
-        lift_.addField(*confirm_);
-        addButton(g, "ตกลง", conW / 2.0, body + 345, 160, 40, kit::kStoreRed, [this] { confirm(); });
+        auto* ok =
+            addButton(g, "ตกลง", conW / 2.0, body + 345, 160, 40, kit::kStoreRed, [this] { confirm(); });
+        for (eng::TextField* field : {amount_, confirm_}) lift_.addField(*field, *ok);
         addButton(g, "ยกเลิก", conW / 2.0, body + 395, 160, 40, kit::kCancelButton,
                   [this] { arranger().gotoPage("A_Stamp"); });
     }

@@ -10,6 +10,7 @@
 #include "engine/keyboard_lift.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
+#include "lib/kit/form_lift.h"
 #include "lib/kit/palette.h"
 #include "lib/lib_api.h"
 #include "member_app.h"
@@ -23,7 +24,7 @@ using merchant::CustomerCode;
 class MarketTransferPage final : public Page {
 public:
     explicit MarketTransferPage(PageContext& context)
-        : Page(context), lift_(runtime(), {.distance = merchant::kLift}) {}
+        : Page(context), lift_(runtime(), {.distance = kit::kFormLift}) {}
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().clearKeyboardFocus();
@@ -82,8 +83,7 @@ private:
                          eng::colors::black, true, eng::TextAlign::Center)
             ->setName("amountLine");
         confirm_ = merchant::addConfirmation(g, number_, top + 195);
-        lift_.addField(*confirm_);
-        merchant::addOkAndCancel(g, context(), top + 290, [this] { collect(); });
+        lift_.addField(*confirm_, *merchant::addOkAndCancel(g, context(), top + 290, [this] { collect(); }));
     }
 
     void collect() {

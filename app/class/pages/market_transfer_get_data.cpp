@@ -8,6 +8,7 @@
 #include "class/pages/stamp_frame.h"
 #include "engine/keyboard_lift.h"
 #include "lib/jvar.h"
+#include "lib/kit/form_lift.h"
 #include "lib/kit/palette.h"
 #include "member_app.h"
 
@@ -18,7 +19,7 @@ namespace {
 class MarketTransferGetDataPage final : public Page {
 public:
     explicit MarketTransferGetDataPage(PageContext& context)
-        : Page(context), lift_(runtime(), {.distance = merchant::kLift}) {}
+        : Page(context), lift_(runtime(), {.distance = kit::kFormLift}) {}
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().clearKeyboardFocus();
@@ -30,10 +31,9 @@ public:
         stamps::addLabel(*group, "หักแสตมป์", conW / 2.0, top + 75, 19, kit::kNoteGrey, false,
                          eng::TextAlign::Center);
         amount_ = stamps::addNumberField(*group, "จำนวนแสตมป์", conW / 2.0, top + 112, 180, 35);
-        lift_.addField(*amount_);
         confirm_ = merchant::addConfirmation(*group, number_, top + 160);
-        lift_.addField(*confirm_);
-        merchant::addOkAndCancel(*group, context(), top + 255, [this] { collect(); });
+        auto* ok = merchant::addOkAndCancel(*group, context(), top + 255, [this] { collect(); });
+        for (eng::TextField* field : {amount_, confirm_}) lift_.addField(*field, *ok);
         return group;
     }
 

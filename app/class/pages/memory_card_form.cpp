@@ -40,7 +40,7 @@ eng::TextField* addField(eng::Group& form, const std::optional<std::string>& pen
 }  // namespace
 
 CardForm::CardForm(PageContext& context, FormTexts texts)
-    : Page(context), texts_(std::move(texts)), lift_(runtime(), {}) {}
+    : Page(context), texts_(std::move(texts)), lift_(runtime(), {.margin = 0, .reserved = kDockStrip}) {}
 
 std::unique_ptr<eng::Group> CardForm::create(double x, double top) {
     app().clearKeyboardFocus();
@@ -65,10 +65,12 @@ std::unique_ptr<eng::Group> CardForm::create(double x, double top) {
     description_ = addField(*group, jvar.card_add_description_text, texts_.descriptionPlaceholder,
                             top + kDescriptionCentre, kDescriptionHeight, true);
     const double dockTop = conH - eng::Native::kKeyboardHeight - kDockStrip;
+    // The distance the lift works out below: the description box's foot on the strip.
     const double lift = std::max(0.0, top + kDescriptionCentre + kDescriptionHeight / 2 - dockTop);
-    // One distance for the three fields: moving from one to the next keeps the form still.
-    lift_.setDistance(lift);
-    for (eng::TextField* field : {cardName_, name_, description_}) lift_.addField(*field);
+    // One distance for the three fields, the one that clears the description box: moving
+    // from one to the next keeps the form still.
+    for (eng::TextField* field : {cardName_, name_, description_}) lift_.addField(*field, *description_);
+    lift_.keepBelow(*date_, top);
 
     auto* picture =
         group->add<eng::Image>(cardPicture(jvar.memory_card_cards_img), eng::BaseDir::Resource, 150, 80);

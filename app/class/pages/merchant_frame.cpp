@@ -25,8 +25,8 @@ eng::TextField* addConfirmation(eng::Group& parent, const ConfirmationNumber& nu
     return stamps::addNumberField(parent, "ใส่หมายเลขยืนยัน", conW / 2.0, y + 37, 180, 35);
 }
 
-void addOkAndCancel(eng::Group& parent, PageContext& context, double y, std::function<void()> onOk) {
-    coupons::addPageButton(parent, "ตกลง", conW / 2.0, y, std::move(onOk));
+eng::Button* addOkAndCancel(eng::Group& parent, PageContext& context, double y, std::function<void()> onOk) {
+    auto* ok = coupons::addPageButton(parent, "ตกลง", conW / 2.0, y, std::move(onOk));
     Arranger* arranger = &context.arranger;
     stamps::addButton(
         parent, "ยกเลิก", conW / 2.0, y + 50, 160, 40, kit::kCancelButton,
@@ -34,6 +34,7 @@ void addOkAndCancel(eng::Group& parent, PageContext& context, double y, std::fun
             if (guard.alive()) arranger->gotoPage(kMenuPage);
         },
         6, 20);
+    return ok;
 }
 
 bool Collection::send(PageContext& context, Fields fields, std::function<void()> remember) {

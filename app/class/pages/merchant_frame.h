@@ -18,8 +18,6 @@ namespace velora::merchant {
 
 // Where every merchant page goes back to.
 inline constexpr const char* kMenuPage = "a_market";
-// How far a confirming page slides up while its fields are edited.
-inline constexpr double kLift = 150;
 
 // "บัญชีลูกค้า : " and the customer's member id, centred on one line at `y` (a longer id
 // ends in "…").
@@ -30,7 +28,7 @@ eng::Text* addAccountLine(eng::Group& parent, const std::string& customerId, dou
 eng::TextField* addConfirmation(eng::Group& parent, const ConfirmationNumber& number, double y);
 
 // "ตกลง" at `y` running `onOk`, and under it "ยกเลิก", which goes to the merchant menu.
-void addOkAndCancel(eng::Group& parent, PageContext& context, double y, std::function<void()> onOk);
+eng::Button* addOkAndCancel(eng::Group& parent, PageContext& context, double y, std::function<void()> onOk);
 
 // One collection of a page: StampTransfer with `fields`, never a second one while the
 // first is on its way. On "success" the success alert shows, `remember` stores what the

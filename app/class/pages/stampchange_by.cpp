@@ -2,6 +2,7 @@
 // picks the flow by the promotion's deduction type and offers the flows their shared
 // steps; the flows themselves are in stampchange_by_*.cpp.
 #include "class/pages/stampchange_by.h"
+#include "lib/kit/form_lift.h"
 #include "lib/kit/palette.h"
 
 #include "class/myapp.h"
@@ -31,7 +32,7 @@ StampUse::StampUse(MemberApp& app, Api& api, Arranger& arranger, eng::Runtime& r
       top(top),
       body(top + kStripHeight),
       guard(guard),
-      lift(runtime, {.distance = kLift}) {}
+      lift(runtime, {.distance = kit::kStampUseLift}) {}
 
 eng::Button* StampUse::addScanButton(eng::Group& parent, double cx, double cy, double width, double height,
                                      double cornerRadius, std::function<void()> onScanned) {

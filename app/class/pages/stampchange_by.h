@@ -22,11 +22,6 @@ class MemberApp;
 
 namespace velora::pages::stamp_use {
 
-inline constexpr double kLift = 160;
-// The amount stages whose "แลกซื้อ" sits in the bottom corner, by the bottom bar, lift
-// further: 160 would leave that button under the keyboard.
-inline constexpr double kLiftToCornerButton = 220;
-
 class StampUse {
 public:
     StampUse(MemberApp& app, Api& api, Arranger& arranger, eng::Runtime& runtime, eng::Group& content,

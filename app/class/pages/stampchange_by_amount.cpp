@@ -44,9 +44,9 @@ eng::TextField* addAmountStage(StampUse& use, std::function<void(const std::stri
     addLabel(g, "รหัสพนักงาน : " + use.staffQr, conW / 2.0, use.body + 300, 18, kit::kAlertRed, true,
              eng::TextAlign::Center);
     auto* field = use.addAmountField(g, "ยอดซื้อสินค้า", conW / 2.0, use.body + 345, 220, 35, std::move(onInput));
-    addButton(use.overlay, "แลกซื้อ", conW - 70, conH - kBottomBarHeight - 25, 130, 35, kit::kOrange,
-              std::move(onSubmit));
-    use.lift.setDistance(kLiftToCornerButton);
+    auto* submit = addButton(use.overlay, "แลกซื้อ", conW - 70, conH - kBottomBarHeight - 25, 130, 35,
+                             kit::kOrange, std::move(onSubmit));
+    use.lift.addField(*field, *submit);
     return field;
 }
 

@@ -96,8 +96,9 @@ public:
                                 eng::colors::white, true, eng::TextAlign::Center);
         number->setName("confirmationNumber");
         field_ = use.addAmountField(*controls_, "กรอกหมายเลขยืนยัน", conW / 2.0, panelY + 140, 180, 35);
-        addButton(*controls_, "แลกซื้อ", conW / 2.0, panelY + 188, 130, 35, kit::kStoreRed,
-                  [this] { redeem(); });
+        auto* redeemButton = addButton(*controls_, "แลกซื้อ", conW / 2.0, panelY + 188, 130, 35, kit::kStoreRed,
+                                       [this] { redeem(); });
+        use.lift.addField(*field_, *redeemButton);
 
         use.lookUpBalance(jvar.promotion_StampID.value_or(""), [this](const std::optional<Balance>& balance) {
             const FixedDeduction d = fixedDeduction(balance, jvar.promotion_disstamp);
@@ -186,14 +187,14 @@ private:
         addLabel(g, "กรุณาใส่ยอดซื้อสินค้า", conW / 2.0, use.body + 165, 20, eng::colors::black, true,
                  eng::TextAlign::Center);
         field_ = use.addAmountField(g, "ยอดซื้อสินค้า", conW / 2.0, use.body + 205, 220, 35);
-        addButton(
+        auto* submit = addButton(
             use.overlay, "แลกซื้อ", conW - 50, conH - kBottomBarHeight / 2, 90, 25, kit::kOrange,
             [this] {
                 // The amount is the server's to check; an empty field sends "".
                 use_.submitUse(wholeCost(), field_->text(), use_.staffQr);
             },
             4, 16);
-        use.lift.setDistance(kLiftToCornerButton);
+        use.lift.addField(*field_, *submit);
     }
 
     Columns columns_{};

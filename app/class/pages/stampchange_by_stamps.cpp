@@ -104,7 +104,8 @@ private:
         remainder_ = addLabel(g, "คงเหลือ : " + start.remainder, 20, panelY + 30, 24, kit::kStoreRed, true);
         shown_ = start;
 
-        addButton(g, "แลกซื้อ", 265, panelY, 90, 100, kit::kOrange, [this] { submit(); });
+        auto* button = addButton(g, "แลกซื้อ", 265, panelY, 90, 100, kit::kOrange, [this] { submit(); });
+        use.lift.addField(*field_, *button);
     }
 
     void onInput(const std::string& text) {

@@ -7,6 +7,7 @@
 #include "lib/confirmation_number.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
+#include "lib/kit/form_lift.h"
 #include "lib/kit/palette.h"
 #include "lib/lib_api.h"
 #include "lib/lib_language.h"
@@ -18,13 +19,10 @@ namespace {
 
 using namespace stamps;
 
-// How far the page slides up while its fields are edited.
-constexpr double kLift = 150;
-
 class TransferAcceptPage final : public Page {
 public:
     explicit TransferAcceptPage(PageContext& context)
-        : Page(context), lift_(runtime(), {.distance = kLift}) {}
+        : Page(context), lift_(runtime(), {.distance = kit::kFormLift}) {}
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().clearKeyboardFocus();
@@ -41,13 +39,13 @@ public:
         addLabel(*group, "จำนวนสแตมป์ที่โอน", conW / 2.0, body + 85, 19, kit::kNoteGrey, false,
                  eng::TextAlign::Center);
         amount_ = addNumberField(*group, "จำนวนที่ต้องการโอน", conW / 2.0, body + 122, 180, 35);
-        lift_.addField(*amount_);
         addLabel(*group, "หมายเลขยืนยัน : " + number_.text(), conW / 2.0, body + 175, 19, kit::kNoteGrey, false,
                  eng::TextAlign::Center)
             ->setName("confirmationLine");
         confirm_ = addNumberField(*group, "ใส่หมายเลขยืนยัน", conW / 2.0, body + 212, 180, 35);
-        lift_.addField(*confirm_);
-        addButton(*group, "ตกลง", conW / 2.0, body + 275, 160, 40, kit::kStoreRed, [this] { send(); });
+        auto* ok =
+            addButton(*group, "ตกลง", conW / 2.0, body + 275, 160, 40, kit::kStoreRed, [this] { send(); });
+        for (eng::TextField* field : {amount_, confirm_}) lift_.addField(*field, *ok);
 
         addBottomBar(*group, context(), "A_Stamp", 50, 130, 35);
         return group;

@@ -1,7 +1,17 @@
 // The keyboard lift of a form: while one of the form's text fields has the keyboard focus,
-// the form's group slides up so that its fields and the buttons under them clear the
-// on-screen keyboard; once none has, it slides back. Every form with fields low on the
-// screen uses one (scenes and pages alike).
+// the form's group slides up so that the field and the controls that go with it (the
+// button that sends the form) clear the on-screen keyboard; once none has, it slides back.
+// Every form with fields low on the screen uses one (scenes and pages alike).
+//
+// The lift works its distance out where the focus settles: far enough that the focused
+// field and its controls end `margin` above the keyboard's top edge, and never so far that
+// a control told to stay below the navigation bar slides under it (unless the field itself
+// would then stay covered: what is typed into must show). A form may name the distance its
+// design gives (150 units on most forms): that distance is kept where it already clears the
+// keyboard and the bar; the rule decides where it does not.
+//
+// The group lifted must be one of its own, inside the scene or page: a scene slide moves
+// the scene's view and resets it when it ends, so lift and slide never move the same node.
 //
 // The lift follows where the focus has settled, not single editing events: a change of
 // focus is looked at on the next pass of the loop, so moving from one field to the next
@@ -10,10 +20,10 @@
 // away, lower it once.
 //
 //     eng::KeyboardLift lift(runtime, {.distance = 150});
-//     lift.setGroup(*page);
-//     lift.addField(*amount);
-//     lift.addField(*confirm);
-//     lift.catchTouches(*background);  // a touch there puts the keyboard away
+//     lift.setGroup(*form);                  // a group of the page's own
+//     lift.addField(*amount, *sendButton);   // the field and the button must clear the keys
+//     lift.keepBelow(*heading, navBarBottom);
+//     lift.catchTouches(*background);        // a touch there puts the keyboard away
 #pragma once
 
 #include <optional>
@@ -30,9 +40,17 @@ struct Runtime;
 class Native;
 
 struct LiftMotion {
-    double distance = 150;  // how far the group moves up, in canvas units
-    Millis time = 200;      // the slide's length
-    Millis delay = 100;     // the wait before it starts
+    // The distance the form's design gives, in canvas units; kept where it clears the
+    // keyboard. 0: only as far as the keyboard needs.
+    double distance = 0;
+    Millis time = 200;   // the slide's length
+    Millis delay = 100;  // the wait before it starts
+    // The room the lift leaves between the lowest control and the keyboard where it works
+    // the distance out (a given distance that clears the keyboard at all is kept).
+    double margin = 8;
+    // A strip right above the keyboard that the form must clear as it clears the keys (a
+    // row of buttons docked on the keyboard).
+    double reserved = 0;
 };
 
 class KeyboardLift {
@@ -45,35 +63,51 @@ public:
 
     // The group that moves; its y now is where it rests while lowered.
     void setGroup(Group& group);
-    // A field of the form: focus on it lifts the group by the lift's distance.
+    // A field of the form: focus on it lifts the group until the field clears the keyboard.
     void addField(TextField& field);
-    // A field that needs its own distance (a form taller than the room above the keyboard
-    // lifts further for its lower fields); moving the focus between fields of different
-    // distances moves the lifted form to the new one.
-    void addField(TextField& field, double distance);
+    // A field whose control (the button that sends what is typed) must clear the keyboard
+    // with it. Adding a field again gives it its new control (a later stage of a page moves
+    // the button); a lifted form moves to the distance that asks for.
+    void addField(TextField& field, Node& keepAbove);
+    // A control that must stay below `ceiling` (the bottom edge of the navigation bar, in
+    // canvas units) however far the form lifts.
+    void keepBelow(Node& control, double ceiling);
     // A touch that begins on `node` (a background, a bar, a panel) puts the keyboard away;
     // the touch is consumed. An invisible node still takes it.
     void catchTouches(Node& node);
 
-    // A form whose lowest control changes (a later stage of a page) may need another
-    // distance; a lifted form moves to it.
+    // A later stage of a form whose design gives another distance; a lifted form moves
+    // to what that asks for.
     void setDistance(double distance);
 
     // Whether the form counts as lifted (the slide may still be on its way).
     bool lifted() const { return lifted_; }
+    // How far the form is lifted (or on its way to), 0 when lowered.
+    double liftedBy() const { return lifted_ ? liftedBy_ : 0; }
     const LiftMotion& motion() const { return motion_; }
 
 private:
     struct Watched {
         TextField* field;
         Guard guard;
-        std::optional<double> distance;
+        Node* keepAbove = nullptr;
+        Guard keepAboveGuard;
+    };
+    struct Ceiling {
+        Node* control;
+        Guard guard;
+        double y;
     };
 
+    void watch(TextField& field, Node* keepAbove);
     void focusChanged();
     void settle();
-    // The distance the focused field asks for; none when no field of the form has focus.
-    std::optional<double> focusedDistance() const;
+    // The focused field of the form, if one has the focus.
+    const Watched* focused() const;
+    // How far the group must rise for the focused field.
+    double distanceFor(const Watched& watched) const;
+    // A node's box on the canvas as it is with the form lowered.
+    std::optional<Rect> restingBox(const Node& node) const;
     void slideTo(double y);
 
     Runtime& runtime_;
@@ -82,6 +116,7 @@ private:
     Guard groupGuard_;
     double restY_ = 0;
     std::vector<Watched> fields_;
+    std::vector<Ceiling> ceilings_;
     bool lifted_ = false;
     double liftedBy_ = 0;
     bool settlePending_ = false;

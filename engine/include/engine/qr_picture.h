@@ -14,10 +14,10 @@ namespace eng {
 // The light margin a QR code needs on every side, in modules.
 inline constexpr int kQrQuietModules = 4;
 
-// The modules of the QR code in a PNG file, when the file holds an upright QR code drawn
-// as sharp squares (what an image service makes) that reads back as exactly `text`;
-// nothing otherwise: no file, not a PNG, a picture too large, blurred, cut or turned, or
-// a code of another text.
+// The modules of the QR code in a picture file (PNG or JPEG), when it holds an upright QR
+// code drawn as sharp squares (what an image service makes) that reads back as exactly
+// `text`; nothing otherwise: no file, no picture, one over the picture limit, a blurred,
+// cut or turned code, or a code of another text.
 std::optional<Symbol> qrSymbolFromPicture(const std::filesystem::path& file, std::string_view text);
 
 }  // namespace eng

@@ -95,6 +95,7 @@ private:
     bool show(const std::string& url, std::string html);
     std::shared_ptr<litehtml::document> build(const std::string& html);
     void notePictureProblem(const std::string& url, const std::string& problem);
+    void forgetPictures();
     void relayout();
     void fetchImage(const std::string& url);
     std::optional<std::string> stylesheet(const std::string& url);

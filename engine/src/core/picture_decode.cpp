@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fstream>
 #include <system_error>
-#include <vector>
 
 // libjpeg needs size_t and FILE declared before it.
 #include <jpeglib.h>
@@ -142,8 +141,8 @@ void jpegFail(j_common_ptr info) {
 
 void jpegQuiet(j_common_ptr, int) {}
 
-// Only plain data lives between setjmp and longjmp here: the surface is the one resource,
-// released on the error path.
+// Only plain data lives between setjmp and longjmp here: the surface is the one resource of
+// ours, released on the error path.
 cairo_surface_t* decodeJpeg(std::string_view bytes, const PictureHeader& header, std::string* error) {
     jpeg_decompress_struct info;
     JpegError jerr;
@@ -187,14 +186,16 @@ cairo_surface_t* decodeJpeg(std::string_view bytes, const PictureHeader& header,
     }
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    std::vector<unsigned char> row(static_cast<std::size_t>(width) * components);
+    // The row comes from libjpeg's own pool, freed with the decompressor also when a corrupt
+    // scan jumps back: a buffer of ours would leak past the longjmp.
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                               static_cast<JDIMENSION>(width * components), 1);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[1] = {row.data()};
         const int y = static_cast<int>(info.output_scanline);
-        jpeg_read_scanlines(&info, rows, 1);
+        jpeg_read_scanlines(&info, row, 1);
         auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < width; ++x) {
-            const unsigned char* p = row.data() + static_cast<std::size_t>(x) * components;
+            const unsigned char* p = row[0] + static_cast<std::size_t>(x) * components;
             std::uint32_t r, g, b;
             if (components == 3) {
                 r = p[0], g = p[1], b = p[2];

@@ -9,18 +9,15 @@
 
 #include <ZXing/ReadBarcode.h>
 
-#include <array>
 #include <cstdint>
-#include <fstream>
 #include <vector>
+
+#include "engine/picture_decode.h"
 
 namespace eng {
 
 namespace {
 
-// An image service's QR picture is a few hundred pixels; anything far larger is refused
-// before it is decoded.
-constexpr int kMaxSide = 4096;
 constexpr int kMaxModules = 177;  // version 40
 
 struct Ink {
@@ -29,28 +26,10 @@ struct Ink {
     bool at(int x, int y) const { return dark[static_cast<std::size_t>(y) * width + x] != 0; }
 };
 
-// The PNG's size from its header, read before anything is decoded.
-bool sizeAllowed(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::array<unsigned char, 24> head{};
-    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return false;
-    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!std::equal(std::begin(png), std::end(png), head.begin())) return false;
-    auto big = [&](int at) {
-        return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) |
-               (std::uint32_t{head[at + 2]} << 8) | std::uint32_t{head[at + 3]};
-    };
-    const std::uint32_t w = big(16), h = big(20);
-    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide;
-}
-
 std::optional<Ink> loadInk(const std::filesystem::path& file) {
-    if (!sizeAllowed(file)) return std::nullopt;
-    cairo_surface_t* picture = cairo_image_surface_create_from_png(file.c_str());
-    if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(picture);
-        return std::nullopt;
-    }
+    // The picture's size is checked from its header before it is decoded.
+    cairo_surface_t* picture = decodePictureSurface(file, kDefaultPictureLimits);
+    if (!picture) return std::nullopt;
     const int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
     // Over white, so that a transparent margin reads as paper.
     cairo_surface_t* flat = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);

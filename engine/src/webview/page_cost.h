@@ -18,11 +18,11 @@ inline constexpr int kMaxPageDepth = 512;
 
 // A shop page of a few hundred products holds some thousands of elements.
 inline constexpr int kMaxPageElements = 30'000;
-// Distinct pictures a view fetches (style sheets' count too); past it they stay empty.
+// Distinct pictures a page fetches (style sheets' count too); past it they stay empty.
 inline constexpr int kMaxPagePictures = 1'000;
 // Boxes the layout keeps: elements and the pieces (words and spaces) of its text.
 inline constexpr std::size_t kMaxPageBoxes = 200'000;
-// Bytes of a view's pictures kept decoded; pictures past it stay empty.
+// Bytes of a page's pictures kept decoded; pictures past it stay empty.
 inline constexpr std::size_t kMaxPagePictureBytes = 128u << 20;
 
 // The deepest nesting of elements in `html`, counting stops at `stopAt`. Void elements

@@ -50,7 +50,8 @@ struct WebView::Impl {
     litehtml::document::ptr document;                // after the container: it draws through it
     std::map<std::string, std::string> stylesheets;  // address -> text ("" when it failed)
     std::set<std::string> stylesheetsAsked;
-    std::vector<RequestId> resources;  // pictures and style sheets still coming
+    std::vector<RequestId> resources;        // pictures and style sheets still coming
+    std::vector<RequestId> pictureRequests;  // of the page shown
     int picturesAsked = 0;
     std::size_t pictureBytes = 0;           // of the pictures the page shows
     std::set<std::string> pictureProblems;  // each told to the console once
@@ -180,10 +181,15 @@ void WebView::fetch(const std::string& url, HttpHeaders headers, Purpose purpose
 bool WebView::show(const std::string& url, std::string html) {
     const std::string previousBase = impl_->container.baseUrl();
     impl_->container.setPageUrl(url);
+    forgetPictures();
     litehtml::document::ptr document = build(html);
     if (!document) {
+        // The page shown stays, and asks for its pictures again.
+        forgetPictures();
         impl_->container.setPageUrl(shownUrl_);
         impl_->container.set_base_url(previousBase.c_str());
+        if (!html_.empty()) impl_->document = build(html_);
+        relayout();
         return false;
     }
     shownUrl_ = url;
@@ -319,6 +325,17 @@ std::vector<WebViewLink> WebView::links() const {
     return out;
 }
 
+// Each page counts its own pictures against the bounds: the last page's are let go (one
+// both pages show is fetched again), so a long visit does not pile pictures up.
+void WebView::forgetPictures() {
+    for (RequestId id : impl_->pictureRequests) http_.cancel(id);
+    impl_->pictureRequests.clear();
+    impl_->container.clearImages();
+    impl_->picturesAsked = 0;
+    impl_->pictureBytes = 0;
+    impl_->pictureProblems.clear();
+}
+
 void WebView::notePictureProblem(const std::string& url, const std::string& problem) {
     if (impl_->pictureProblems.insert(url).second)
         console::print("WebView: picture " + url.substr(0, 200) + " not shown: " + problem);
@@ -349,6 +366,7 @@ void WebView::fetchImage(const std::string& url) {
         },
         guard());
     impl_->resources.push_back(id);
+    impl_->pictureRequests.push_back(id);
 }
 
 std::optional<std::string> WebView::stylesheet(const std::string& url) {

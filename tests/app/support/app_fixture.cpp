@@ -20,36 +20,9 @@ std::filesystem::path freshDataFolder(const std::string& tag) {
     return dir;
 }
 
-namespace {
-std::unique_ptr<eng::UrlOpener> recordingOpener(eng::RecordingUrlOpener*& out) {
-    auto opener = std::make_unique<eng::RecordingUrlOpener>();
-    out = opener.get();
-    return opener;
-}
-}  // namespace
-
 AppFixture::AppFixture(std::string platform, std::filesystem::path folder)
-    : dataFolder(folder.empty() ? freshDataFolder("app") : folder),
-      ownsFolder(folder.empty()),
-      loop(clock),
-      stage(&loop),
-      transitions(loop),
-      files(dataFolder),
-      http(loop, &files),
-      scenes(loop, stage),
-      native(loop, stage),
-      system(std::move(platform), recordingOpener(opened)),
-      push(loop) {
-    runtime.loop = &loop;
-    runtime.stage = &stage;
-    runtime.transitions = &transitions;
-    runtime.scenes = &scenes;
-    runtime.native = &native;
-    runtime.http = &http;
-    runtime.downloads = &downloads;
-    runtime.files = &files;
-    runtime.push = &push;
-    runtime.system = &system;
+    : TestServices(folder.empty() ? freshDataFolder("app") : folder, std::move(platform)),
+      ownsFolder(folder.empty()) {
     config.service_url = "http://service.test";
     config.store_url = "http://store.test";
     config.qr_url = "http://qr.test";
@@ -86,6 +59,14 @@ void AppFixture::launchToLogin(const nlohmann::json& introReply) {
 eng::Group* AppFixture::sceneView(const std::string& name) {
     eng::Scene* s = scenes.find(name);
     return s ? &s->view() : nullptr;
+}
+
+eng::Group* AppFixture::liftedForm(const std::string& scene) {
+    eng::Group* view = sceneView(scene);
+    if (!view) return nullptr;
+    for (const auto& child : view->children())
+        if (child->name() == "form") return static_cast<eng::Group*>(child.get());
+    return nullptr;
 }
 
 void AppFixture::launchWithSession(const std::string& memberId, const std::string& name,

@@ -27,10 +27,16 @@
 #include "engine/system.h"
 #include "engine/transition.h"
 #include "member_app.h"
+#include "test_services.h"
 
 namespace velora::testing {
 
-class AppFixture {
+// The console is caught before the services start and until they have stopped.
+struct ConsoleCatch {
+    eng::console::Capture console;
+};
+
+class AppFixture : public ConsoleCatch, public eng::test::TestServices {
 public:
     // A fresh, empty data folder unless `dataFolder` is given (a "restart" reuses one).
     explicit AppFixture(std::string platform = "android", std::filesystem::path dataFolder = {});
@@ -56,6 +62,9 @@ public:
     // The display group of a scene that exists (null otherwise): how far a change has
     // moved or faded it.
     eng::Group* sceneView(const std::string& name);
+    // The group inside a scene's view that its keyboard lift moves (the view itself is the
+    // scene change's to move).
+    eng::Group* liftedForm(const std::string& scene);
 
     // ---- the web service ----
     // The oldest pending call of `service` (null when there is none).
@@ -95,22 +104,7 @@ public:
     // holds `text`: what the app keeps on the phone.
     bool keepsOnThePhone(const std::string& text) const;
 
-    std::filesystem::path dataFolder;
     bool ownsFolder = true;
-    eng::console::Capture console;
-    eng::ManualClock clock;
-    eng::Loop loop;
-    eng::Stage stage;
-    eng::Transitions transitions;
-    eng::Files files;
-    eng::FakeHttpClient http;
-    eng::SharedDownloads downloads{http};
-    eng::SceneManager scenes;
-    eng::Native native;
-    eng::RecordingUrlOpener* opened = nullptr;  // owned by `system`
-    eng::System system;
-    eng::LocalPushService push;
-    eng::Runtime runtime;
     Config config;
     std::shared_ptr<MemberApp> app;
 

@@ -38,7 +38,6 @@ std::string Screenshot::read(ZXing::BarcodeFormat format, double x, double y, do
     hints.setFormats(format);
     hints.setTryRotate(true);
     hints.setTryHarder(true);
-    hints.setTryCode39ExtendedMode(true);
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     return result.isValid() ? ZXing::TextUtfEncoding::ToUtf8(result.text()) : "<nothing read>";
 }
@@ -154,7 +153,6 @@ std::vector<std::string> Screenshot::symbols(ZXing::BarcodeFormat format) const 
         }
     ZXing::DecodeHints hints;
     hints.setFormats(format);
-    hints.setTryCode39ExtendedMode(true);
     hints.setTryHarder(true);
     const int bandHeight = format == ZXing::BarcodeFormat::Code39 ? 160 : h;
     for (int top = 0; top + 60 < h; top += bandHeight == h ? h : 30) {

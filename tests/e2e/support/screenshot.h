@@ -35,7 +35,8 @@ public:
     // sides). -1 when no QR code is found.
     int qrQuietModules(double x, double y, double w, double h, int modules) const;
 
-    // Every symbol of `format` on the whole picture (Code 39 read as full ASCII), each once;
+    // Every symbol of `format` on the whole picture (Code 39 read as it stands, as the
+    // counter readers do: the app draws no full-ASCII pairs), each once;
     // Code 39 is read in bands, so each strip is read on its own.
     std::vector<std::string> symbols(ZXing::BarcodeFormat format = ZXing::BarcodeFormat::Code39) const;
 

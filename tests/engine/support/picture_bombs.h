@@ -154,6 +154,13 @@ inline std::vector<Case> broken() {
     std::string sosFirst = jpeg.substr(0, 2) + std::string("\xff\xda\x00\x02", 4) + jpeg.substr(2);
     std::string runaway = jpeg.substr(0, 2) + std::string("\xff\xe1\xff\xff", 4) + "exif";
     std::string zeroHeight = jpegBomb(64, 0);
+    // A second scan header inside the picture data: libjpeg finds out only after the last
+    // row, when the decoder's row buffer is in use (it once leaked there).
+    const std::size_t sos = jpeg.find("\xff\xda");
+    const std::size_t sosLength =
+        2 + ((static_cast<unsigned char>(jpeg[sos + 2]) << 8) | static_cast<unsigned char>(jpeg[sos + 3]));
+    std::string secondScan = jpeg.substr(0, sos + sosLength + 20) + jpeg.substr(sos, sosLength) +
+                             jpeg.substr(sos + sosLength + 20);
     return {
         {"empty file", "", "empty file"},
         {"PNG signature only", png.substr(0, 8), "PNG: cut off before its size"},
@@ -167,6 +174,7 @@ inline std::vector<Case> broken() {
         {"JPEG metadata running past the end", runaway, "JPEG: cut off before its size"},
         {"JPEG picture data before its frame header", sosFirst, "JPEG: corrupt"},
         {"JPEG of zero height", zeroHeight, "JPEG: impossible size"},
+        {"JPEG with a second scan in its data", secondScan, "JPEG: Didn't expect more than one scan"},
         {"GIF cut in its header", gifFile(10, 10).substr(0, 8), "GIF: cut off before its size"},
         {"not a picture", "<html>502 Bad Gateway</html>", "not a PNG or JPEG picture"},
     };

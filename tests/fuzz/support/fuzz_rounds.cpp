@@ -55,7 +55,7 @@ bool Budget::more(long round, long fixedRounds) const {
 
 // ---- what was fed last, for a sanitizer report ----
 
-LastFed lastFed;
+LastFed& lastFed = *new LastFed;
 
 namespace {
 

@@ -42,7 +42,8 @@ struct LastFed {
     long round = 0;
     WireReply reply;
 };
-extern LastFed lastFed;
+// Never destroyed: a leak report at exit still reads it.
+extern LastFed& lastFed;
 
 // The replies of one target: the corpus first, then mutations.
 class ReplySource {

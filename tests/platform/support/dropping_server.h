@@ -32,6 +32,7 @@ public:
     struct Request {
         std::string method;
         std::string target;
+        std::string head;  // the request line and header lines, as sent
         std::string body;
         int connection = 0;  // 1 for the first connection accepted, 2 for the next, ...
         // The value of `name` in a form body ("service" of a web-service call), "" if none.
@@ -137,6 +138,7 @@ private:
         while ((headerEnd = buffer.find("\r\n\r\n")) == std::string::npos)
             if (!readMore(fd, buffer)) return false;
         const std::string head = buffer.substr(0, headerEnd);
+        request.head = head;
         const std::size_t firstSpace = head.find(' ');
         const std::size_t secondSpace = head.find(' ', firstSpace + 1);
         request.method = head.substr(0, firstSpace);
