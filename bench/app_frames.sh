@@ -388,7 +388,9 @@ history_service_off() {
 list_runs() {
   mode=$1; name=$2; kind=$3; script=$4; demo=$5
   for r in $(seq "$runs"); do
-    cp "$work/store.db" "$work/$name.db"
+    # A database of its own, made with the demo data by the seed script (a copy of the
+    # running store's file could miss what is still in its write-ahead log).
+    rm -f "$work/$name.db"
     VELORA_STORE="$store" "$seed_coupons" "$work/$name.db" 6100001 10000 "$kind" >/dev/null
     history_service_on "$work/$name.db"
     app "$mode" "$script" "$work/$name-$mode-$r.out"
@@ -485,7 +487,7 @@ for mode in $modes; do
   if part history; then
   hfiles=""
   for r in $(seq "$runs"); do
-    cp "$work/store.db" "$work/history.db"
+    rm -f "$work/history.db"
     # The seed script fills a store database with history rows: DB MEMBER ROWS STAMPID.
     VELORA_STORE="$store" "$seed" "$work/history.db" 6100001 10000 12 >/dev/null
     history_service_on "$work/history.db"
