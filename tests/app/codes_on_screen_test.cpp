@@ -16,6 +16,8 @@
 #include <cmath>
 #include <functional>
 
+#include "app_fixture.h"
+#include "card_page_rig.h"
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
 #include "class/pages/stamp_rules.h"
@@ -25,8 +27,6 @@
 #include "engine/widget.h"
 #include "lib/code_bars.h"
 #include "lib/jvar.h"
-#include "main_scene_page_rig.h"
-#include "memory_card_rig.h"
 #include "view/home_scene.h"
 
 namespace velora::testing {
@@ -401,7 +401,7 @@ protected:
     }
     std::filesystem::path folder() const { return rig.files.directory(eng::BaseDir::Temporary) / "reads"; }
 
-    MainScenePageRig rig;
+    AppFixture rig{AppFixture::kStarted};
     HomeScene* home = nullptr;
 };
 

@@ -67,7 +67,7 @@ void renderPromotionRow(const eng::RowRenderEvent& e, const Promotion& record, e
     addStampPicture(g, runtime, record.stampId.value_or(""), 17, 17, 0.2, 0.2);
 
     // The title has the one line above the description; a longer one ends in "…".
-    auto* title = addLabel(g, record.name.value_or(""), kTextLeft, 14, 18, eng::colors::black, true);
+    auto* title = kit::addLabel(g, record.name.value_or(""), kTextLeft, 14, 18, eng::colors::black, true);
     title->setName("promotionName");
     title->fitLines(kTextWidth, 1);
     auto* detail = g.add<eng::Text>(record.detail.value_or(""), myapp.mainFont, 14);
@@ -78,8 +78,8 @@ void renderPromotionRow(const eng::RowRenderEvent& e, const Promotion& record, e
     detail->setPosition(kTextLeft, 26);
 
     const ValidityLines lines = validityLines(record.stop, std::time(nullptr));
-    auto* until = addLabel(g, lines.until, 35, 89, 14, kit::kNoteGrey);
-    addLabel(g, lines.left, 35 + until->width() + 8, 89, 14, kit::kNoteGrey)->setName("daysLeft");
+    auto* until = kit::addLabel(g, lines.until, 35, 89, 14, kit::kNoteGrey);
+    kit::addLabel(g, lines.left, 35 + until->width() + 8, 89, 14, kit::kNoteGrey)->setName("daysLeft");
 
     // The promotion picture, or the fallback at half its scale.
     addCachedPicture(g, runtime, record.id.value_or("") + "-proimg.png", e.width - 32, kRowHeight / 2, 0.5,
@@ -94,8 +94,8 @@ public:
         app().clearKeyboardFocus();
         auto group = openListFrame(x, top, "เกิดปัญหาด้านเวลา กรุณาลองใหม่ในภายหลัง");
 
-        eng::Group* bar = addBottomBar(*group, context(), "A_Stamp");
-        addButton(
+        eng::Group* bar = kit::addBottomBar(*group, context(), "A_Stamp");
+        kit::addButton(
             *bar, "ออกจากระบบ", conW - 5 - 45, conH - kBottomBarHeight / 2, 90, 25, kit::kDeepRed,
             [this, guard = guard()] {
                 if (guard.alive()) confirmLogout(app(), LogoutRoute::StampRedemption);
@@ -114,7 +114,7 @@ private:
         header_->setText("รายการแสตมป์พร้อมใช้งาน");
         if (!promotions) return;
         eng::Runtime* rt = &runtime();
-        addListOf<Promotion>(
+        kit::addListOf<Promotion>(
             *content_, "promotionList", std::move(*promotions), top_ + kStripHeight, conH - kBottomBarHeight,
             kRowHeight,
             [rt](const eng::RowRenderEvent& e, const Promotion& record) {
