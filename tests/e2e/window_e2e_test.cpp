@@ -332,7 +332,9 @@ TEST_F(WindowEndToEnd, ASessionRecordedInTheWindowReplaysHeadlessToTheSamePage) 
         << readFile(windowOut);
     ::close(observer);
     window.signal(SIGTERM);
-    ASSERT_TRUE(window.waitExit(std::chrono::seconds(10))) << "the window did not end";
+    const auto ended = window.waitExit(std::chrono::seconds(10));
+    ASSERT_TRUE(ended) << "the window did not end";
+    EXPECT_EQ(*ended, 128 + SIGTERM) << readFile(windowOut);
 
     const std::string recorded = readFile(recording);
     // The field found again by its label, the password kept out of the file, the return
