@@ -134,8 +134,8 @@ void expectCodeOrText(const eng::Renderer& renderer, const DeviceScreen& screen,
     EXPECT_LE(shown.right(), conW + 0.5);
     EXPECT_GE(shown.top(), -0.5);
     EXPECT_LE(shown.bottom(), conH + 0.5);
-    // Short texts Code 39 carries always get their bars.
-    if (eng::code39::carries(text)) EXPECT_GT(text.size(), 14u) << "a short code fell back to text";
+    // Texts Code 39 carries get their bars up to sixteen characters (a card number) everywhere.
+    if (eng::code39::carries(text)) EXPECT_GT(text.size(), 16u) << "a short code fell back to text";
 }
 
 // The modules a side of the QR code of `text` has (the picture the tests hand the app is

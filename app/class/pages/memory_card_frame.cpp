@@ -18,8 +18,10 @@ using stamps::addLabel;
 // The strip's right half, where the number goes in bars (or, when bars cannot carry it,
 // as plain type), clear of the texts on the left.
 constexpr double kTextWidth = 135;
-constexpr double kCodeLeft = 10 + kTextWidth + 5;
-constexpr double kCodeRight = 303;
+// Up to the strip's right edge (the bars' quiet zone is white of its own): wide enough for a
+// sixteen-digit card number in bars.
+constexpr double kCodeLeft = 10 + kTextWidth + 3;
+constexpr double kCodeRight = 305;
 constexpr double kCodeTop = 145;
 constexpr double kCodeAcross = 24;
 constexpr double kPlainSize = 18;

@@ -24,24 +24,7 @@ std::filesystem::path freshFolder() {
 
 }  // namespace
 
-MainScenePageRig::MainScenePageRig()
-    : dataFolder(freshFolder()),
-      loop(clock),
-      stage(&loop),
-      transitions(loop),
-      files(dataFolder),
-      http(loop, &files),
-      scenes(loop, stage),
-      native(loop, stage) {
-    runtime.loop = &loop;
-    runtime.stage = &stage;
-    runtime.transitions = &transitions;
-    runtime.scenes = &scenes;
-    runtime.http = &http;
-    runtime.downloads = &downloads;
-    runtime.files = &files;
-    runtime.system = &system;
-    runtime.native = &native;
+MainScenePageRig::MainScenePageRig() : TestServices(freshFolder()) {
     Config config;
     config.service_url = "http://service.test";
     config.store_url = "http://store.test";

@@ -25,10 +25,11 @@
 #include "engine/transition.h"
 #include "lib/lib_api.h"
 #include "member_app.h"
+#include "test_services.h"
 
 namespace velora::testing {
 
-class MainScenePageRig {
+class MainScenePageRig : public eng::test::TestServices {
 public:
     MainScenePageRig();
     ~MainScenePageRig();
@@ -55,18 +56,6 @@ public:
     // Whether a visible node's box on the canvas has width and height (is seen at all).
     bool seen(const eng::Node& node) const;
 
-    std::filesystem::path dataFolder;
-    eng::ManualClock clock;
-    eng::Loop loop;
-    eng::Stage stage;
-    eng::Transitions transitions;
-    eng::Files files;
-    eng::FakeHttpClient http;
-    eng::SharedDownloads downloads{http};
-    eng::SceneManager scenes;
-    eng::Native native;
-    eng::System system;
-    eng::Runtime runtime;
     eng::console::Capture console;
     std::unique_ptr<MemberApp> app;
 
