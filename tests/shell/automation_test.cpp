@@ -324,9 +324,10 @@ TEST_F(AutomationTest, ALabelledTapUnderTheKeyboardFailsItsLine) {
         if (t.phase == eng::TouchPhase::Ended) events.push_back("send");
         return true;
     });
-    auto lines = run("focus Username\ntap Send\nsubmit\nalertpress OK\nwaitidle\ntap Send\n");
+    auto lines = run("focus Username\ntype ab\ntap Send\ntap m\nsubmit\nalertpress OK\nwaitidle\ntap Send\n");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "@fail line 2 (tap Send): \"Send\" is under the on-screen keyboard");
+    EXPECT_EQ(lines[0], "@fail line 3 (tap Send): \"Send\" is under the on-screen keyboard");
+    EXPECT_EQ(user->text(), "abm") << "the keyboard's own keys take taps";
     EXPECT_EQ(std::count(events.begin(), events.end(), "send"), 1);
 }
 

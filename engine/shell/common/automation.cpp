@@ -77,8 +77,14 @@ Outcome Automation::tapFound(const Found& found, const std::string& what) {
     const auto centre = found.center();
     // The on-screen keyboard takes a finger that lands on it: a tap meant for what lies
     // under it (a form that did not lift) would go nowhere, so the line says so instead.
+    // (Its own keys, in the native layer's "keyboard" group, are meant to be tapped.)
     const auto* native = runtime_.native;
-    if (native && native->keyboardVisible() &&
+    auto onTheKeyboard = [](const eng::Node* node) {
+        for (; node; node = node->parent())
+            if (node->name() == "keyboard") return true;
+        return false;
+    };
+    if (native && native->keyboardVisible() && !onTheKeyboard(found.node) &&
         centre.y >= runtime_.stage->canvasHeight() - native->keyboardHeight())
         return Outcome::fail(what + " is under the on-screen keyboard");
     tapAt(centre.x, centre.y);
