@@ -215,7 +215,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     Replies replies(db);
-    httplib::Client upstream(store);
     httplib::Server server;
     server.Post("/api/webservice.php", [&](const httplib::Request& req, httplib::Response& res) {
         const auto fields = formFields(req.body);
@@ -234,6 +233,9 @@ int main(int argc, char** argv) {
                             "application/json");
             return;
         }
+        // A client of its own for each request: the server answers on several threads, and
+        // one client shared between them stalls the requests it mixes up.
+        httplib::Client upstream(store);
         auto answer = upstream.Post("/api/webservice.php", req.body, "application/x-www-form-urlencoded");
         if (!answer) {
             res.status = 502;

@@ -64,6 +64,7 @@ std::unique_ptr<eng::Group> Arranger::create(std::optional<std::string> startPag
     topOffset_ = aui_.bottom();
 
     auto* menu = layer->add<eng::Image>("assets/menu.png", eng::BaseDir::Resource, 65, 25);
+    menuButton_ = menu;
     menu->setName("menuButton");
     menu->setAnchor(0, 0.5);
     menu->setPosition(0, 39);
@@ -134,9 +135,11 @@ bool Arranger::gotoPage(std::string_view pageId) {
     std::unique_ptr<eng::Group> group = page_->create(0, topOffset_);
     if (group) {
         group->setName("page:" + row->id);
-        int above = aui_.bar() ? layer->indexOf(aui_.bar()) + 1 : -1;
+        const bool fullScreen = page_->coversNavigationBar();
+        int above = fullScreen || !aui_.bar() ? -1 : layer->indexOf(aui_.bar()) + 1;
         pageGroup_ = static_cast<eng::Group*>(layer->insert(std::move(group), above));
         if (pageGroup_) pageGroupGuard_ = pageGroup_->guard();
+        if (menuButton_) menuButton_->setVisible(!fullScreen);
     }
 
     aui_.setTitle(titleOf(pageId));
@@ -150,6 +153,7 @@ void Arranger::destroyAll() {
     if (auto* layer = contentLayer()) layer->removeSelf();
     layer_ = nullptr;
     layerGuard_ = {};
+    menuButton_ = nullptr;
     aui_ = Aui{};
     topOffset_ = 0;
     currentId_.reset();

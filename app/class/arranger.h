@@ -43,6 +43,10 @@ public:
     Page& operator=(const Page&) = delete;
 
     virtual std::unique_ptr<eng::Group> create(double x, double top) = 0;
+    // A page over the whole screen (the card view) covers the navigation bar: the page
+    // manager puts it above the bar and its menu button, which neither shows nor answers
+    // while it is there.
+    virtual bool coversNavigationBar() const { return false; }
 
     eng::Guard guard() const { return lifetime_.guard(); }
     // Called when the page is left, before its objects go.
@@ -121,6 +125,7 @@ private:
     PageContext context_;
     Aui aui_;
     eng::Group* layer_ = nullptr;
+    eng::Image* menuButton_ = nullptr;  // a child of the layer
     eng::Guard layerGuard_;
     double topOffset_ = 0;
     std::optional<std::string> currentId_;

@@ -7,11 +7,15 @@
 #include "engine/keyboard_lift.h"
 #include "engine/native.h"
 #include "lib/json_read.h"
+#include "lib/kit/button.h"
+#include "lib/kit/form.h"
+#include "lib/kit/one_request.h"
+#include "lib/kit/page_frame.h"
+#include "lib/kit/pictures.h"
+#include "lib/kit/text.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
-#include "scenes/account_form.h"
 #include "scenes/app_scene.h"
-#include "scenes/scene_parts.h"
 
 namespace velora {
 namespace {
@@ -32,7 +36,7 @@ public:
 
 protected:
     void build(const nlohmann::json&) override {
-        sending_ = false;
+        sms_ = kit::OneRequest{};  // an answer of the last visit, if any, counts no more
         // The form lifts inside the view, which the scene change slides in.
         form_ = view().add<eng::Group>();
         form_->setName("form");
@@ -41,17 +45,17 @@ protected:
         lift_->setGroup(*form_);
 
         // A tap on the background, the picture or the panel takes the keyboard away.
-        lift_->catchTouches(*addFullScreenImage(form(), "assets/bglogin.png"));
-        lift_->catchTouches(*addImage(form(), "assets/J_forgot_password.png", conW / 2.0 + 45,
-                                      kPanelY - kPanelHeight / 2 - 80, 160, 160));
-        lift_->catchTouches(*addPanel(form(), kPanelWidth, kPanelHeight, 20, conW / 2.0, kPanelY));
+        lift_->catchTouches(*kit::addFullScreenImage(form(), "assets/bglogin.png"));
+        lift_->catchTouches(*kit::addImage(form(), "assets/J_forgot_password.png", conW / 2.0 + 45,
+                                           kPanelY - kPanelHeight / 2 - 80, 160, 160));
+        lift_->catchTouches(*kit::addPanel(form(), kPanelWidth, kPanelHeight, 20, conW / 2.0, kPanelY));
 
-        phone_ = addPhoneField(form(), conW / 2.0 + 20, kFieldY);
-        auto* send = addAccountButton(form(), dict("btn_forgot_password"), conW / 2.0, kButtonY, kButtonWidth,
-                                      [this] { askForSms(); });
+        phone_ = kit::addPhoneField(form(), conW / 2.0 + 20, kFieldY);
+        auto* send = kit::addButton(form(), dict("btn_forgot_password"), conW / 2.0, kButtonY,
+                                    kit::formLook(kButtonWidth), [this] { askForSms(); });
         lift_->addField(*phone_, *send);
-        addAccountBackButton(form(),
-                             [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideRight, 400); });
+        kit::addFormBackButton(form(),
+                               [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideRight, 400); });
     }
 
     void hidden() override {
@@ -66,23 +70,23 @@ protected:
 private:
     void askForSms() {
         // A second tap while the first request is on its way sends nothing more.
-        if (sending_) return;
+        if (sms_.onItsWay()) return;
         app_.clearKeyboardFocus();
         const std::string phone = phone_->text();
         if (phone.empty()) {
             app_.alert("กรุณาใส่เบอร์โทรศัพท์", "กรุณาใส่เบอร์โทรศัพท์ให้ถูกต้อง", {"OK"});
             return;
         }
-        sending_ = true;
-        app_.api().SendSMS(
-            {{"idcard", ""}, {"phone", phone}}, [this](const ApiReply& reply) { smsReply(reply); },
-            contentGuard());
+        sms_.send(
+            [&](ApiCallback answer) {
+                app_.api().SendSMS({{"idcard", ""}, {"phone", phone}}, std::move(answer), contentGuard());
+            },
+            [this](const ApiReply& reply) { smsReply(reply); });
     }
 
     // Only a "fail" counts as failure: a reply the call layer could not decode (it has said
     // so in its own alert) and a record without `status` count as sent.
     void smsReply(const ApiReply& reply) {
-        sending_ = false;
         if (reply && jr::statusIs(*reply, "fail")) {
             app_.alert(dict("forgot_password_message_title_fail"), dict("forgot_password_message_body_fail"),
                        {"OK"});
@@ -101,7 +105,7 @@ private:
     eng::Group* form_ = nullptr;  // everything the scene shows, lifted over the keyboard
     std::unique_ptr<eng::KeyboardLift> lift_;
     eng::TextField* phone_ = nullptr;
-    bool sending_ = false;
+    kit::OneRequest sms_;
 };
 
 }  // namespace

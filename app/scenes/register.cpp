@@ -5,13 +5,16 @@
 
 #include "class/myapp.h"
 #include "engine/keyboard_lift.h"
+#include "lib/kit/button.h"
+#include "lib/kit/form.h"
 #include "lib/kit/form_lift.h"
+#include "lib/kit/page_frame.h"
+#include "lib/kit/pictures.h"
+#include "lib/kit/text.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
-#include "scenes/account_form.h"
 #include "scenes/app_scene.h"
 #include "scenes/registration_rules.h"
-#include "scenes/scene_parts.h"
 
 namespace velora {
 namespace {
@@ -44,27 +47,28 @@ protected:
             std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = kit::kFormLift});
         lift_->setGroup(*form_);
 
-        lift_->catchTouches(*addGroundBelowFoot(form()));
-        lift_->catchTouches(*addFullScreenImage(form(), "assets/bglogin.png"));
+        lift_->catchTouches(*kit::addGroundBelowFoot(form()));
+        lift_->catchTouches(*kit::addFullScreenImage(form(), "assets/bglogin.png"));
         const double bannerW = kBannerWidth * kPictureScale, bannerH = kBannerHeight * kPictureScale;
         const double badge = kBadgeSize * kPictureScale;
         const double left = (conW - bannerW - kPictureGap - badge) / 2;
         lift_->catchTouches(
-            *addImage(form(), "assets/register.png", left + bannerW / 2, kPicturesY, bannerW, bannerH));
-        lift_->catchTouches(*addImage(form(), "assets/regis.png", left + bannerW + kPictureGap + badge / 2,
-                                      kPicturesY, badge, badge));
+            *kit::addImage(form(), "assets/register.png", left + bannerW / 2, kPicturesY, bannerW, bannerH));
+        lift_->catchTouches(*kit::addImage(
+            form(), "assets/regis.png", left + bannerW + kPictureGap + badge / 2, kPicturesY, badge, badge));
 
-        addPanel(form(), 300, 180, 20, conW / 2.0, kPanelTop + 90);
+        kit::addPanel(form(), 300, 180, 20, conW / 2.0, kPanelTop + 90);
         // The phone field and its icon, the row centred on the screen.
         constexpr double kIconAndGap = 40;
-        phone_ = addPhoneField(form(), conW / 2.0 + kIconAndGap / 2, kPhoneY);
+        phone_ = kit::addPhoneField(form(), conW / 2.0 + kIconAndGap / 2, kPhoneY);
 
         // Its right edge on the screen's centre, 70 units below the phone field.
-        auto* signup = addAccountButton(form(), "สมัครสมาชิก", 0, kPhoneY + 70, 130, [this] { check(); });
+        auto* signup =
+            kit::addButton(form(), "สมัครสมาชิก", 0, kPhoneY + 70, kit::formLook(130), [this] { check(); });
         signup->setX(conW / 2.0 - signup->width() / 2);
         lift_->addField(*phone_, *signup);
-        addAccountBackButton(form(),
-                             [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideLeft, 400); });
+        kit::addFormBackButton(form(),
+                               [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideLeft, 400); });
     }
 
 private:

@@ -6,14 +6,17 @@
 
 #include "class/myapp.h"
 #include "engine/keyboard_lift.h"
+#include "lib/kit/button.h"
+#include "lib/kit/form.h"
 #include "lib/kit/form_lift.h"
+#include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/pictures.h"
+#include "lib/kit/text.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
-#include "scenes/account_form.h"
 #include "scenes/app_scene.h"
 #include "scenes/registration_rules.h"
-#include "scenes/scene_parts.h"
 
 namespace velora {
 namespace {
@@ -51,11 +54,11 @@ protected:
         const bool oldMember = regis.status == "success";
         const bool newUser = regis.status == "new user";
 
-        lift_->catchTouches(*addGroundBelowFoot(form()));
-        lift_->catchTouches(*addFullScreenImage(form(), "assets/bglogin.png"));
-        lift_->catchTouches(*addPanel(form(), kPanelWidth, kPanelHeight, 20, conW / 2.0, conH / 2.0));
-        lift_->catchTouches(*addImage(form(), "assets/regis.png", kPictureLeft + kPicture / 2,
-                                      kPictureTop + kPicture / 2, kPicture, kPicture));
+        lift_->catchTouches(*kit::addGroundBelowFoot(form()));
+        lift_->catchTouches(*kit::addFullScreenImage(form(), "assets/bglogin.png"));
+        lift_->catchTouches(*kit::addPanel(form(), kPanelWidth, kPanelHeight, 20, conW / 2.0, conH / 2.0));
+        lift_->catchTouches(*kit::addImage(form(), "assets/regis.png", kPictureLeft + kPicture / 2,
+                                           kPictureTop + kPicture / 2, kPicture, kPicture));
         if (oldMember) addHeading();
 
         struct RowSpec {
@@ -71,11 +74,12 @@ protected:
                                                   {"Confirm Password", "passwordAgain_regis"}}};
         for (int i = 0; i < kRows; ++i) {
             const double y = kFirstRowY + i * kRowStep;
-            auto* label = addText(form(), rows[i].label, myapp.mainFontBold, 16, kLabelX, y, kit::kLabelGrey);
+            auto* label =
+                kit::addText(form(), rows[i].label, myapp.mainFontBold, 16, kLabelX, y, kit::kLabelGrey);
             label->setAnchor(0, 0.5);
             label->fitLines(kLabelWidth, 1);
-            fields_[i] = addFormField(form(), kFieldX, y, kFieldWidth, kFieldHeight,
-                                      dict(rows[i].placeholder), myapp.mainFontBold, 16);
+            fields_[i] = kit::addFormField(form(), kFieldX, y, kFieldWidth, kFieldHeight,
+                                           dict(rows[i].placeholder), myapp.mainFontBold, 16);
         }
         fields_[Phone]->setKeyboard(eng::KeyboardType::Number);
         fields_[Password]->setSecure(true);
@@ -83,12 +87,12 @@ protected:
         if (oldMember) fields_[Name]->setText(regis.name.value_or(""));
         if (oldMember || newUser) fields_[Phone]->setText(regis.phone.value_or(""));
         const double lastRowY = kFirstRowY + (kRows - 1) * kRowStep;
-        auto* signup = addAccountButton(form(), "สมัครสมาชิก", conW / 2.0, lastRowY + kFieldHeight + 8, 130,
-                                        [this] { signUp(); });
+        auto* signup = kit::addButton(form(), "สมัครสมาชิก", conW / 2.0, lastRowY + kFieldHeight + 8,
+                                      kit::formLook(130), [this] { signUp(); });
         // Only the lower three fields would sit under the keyboard.
         for (Row low : {Username, Password, Confirm}) lift_->addField(*fields_[low], *signup);
-        addAccountBackButton(form(),
-                             [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideLeft, 400); });
+        kit::addFormBackButton(form(),
+                               [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideLeft, 400); });
     }
 
     // The text fields move with the scene, so the form stays in view while the scene slides
@@ -103,7 +107,7 @@ private:
             {"คุณคือสมาชิกใหม่", 20}, {"กรุณากรอกข้อมูลให้ครบ", 16}, {"เพื่อรับสิทธิประโยชน์", 16}};
         double y = kPictureTop + 30;
         for (const auto& [text, size] : lines) {
-            auto* line = addText(form(), text, myapp.mainFontBold, size, x, y, kit::kHeadingBlue);
+            auto* line = kit::addText(form(), text, myapp.mainFontBold, size, x, y, kit::kHeadingBlue);
             line->setAnchor(0, 0.5);
             line->fitLines(width, 1);
             y += size + 10;

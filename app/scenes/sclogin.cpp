@@ -13,12 +13,14 @@
 #include "lib/json_read.h"
 #include "lib/jvar.h"
 #include "lib/kit/form_lift.h"
+#include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/pictures.h"
+#include "lib/kit/text.h"
 #include "lib/lib_language.h"
 #include "lib/server_numbers.h"
 #include "member_app.h"
 #include "scenes/app_scene.h"
-#include "scenes/scene_parts.h"
 #include "startup_rules.h"
 
 namespace velora {
@@ -51,7 +53,7 @@ private:
     // ---- background ----
 
     void buildContent(const ApiReply& reply) {
-        takesFocusAway(addGroundBelowFoot(form()));
+        takesFocusAway(kit::addGroundBelowFoot(form()));
         if (!reply || jr::hasStatus(*reply)) {
             staticBackground(false);
         } else if (reply->is_array() && !reply->empty() && pictureCached((*reply)[0])) {
@@ -73,13 +75,13 @@ private:
     }
 
     void staticBackground(bool logoOnTop) {
-        takesFocusAway(addFullScreenImage(form(), "assets/bg.png"));
+        takesFocusAway(kit::addFullScreenImage(form(), "assets/bg.png"));
         if (logoOnTop) {
-            takesFocusAway(addImage(form(), "logo.png", conW / 2.0, 80, 100, 100));
-            addImage(form(), "assets/velora.png", conW / 2.0, 135 + 175, conW, 350);
+            takesFocusAway(kit::addImage(form(), "logo.png", conW / 2.0, 80, 100, 100));
+            kit::addImage(form(), "assets/velora.png", conW / 2.0, 135 + 175, conW, 350);
         } else {
-            addImage(form(), "assets/velora.png", conW / 2.0, 20 + 175, conW, 350);
-            takesFocusAway(addImage(form(), "logo.png", conW / 2.0, 170, 100, 100));
+            kit::addImage(form(), "assets/velora.png", conW / 2.0, 20 + 175, conW, 350);
+            takesFocusAway(kit::addImage(form(), "logo.png", conW / 2.0, 170, 100, 100));
         }
     }
 
@@ -87,7 +89,7 @@ private:
         slides_.clear();
         for (const auto& record : list) {
             if (!pictureCached(record)) continue;  // a picture missing now is left out
-            auto* image = addFullScreenImage(form(), *pictureName(record), eng::BaseDir::Temporary);
+            auto* image = kit::addFullScreenImage(form(), *pictureName(record), eng::BaseDir::Temporary);
             image->setVisible(false);
             image->addTouchListener([this](const eng::TouchEvent& e) { return slideTouch(e); });
             slides_.push_back(image);
@@ -153,15 +155,16 @@ private:
         username_ = addField(conH - 95, "assets/login.png", dict("user"), false);
         password_ = addField(conH - 50, "assets/password.png", dict("password"), true);
 
-        auto* forgot =
-            addText(form(), dict("forgot_password"), myapp.mainFontBold, 17, conW - 160, conH - 145, white);
+        auto* forgot = kit::addText(form(), dict("forgot_password"), myapp.mainFontBold, 17, conW - 160,
+                                    conH - 145, white);
         forgot->addTouchListener([this](const eng::TouchEvent& e) {
             if (e.phase == eng::TouchPhase::Began)
                 app_.gotoScene(scene::forgot_password, eng::SceneEffect::SlideLeft, 300);
             return true;
         });
-        addText(form(), "|", myapp.mainFontBold, 17, conW - 105, conH - 145, white);
-        auto* signup = addText(form(), "สมัครสมาชิก", myapp.mainFontBold, 17, conW - 55, conH - 145, white);
+        kit::addText(form(), "|", myapp.mainFontBold, 17, conW - 105, conH - 145, white);
+        auto* signup =
+            kit::addText(form(), "สมัครสมาชิก", myapp.mainFontBold, 17, conW - 55, conH - 145, white);
         signup->addTouchListener([this](const eng::TouchEvent& e) {
             if (e.phase == eng::TouchPhase::Ended) {
                 app_.gotoScene(scene::register_, eng::SceneEffect::None, 0);
@@ -174,7 +177,8 @@ private:
         button->setPosition(conW - 47, conH - 72);
         button->setFill(kit::kStoreRed);
         button->setName("btn_login");
-        auto* label = addText(form(), dict("btn_login"), myapp.mainFontBold, 18, conW - 47, conH - 72, white);
+        auto* label =
+            kit::addText(form(), dict("btn_login"), myapp.mainFontBold, 18, conW - 47, conH - 72, white);
         label->setBox(66, 0);
         label->setAlign(eng::TextAlign::Center);
         // Either field lifts the form until the button under them clears the keyboard.
@@ -182,13 +186,13 @@ private:
         for (eng::Node* n : {static_cast<eng::Node*>(button), static_cast<eng::Node*>(label)})
             n->addTouchListener([this, button](const eng::TouchEvent& e) { return buttonTouch(*button, e); });
 
-        auto* version = addText(form(), "v." + myapp.version, myapp.mainFont, 14, conW - 4, conH - 8,
-                                kit::kLoginFaintText);
+        auto* version = kit::addText(form(), "v." + myapp.version, myapp.mainFont, 14, conW - 4, conH - 8,
+                                     kit::kLoginFaintText);
         version->setAnchor(1, 0.5);
     }
 
     eng::TextField* addField(double cy, const char* icon, const std::string& placeholder, bool secure) {
-        addImage(form(), icon, 22, cy, 24, 24);
+        kit::addImage(form(), icon, 22, cy, 24, 24);
         auto* field = form().add<eng::TextField>(192, 30);
         field->setPosition(40 + 100, cy);
         field->setPlaceholder(placeholder);

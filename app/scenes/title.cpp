@@ -5,9 +5,11 @@
 #include "engine/loop.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
+#include "lib/kit/page_frame.h"
+#include "lib/kit/pictures.h"
+#include "lib/kit/text.h"
 #include "member_app.h"
 #include "scenes/app_scene.h"
-#include "scenes/scene_parts.h"
 #include "startup_rules.h"
 
 namespace velora {
@@ -19,10 +21,10 @@ public:
 
 protected:
     void build(const nlohmann::json&) override {
-        addFullScreenImage(view(), "assets/bg_main.png");
-        addImage(view(), "logo.png", conW / 2.0, conH / 2.0 - 60, 100, 100);
-        addText(view(), "VELORA APPLICATION", myapp.mainFont, 25, conW / 2.0, conH / 2.0 + 20,
-                eng::colors::white);
+        kit::addFullScreenImage(view(), "assets/bg_main.png");
+        kit::addImage(view(), "logo.png", conW / 2.0, conH / 2.0 - 60, 100, 100);
+        kit::addText(view(), "VELORA APPLICATION", myapp.mainFont, 25, conW / 2.0, conH / 2.0 + 20,
+                     eng::colors::white);
 
         road_ = takeTitleRoad(app_.db());
         if (road_ == TitleRoad::Session) {

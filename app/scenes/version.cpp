@@ -2,10 +2,12 @@
 // its store badge opens the app's page in this platform's store.
 #include "class/myapp.h"
 #include "engine/system.h"
+#include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/pictures.h"
+#include "lib/kit/text.h"
 #include "member_app.h"
 #include "scenes/app_scene.h"
-#include "scenes/scene_parts.h"
 
 namespace velora {
 namespace {
@@ -16,16 +18,16 @@ public:
 
 protected:
     void build(const nlohmann::json&) override {
-        addBackground(view(), kit::kPageGrey);
+        kit::addBackground(view(), kit::kPageGrey);
         const double cx = conW / 2.0;
-        addText(view(), "กรุณาอัพเดทเวอร์ชั่นใหม่", myapp.mainFontBold, 40, cx, 150, kit::kStripGrey);
-        addText(view(), "เราไม่หยุดพัฒนา เพื่อนำสิ่งที่ดีที่สุดให้กับคุณ...", myapp.mainFontBold, 22, cx, 195,
-                kit::kStripGrey);
-        addText(view(), "เวโลรา ห้างสรรพสินค้า ครบวงจร", myapp.mainFontBold, 25, cx, 225, kit::kStripGrey);
+        kit::addText(view(), "กรุณาอัพเดทเวอร์ชั่นใหม่", myapp.mainFontBold, 40, cx, 150, kit::kStripGrey);
+        kit::addText(view(), "เราไม่หยุดพัฒนา เพื่อนำสิ่งที่ดีที่สุดให้กับคุณ...", myapp.mainFontBold, 22, cx, 195,
+                     kit::kStripGrey);
+        kit::addText(view(), "เวโลรา ห้างสรรพสินค้า ครบวงจร", myapp.mainFontBold, 25, cx, 225, kit::kStripGrey);
 
         const bool android = app_.system().platformName() == "android";
-        auto* badge = addImage(view(), android ? "assets/en-play.png" : "assets/en-ios.png", cx, conH / 2.0,
-                               450 / 2.0, 150 / 2.0);
+        auto* badge = kit::addImage(view(), android ? "assets/en-play.png" : "assets/en-ios.png", cx,
+                                    conH / 2.0, 450 / 2.0, 150 / 2.0);
         badge->addTapListener([this, android](const eng::TapEvent&) {
             const auto& cfg = app_.config();
             app_.system().openURL(android ? cfg.store_page_android : cfg.store_page_ios);
@@ -41,8 +43,8 @@ public:
 
 protected:
     void build(const nlohmann::json&) override {
-        addBackground(view(), kit::kPageGrey);
-        addText(view(), "ออฟไลน์เซอวิส", myapp.mainFontBold, 40, conW / 2.0, 200, kit::kStripGrey);
+        kit::addBackground(view(), kit::kPageGrey);
+        kit::addText(view(), "ออฟไลน์เซอวิส", myapp.mainFontBold, 40, conW / 2.0, 200, kit::kStripGrey);
         auto* logo = view().add<eng::Image>("logo.png", eng::BaseDir::Resource);
         logo->setScale(0.5, 0.5);
         logo->setPosition(conW / 2.0, 290);

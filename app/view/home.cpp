@@ -19,11 +19,13 @@
 #include "engine/widget.h"
 #include "lib/code_bars.h"
 #include "lib/json_read.h"
+#include "lib/kit/page_frame.h"
+#include "lib/kit/pictures.h"
+#include "lib/kit/text.h"
 #include "lib/lib_language.h"
 #include "lib/lib_util.h"
 #include "member_app.h"
 #include "scenes/app_scene.h"
-#include "scenes/scene_parts.h"
 #include "view/home_scene.h"
 #include "view/logout_steps.h"
 #include "view/side_menu_rows.h"
@@ -69,7 +71,7 @@ void HomeScene::onEvent(const eng::SceneEvent& event) {
 void HomeScene::build(const nlohmann::json&) {
     preloadStampPictures();
 
-    addBackground(view(), kit::kStoreRed);
+    kit::addBackground(view(), kit::kStoreRed);
     arranger_ = std::make_unique<Arranger>(app_);
     auto* under = view().add<eng::Group>();
     under->setName("underContent");
@@ -182,11 +184,11 @@ void HomeScene::buildHeader(eng::Group& under) {
     });
 
     // 4. Name and id.
-    auto* name = addText(under, myapp.MemberInfo.name.value_or(""), myapp.mainFontBold, 18, kHeaderWidth / 2,
-                         195, eng::colors::white);
+    auto* name = kit::addText(under, myapp.MemberInfo.name.value_or(""), myapp.mainFontBold, 18,
+                              kHeaderWidth / 2, 195, eng::colors::white);
     name->setName("memberName");
-    auto* id = addText(under, myapp.MemberInfo.id.value_or(""), myapp.mainFontBold, 16, kHeaderWidth / 2, 220,
-                       eng::colors::white);
+    auto* id = kit::addText(under, myapp.MemberInfo.id.value_or(""), myapp.mainFontBold, 16, kHeaderWidth / 2,
+                            220, eng::colors::white);
     id->setName("memberId");
 }
 

@@ -4,7 +4,7 @@
 #include "class/myapp.h"
 #include "lib/jvar.h"
 #include "lib/lib_language.h"
-#include "stamp_page_rig.h"
+#include "page_rig.h"
 
 namespace velora::testing {
 namespace {
@@ -13,10 +13,10 @@ using nlohmann::json;
 
 const std::string kRefusalTitle = "บัตรกำนับนี้ไม่ถูกต้อง QR : ";
 
-class VouchersHub : public StampPageTest {
+class VouchersHub : public PageTest {
 protected:
     void SetUp() override {
-        StampPageTest::SetUp();
+        PageTest::SetUp();
         go("a_vouchers");
     }
     void scanVoucher(const std::string& code) {

@@ -9,7 +9,9 @@
 #include "engine/loop.h"
 #include "engine/percent_codec.h"
 #include "lib/form_body.h"
+#include "lib/json_read.h"
 #include "lib/lib_api.h"
+#include "lib/list_records.h"
 #include "lib/print_r.h"
 #include "lib/secret_fields.h"
 
@@ -325,6 +327,46 @@ TEST_F(ApiCallTest, EntryByEntryReadingKeepsTheDumpAlertAndOutcomeOfTheWholeRepl
     owner.reset();
     ASSERT_TRUE(http.answer(last().id, longList.dump()));
     EXPECT_EQ(heard, 0);
+}
+
+// A list page's reading: each entry becomes its record in the reply's order; anything but
+// a list, a list broken off midway (its first entries already read) or no reply at all
+// gives no records.
+TEST_F(ApiCallTest, RecordsAreTheListsEntriesOrNoneAtAll) {
+    struct Case {
+        std::string body;
+        std::optional<std::vector<std::string>> records;
+    };
+    const Case cases[] = {
+        {R"([{"id":"1"},{"id":2},{"name":"x"},"text"])", std::vector<std::string>{"1", "2", "-", "-"}},
+        {"[]", std::vector<std::string>{}},
+        {R"({"status":"fail","error":"no coupons"})", std::nullopt},
+        {R"([{"id":"1"},{"id":"2"},{"id":)", std::nullopt},
+        {"<html>Error</html>", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        int done = 0;
+        std::optional<std::vector<std::string>> got;
+        readRecords<std::string>(
+            api, "List_Coupon", {}, [](const json& entry) { return jr::asText(entry, "id").value_or("-"); },
+            [&](std::optional<std::vector<std::string>> records) {
+                ++done;
+                got = std::move(records);
+            });
+        ASSERT_TRUE(http.answer(last().id, c.body));
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(got, c.records);
+    }
+    int done = 0;
+    readRecords<std::string>(
+        api, "List_Coupon", {}, [](const json&) { return std::string(); },
+        [&](std::optional<std::vector<std::string>> records) {
+            ++done;
+            EXPECT_FALSE(records);
+        });
+    ASSERT_TRUE(http.fail(last().id));
+    EXPECT_EQ(done, 1);
 }
 
 TEST(PrintR, DumpFormat) {

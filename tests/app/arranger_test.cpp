@@ -2,17 +2,17 @@
 // the end of everything a page owns.
 #include <gtest/gtest.h>
 
+#include "app_fixture.h"
 #include "class/arranger.h"
 #include "class/myapp.h"
 #include "class/pages/page_table.h"
 #include "class/pages/pages.h"
 #include "lib/lib_language.h"
-#include "main_scene_page_rig.h"
 
 namespace velora {
 namespace {
 
-using testing::MainScenePageRig;
+using testing::AppFixture;
 
 // A page that counts how often it was built and offers a timer bound to its guard.
 struct CountingPage : Page {
@@ -55,7 +55,7 @@ protected:
         rig.advance(300);
     }
 
-    MainScenePageRig rig;
+    AppFixture rig{AppFixture::kStarted};
     std::unique_ptr<Arranger> arranger;
     int built = 0;
     int fired = 0;

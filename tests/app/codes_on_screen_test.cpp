@@ -16,6 +16,8 @@
 #include <cmath>
 #include <functional>
 
+#include "app_fixture.h"
+#include "card_page_rig.h"
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
 #include "class/pages/stamp_rules.h"
@@ -25,8 +27,6 @@
 #include "engine/widget.h"
 #include "lib/code_bars.h"
 #include "lib/jvar.h"
-#include "main_scene_page_rig.h"
-#include "memory_card_rig.h"
 #include "view/home_scene.h"
 
 namespace velora::testing {
@@ -135,7 +135,9 @@ void expectCodeOrText(const eng::Renderer& renderer, const DeviceScreen& screen,
     EXPECT_GE(shown.top(), -0.5);
     EXPECT_LE(shown.bottom(), conH + 0.5);
     // Texts Code 39 carries get their bars up to sixteen characters (a card number) everywhere.
-    if (eng::code39::carries(text)) EXPECT_GT(text.size(), 16u) << "a short code fell back to text";
+    if (eng::code39::carries(text)) {
+        EXPECT_GT(text.size(), 16u) << "a short code fell back to text";
+    }
 }
 
 // The modules a side of the QR code of `text` has (the picture the tests hand the app is
@@ -401,7 +403,7 @@ protected:
     }
     std::filesystem::path folder() const { return rig.files.directory(eng::BaseDir::Temporary) / "reads"; }
 
-    MainScenePageRig rig;
+    AppFixture rig{AppFixture::kStarted};
     HomeScene* home = nullptr;
 };
 

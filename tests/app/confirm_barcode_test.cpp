@@ -11,14 +11,14 @@
 
 #include "engine/renderer.h"
 #include "lib/lib_language.h"
-#include "stamp_page_rig.h"
+#include "page_rig.h"
 
 namespace velora::testing {
 namespace {
 
 using nlohmann::json;
 
-class ConfirmBarcode : public StampPageTest {
+class ConfirmBarcode : public PageTest {
 protected:
     void open(std::optional<std::string> price, std::optional<std::string> staff) {
         jvar.get_price = std::move(price);

@@ -3,7 +3,7 @@
 
 #include "code_pictures.h"
 #include "lib/lib_language.h"
-#include "stamp_page_rig.h"
+#include "page_rig.h"
 
 namespace velora::testing {
 namespace {
@@ -14,7 +14,7 @@ const json kBalances = json::array({
     {{"id", 12}, {"StampID", "12"}, {"StampName", "แสตมป์เวโลรา"}, {"Remain", 10}},
 });
 
-class CreateQr : public StampPageTest {
+class CreateQr : public PageTest {
 protected:
     // Stage 1 to 2: the stamp type with balance 10 and the merchant 6100003.
     void toAmountStage() {

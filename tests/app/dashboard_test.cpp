@@ -66,17 +66,17 @@ TEST(DashboardRules, CarouselWrapsBothWays) {
 
 // ---- the page itself ----
 
+#include "app_fixture.h"
 #include "class/arranger.h"
 #include "class/myapp.h"
 #include "class/pages/dashboard.h"
 #include "lib/jvar.h"
 #include "lib/lib_language.h"
-#include "main_scene_page_rig.h"
 
 namespace {
 
 using velora::pages::HomePage;
-using velora::testing::MainScenePageRig;
+using velora::testing::AppFixture;
 
 json pictureList(int n, int first = 1) {
     json list = json::array();
@@ -112,7 +112,7 @@ protected:
         rig.swipe(box.centerX() - dx / 2, box.centerY(), box.centerX() + dx / 2, box.centerY());
     }
 
-    MainScenePageRig rig;
+    AppFixture rig{AppFixture::kStarted};
     std::unique_ptr<velora::Arranger> arranger;
     HomePage* home = nullptr;
 };

@@ -6,20 +6,20 @@
 #include <algorithm>
 #include <functional>
 
+#include "app_fixture.h"
 #include "class/myapp.h"
 #include "code_pictures.h"
 #include "engine/native.h"
 #include "engine/widget.h"
 #include "lib/jvar.h"
 #include "lib/lib_language.h"
-#include "main_scene_page_rig.h"
 #include "view/home_scene.h"
 
 namespace velora {
 namespace {
 
 using nlohmann::json;
-using testing::MainScenePageRig;
+using testing::AppFixture;
 
 class HomeViewTest : public ::testing::Test {
 protected:
@@ -40,7 +40,7 @@ protected:
         return ids;
     }
     // The canvas point of side-menu row i (under the content layer, left of x = 170).
-    void tapRow(int i) { rig.tap(85, 280 + 44 * i + 22); }
+    void tapRow(int i) { rig.tapAt(85, 280 + 44 * i + 22); }
     void openMenu() {
         eng::TouchEvent e;
         e.phase = eng::TouchPhase::Began;
@@ -72,7 +72,7 @@ protected:
         return ok;
     }
 
-    MainScenePageRig rig;
+    AppFixture rig{AppFixture::kStarted};
     HomeScene* home = nullptr;
 };
 
@@ -146,7 +146,7 @@ TEST_F(HomeViewTest, BarcodeButtonUncoversTheStripAndGoesBack) {
     EXPECT_GE(strip.y, 20);
     EXPECT_GE(strip.y, home->arranger()->aui().top());
 
-    rig.tap(85, 160);  // "Barcode" with the menu closed: covered by the page, nothing moves
+    rig.tapAt(85, 160);  // "Barcode" with the menu closed: covered by the page, nothing moves
     rig.advance(300);
     EXPECT_DOUBLE_EQ(layerX(), 0);
     openMenu();

@@ -88,12 +88,12 @@ TEST_F(RemoveFileInDirFolder, DeletesOnlyMatchingFilesDirectlyInTheFolder) {
 
 // ---- with the app's directories and the display tree ----
 
+#include "app_fixture.h"
 #include "engine/display.h"
-#include "main_scene_page_rig.h"
 
 namespace {
 
-using velora::testing::MainScenePageRig;
+using velora::testing::AppFixture;
 
 std::vector<std::string> imageFiles(const eng::Group& group) {
     std::vector<std::string> files;
@@ -104,7 +104,7 @@ std::vector<std::string> imageFiles(const eng::Group& group) {
 }
 
 TEST(RemoveFileInDirFiles, WorksInTheDocumentsDirectoryAndLeavesThePictureCache) {
-    MainScenePageRig rig;
+    AppFixture rig{AppFixture::kStarted};
     rig.putPicture("a.png", eng::BaseDir::Documents);
     rig.putPicture("b.png", eng::BaseDir::Temporary);
     velora::removeFileInDir(rig.files, "png", "");
@@ -119,7 +119,7 @@ TEST(RemoveFileInDirFiles, WorksInTheDocumentsDirectoryAndLeavesThePictureCache)
 }
 
 TEST(FileExists, NeedsANameAndAReadableFile) {
-    MainScenePageRig rig;
+    AppFixture rig{AppFixture::kStarted};
     EXPECT_FALSE(velora::fileExists(rig.files, ""));
     EXPECT_TRUE(rig.console.contains("fileName is missing"));
     rig.putPicture("q.png", eng::BaseDir::Temporary);
@@ -129,7 +129,7 @@ TEST(FileExists, NeedsANameAndAReadableFile) {
 }
 
 TEST(CreateAvatar, ShowsTheRoundPlaceholderOrTheMembersPicture) {
-    MainScenePageRig rig;
+    AppFixture rig{AppFixture::kStarted};
     auto placeholderOnly = velora::createAvatar(rig.runtime, "", "avatar.jpg", 85, 85);
     EXPECT_EQ(placeholderOnly->x(), 85);
     for (const auto& f : imageFiles(*placeholderOnly)) EXPECT_EQ(f, "assets/avatar-sample.jpg");
@@ -148,7 +148,7 @@ TEST(CreateAvatar, ShowsTheRoundPlaceholderOrTheMembersPicture) {
 }
 
 TEST(CreateAvatar, ADownloadedPictureFadesInOnARingAndAFailureOnlyLogs) {
-    MainScenePageRig rig;
+    AppFixture rig{AppFixture::kStarted};
     auto avatar = velora::createAvatar(rig.runtime, "http://pics.test/me.jpg", "me.jpg", 0, 0);
     EXPECT_TRUE(rig.console.contains("Downloading image:http://pics.test/me.jpg"));
     const eng::FakeRequest* download = rig.http.findByUrl("pics.test/me.jpg", true);

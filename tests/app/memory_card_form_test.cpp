@@ -3,10 +3,10 @@
 // scanner each form opens, and a save the database refuses.
 #include <gtest/gtest.h>
 
+#include "card_page_rig.h"
 #include "class/pages/memory_card_form.h"
 #include "lib/jvar.h"
 #include "lib/lib_language.h"
-#include "memory_card_rig.h"
 
 namespace velora::testing {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
+#include "card_page_rig.h"
 #include "engine/native.h"
 #include "lib/jvar.h"
 #include "lib/lib_language.h"
-#include "memory_card_rig.h"
 
 namespace velora::testing {
 namespace {

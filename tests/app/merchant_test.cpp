@@ -7,7 +7,7 @@
 #include "class/pages/stamp_rules.h"
 #include "engine/widget.h"
 #include "lib/lib_language.h"
-#include "stamp_page_rig.h"
+#include "page_rig.h"
 
 namespace velora::testing {
 namespace {
@@ -75,10 +75,10 @@ TEST(CustomerCode, ReadsBackTheStampDeductionQrTextTheCustomersAppMakes) {
     EXPECT_EQ(code.pieces.back(), stamps::kDeductionMark);
 }
 
-class Merchant : public StampPageTest {
+class Merchant : public PageTest {
 protected:
     void SetUp() override {
-        StampPageTest::SetUp();
+        PageTest::SetUp();
         myapp.MemberInfo.id = kShop;
     }
     // The customer code page for a scanned text.

@@ -11,7 +11,7 @@
 #include "engine/webview.h"
 #include "lib/jvar.h"
 #include "lib/lib_language.h"
-#include "stamp_page_rig.h"
+#include "page_rig.h"
 
 namespace velora::testing {
 namespace {
@@ -28,10 +28,10 @@ MemberProfile somchai() {
     return m;
 }
 
-class Profile : public StampPageTest {
+class Profile : public PageTest {
 protected:
     void SetUp() override {
-        StampPageTest::SetUp();
+        PageTest::SetUp();
         jvar.member = somchai();
         go("A_Profile");
     }

@@ -4,17 +4,17 @@
 
 #include <algorithm>
 
+#include "app_fixture.h"
 #include "class/arranger.h"
 #include "class/pages/promotion_diary.h"
 #include "engine/widget.h"
 #include "lib/jvar.h"
-#include "main_scene_page_rig.h"
 
 namespace velora {
 namespace {
 
 using nlohmann::json;
-using testing::MainScenePageRig;
+using testing::AppFixture;
 
 const json kNews = json::parse(R"([
   {"id":"11","url":"u","name":"ข่าวแรก","detail":"หนึ่ง"},
@@ -43,7 +43,7 @@ protected:
         return field;
     }
 
-    MainScenePageRig rig;
+    AppFixture rig{AppFixture::kStarted};
     std::unique_ptr<Arranger> arranger;
 };
 

@@ -4,7 +4,7 @@
 
 #include "engine/widget.h"
 #include "lib/lib_language.h"
-#include "stamp_page_rig.h"
+#include "page_rig.h"
 
 namespace velora::testing {
 namespace {
@@ -32,7 +32,7 @@ json balanceList(const char* remain) {
         {{{"id", 12}, {"StampID", "12"}, {"StampName", "แสตมป์เวโลรา"}, {"Remain", json::parse(remain)}}});
 }
 
-class ServerFigures : public StampPageTest {
+class ServerFigures : public PageTest {
 protected:
     std::string textOf(const std::string& name) const {
         auto* node = named(name);

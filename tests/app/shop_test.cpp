@@ -5,12 +5,12 @@
 
 #include "engine/webview.h"
 #include "lib/lib_language.h"
-#include "stamp_page_rig.h"
+#include "page_rig.h"
 
 namespace velora::testing {
 namespace {
 
-class ShopPages : public StampPageTest {
+class ShopPages : public PageTest {
 protected:
     std::string store(const std::string& path) const { return fx.app->config().store_url + path; }
     eng::WebView* view() const { return dynamic_cast<eng::WebView*>(named("webview")); }
@@ -48,6 +48,22 @@ TEST_F(ShopPages, OnlyTheFirstShopRequestCarriesTheMemberAndBasketAndCartAskTheS
     for (const char* caption : {"ร้านค้า", "จองสินค้า", "ตะกร้า", "ติดตามสินค้า", "ประวัติ"})
         EXPECT_TRUE(fx.showsText(caption)) << caption;
     EXPECT_FALSE(named("buttom_menu")) << "the member leaves through the side menu";
+}
+
+TEST_F(ShopPages, ACaptionAnswersATouchAsItsPictureDoes) {
+    go("shop");
+    answerLatestPage("<p>หน้าร้าน</p>");
+    const std::pair<const char*, const char*> captions[] = {{"ร้านค้า", "home"},
+                                                            {"จองสินค้า", "preorder"},
+                                                            {"ตะกร้า", "cart"},
+                                                            {"ติดตามสินค้า", "tag"},
+                                                            {"ประวัติ", "history"}};
+    for (const auto& [caption, pg] : captions) {
+        ASSERT_TRUE(fx.tap(caption)) << caption;
+        EXPECT_EQ(answerLatestPage("<p>" + std::string(pg) + "</p>"),
+                  store(std::string("/velora/shop/order/index.php?pg=") + pg))
+            << caption;
+    }
 }
 
 TEST_F(ShopPages, TheMemberIdIsEncodedIntoTheAddress) {

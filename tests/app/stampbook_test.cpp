@@ -4,7 +4,7 @@
 #include "../engine/support/picture_bombs.h"
 #include "engine/renderer.h"
 #include "engine/widget.h"
-#include "stamp_page_rig.h"
+#include "page_rig.h"
 
 namespace velora::testing {
 namespace {
@@ -36,7 +36,7 @@ eng::Text* childText(eng::Group& row, const std::string& name) {
     return nullptr;
 }
 
-using StampMenu = StampPageTest;
+using StampMenu = PageTest;
 
 TEST_F(StampMenu, FourTilesLeadToTheirPagesAndTheQrStartsAfresh) {
     struct Case {
@@ -65,7 +65,7 @@ TEST_F(StampMenu, FourTilesLeadToTheirPagesAndTheQrStartsAfresh) {
     EXPECT_EQ(page(), "a_vouchers");
 }
 
-using Stampbook = StampPageTest;
+using Stampbook = PageTest;
 
 TEST_F(Stampbook, WithoutStampsShowsTheEmptyStateAndItsBackButton) {
     go("stampbook");
@@ -121,7 +121,7 @@ TEST_F(Stampbook, APictureBombOrBrokenStampPictureShowsTheNoStampPicture) {
         "(4096x4096))"));
 }
 
-using StampHistory = StampPageTest;
+using StampHistory = PageTest;
 
 TEST_F(StampHistory, NoStampTypeSendsNothing) {
     go("stampbook_detail");

@@ -4,7 +4,7 @@
 
 #include "engine/widget.h"
 #include "lib/lib_language.h"
-#include "stamp_page_rig.h"
+#include "page_rig.h"
 
 namespace velora::testing {
 namespace {
@@ -21,7 +21,7 @@ json balances(std::initializer_list<std::pair<int, int>> typeAndRemain) {
     return list;
 }
 
-class StampUse : public StampPageTest {
+class StampUse : public PageTest {
 protected:
     void open(const std::string& type, const std::string& exchange = "0", const std::string& stampId = "12",
               const std::string& disstamp = "20") {

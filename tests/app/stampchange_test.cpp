@@ -6,7 +6,7 @@
 
 #include "engine/renderer.h"
 #include "lib/lib_language.h"
-#include "stamp_page_rig.h"
+#include "page_rig.h"
 
 namespace velora::testing {
 namespace {
@@ -38,7 +38,7 @@ json promotion(const std::string& id, const std::string& name, const std::string
             {"DiscountByShopEvery", "0"}};
 }
 
-using Stampchange = StampPageTest;
+using Stampchange = PageTest;
 
 TEST_F(Stampchange, HeaderChangesOnAnyReply) {
     struct Case {

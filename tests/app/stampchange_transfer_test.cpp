@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/lib_language.h"
-#include "stamp_page_rig.h"
+#include "page_rig.h"
 
 namespace velora::testing {
 namespace {
@@ -15,7 +15,7 @@ const json kBalances = json::array({
     {{"id", 10}, {"StampID", "10"}, {"StampName", "แสตมป์แดง"}, {"Remain", 40}},
 });
 
-using StampTransfer = StampPageTest;
+using StampTransfer = PageTest;
 
 TEST_F(StampTransfer, ListWithoutStampsAndTheHeaderOnAnyReply) {
     jvar.transfer_select_stamp = "10";
@@ -76,10 +76,10 @@ TEST_F(StampTransfer, AScannedTextThatIsNoMemberIdIsRefusedAndAnyPrintableOneGoe
     EXPECT_EQ(jvar.get_qr_stamp, "VIP-7 สมชาย");
 }
 
-class TransferAmount : public StampPageTest {
+class TransferAmount : public PageTest {
 protected:
     void SetUp() override {
-        StampPageTest::SetUp();
+        PageTest::SetUp();
         jvar.get_qr_stamp = "6100002";
         jvar.transfer_select_stamp = "12";
         go("stampchange_transfer_accept");

@@ -243,3 +243,42 @@ TEST(SceneManagerTeardown, SurvivesTheStageDroppingItsLayerFirst) {
     scenes.reset();
     EXPECT_EQ(log, (Log{"a:destroy", "b:destroy"}));
 }
+
+// A change waits for its view's pictures (the display hooks say when they are ready), at
+// most kPictureWait, and then runs its whole time; the hooks hear when it has been shown.
+TEST_F(SceneFixture, AChangeStartsOnceItsPicturesAreReadyOrTheWaitIsOver) {
+    struct Case {
+        const char* what;
+        Millis readyAfter;  // -1: never ready
+        Millis started;     // when the slide's effect starts
+    };
+    const Case cases[] = {{"ready at once", 0, 0},
+                          {"ready after two frames", 30, 30},
+                          {"never ready", -1, SceneManager::kPictureWait}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scenes.removeAll();
+        showA();
+        const Millis asked = loop.now();
+        int shownCalls = 0;
+        DisplayHooks hooks;
+        hooks.preparePictures = [&](const Group&) {
+            return c.readyAfter >= 0 && loop.now() - asked >= c.readyAfter;
+        };
+        hooks.picturesShown = [&] { ++shownCalls; };
+        setDisplayHooks(hooks);
+        scenes.gotoScene("b", SceneEffect::SlideLeft, 300);
+        loop.advance(c.started);
+        EXPECT_DOUBLE_EQ(view("b").x(), 320) << "the slide has not moved yet";
+        loop.advance(150);
+        EXPECT_LT(view("b").x(), 320);
+        EXPECT_GT(view("b").x(), 0);
+        EXPECT_EQ(shownCalls, 0);
+        EXPECT_EQ(log.back(), "b:willShow");
+        loop.advance(160);
+        EXPECT_EQ(log.back(), "b:didShow");
+        EXPECT_DOUBLE_EQ(view("b").x(), 0);
+        EXPECT_EQ(shownCalls, 1);
+        setDisplayHooks({});
+    }
+}

@@ -168,7 +168,9 @@ TEST(PictureFuzz, TheDecoderAndTheCache) {
                             eng::pictureRefusal(*header, kLimits).empty();
         EXPECT_EQ(eng::pictureFileUsable(folder / "picture.png", kLimits), usable)
             << "round " << source.round();
-        if (surface) EXPECT_TRUE(usable) << "round " << source.round();
+        if (surface) {
+            EXPECT_TRUE(usable) << "round " << source.round();
+        }
     }
     std::filesystem::remove_all(folder);
 }

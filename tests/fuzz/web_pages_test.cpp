@@ -34,7 +34,7 @@ std::string repeat(const std::string& piece, int times) {
 struct Page {
     std::string body;
     int status = 200;
-    eng::HttpHeaders headers;
+    eng::HttpHeaders headers = {};
 };
 
 class PageSource {

@@ -2,7 +2,9 @@
 // and files that are missing, broken or named to escape their folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "../engine/support/picture_bombs.h"
 #include "engine/console.h"
@@ -146,6 +148,70 @@ TEST(Images, DecodedPicturesAreSharedUntilTheFileChanges) {
     EXPECT_NE(fresh, first);
     EXPECT_EQ(fresh->pixelWidth(), 16);
     EXPECT_EQ(cache.decodes(), decodes + 1);
+}
+
+// Laying a page out asks for picture sizes: they come from the file headers, nothing is
+// decoded until a picture is drawn.
+TEST(Images, SizesComeFromTheHeaderWithoutDecoding) {
+    Scene scene(640, 1160);  // factor 2: the @2x variant
+    scene.writePng("assets/wide@2x.png", 300, 40, red());
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 33, 17);
+    ASSERT_TRUE(eng::writeJpeg(s, scene.folder / "photo.jpg", 80));
+    cairo_surface_destroy(s);
+    std::ofstream(scene.folder / "fake.png") << "\x89PNG but nothing more";
+    eng::ImageCache& cache = scene.renderer.images();
+    cache.setDeviceScale(2);
+    EXPECT_EQ(cache.naturalSize("assets/wide.png", eng::BaseDir::Resource), (eng::Size{150, 20}));
+    EXPECT_EQ(cache.naturalSize("photo.jpg", eng::BaseDir::Resource), (eng::Size{33, 17}));
+    EXPECT_EQ(cache.decodes(), 0u);
+    // A header that cannot be read is decoded, which says what is wrong.
+    EXPECT_EQ(cache.naturalSize("fake.png", eng::BaseDir::Resource), std::nullopt);
+    auto picture = cache.load("assets/wide.png", eng::BaseDir::Resource);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->naturalSize(), (eng::Size{150, 20}));
+}
+
+// Decoding ahead: the helper thread decodes, the cache holds the picture until released,
+// and drawing it then decodes nothing more. Off (as in tests), prepare has nothing to do.
+TEST(Images, DecodingAheadHoldsThePictureUntilItIsReleased) {
+    Scene scene;
+    scene.writePng("bg.png", 64, 64, blue());
+    eng::ImageCache& cache = scene.renderer.images();
+    cache.setRetainedBytes(0);  // nothing kept but what is held
+    EXPECT_TRUE(cache.prepare("bg.png", eng::BaseDir::Resource));
+    EXPECT_EQ(cache.decodes(), 0u);
+
+    cache.setDecodeAhead(true);
+    EXPECT_FALSE(cache.prepare("bg.png", eng::BaseDir::Resource));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!cache.prepare("bg.png", eng::BaseDir::Resource) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(cache.decodes(), 1u);
+    EXPECT_EQ(cache.preparedCount(), 1u);
+    EXPECT_TRUE(cache.prepare("missing.png", eng::BaseDir::Resource));  // nothing to wait for
+    std::weak_ptr<eng::Picture> held = cache.load("bg.png", eng::BaseDir::Resource);
+    EXPECT_EQ(cache.decodes(), 1u);
+    EXPECT_FALSE(held.expired());
+    cache.releasePrepared();
+    // Kept now only as the newest picture within the budget: the next one takes its place.
+    scene.writePng("other.png", 8, 8, red());
+    cache.load("other.png", eng::BaseDir::Resource);
+    EXPECT_TRUE(held.expired());
+}
+
+// A fully opaque PNG (written with an alpha channel) is drawn without blending.
+TEST(Images, OpaquePicturesLoseTheirUnusedAlpha) {
+    Scene scene;
+    scene.writePng("solid.png", 8, 8, red());
+    scene.writePng("glass.png", 8, 8, eng::Color::rgb(1, 0, 0, 0.5));
+    eng::ImageCache& cache = scene.renderer.images();
+    auto solid = cache.load("solid.png", eng::BaseDir::Resource);
+    auto glass = cache.load("glass.png", eng::BaseDir::Resource);
+    ASSERT_TRUE(solid && glass);
+    EXPECT_TRUE(solid->opaque());
+    EXPECT_FALSE(glass->opaque());
+    EXPECT_EQ(rgbOf(*reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(solid->surface()))),
+              kRed);
 }
 
 TEST(Images, ResolverKeepsNamesInsideTheirFolder) {

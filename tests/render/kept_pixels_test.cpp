@@ -1,7 +1,8 @@
 // What the renderer and the image cache keep between frames: resampled pictures within a
 // byte budget (the least recently drawn let go first, made again when drawn again), those
-// on screen kept up to a screen's worth, one copy through a whole fade, layers only while
-// their group moves as one, decoded files within a budget while their sizes stay known.
+// on screen kept up to a screen's worth, no copy at all of a picture drawn larger than its
+// file (through a whole fade too), layers only while their group moves as one, decoded
+// files within a budget while their sizes stay known.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -67,7 +68,7 @@ TEST(KeptPixels, PicturesOnScreenAreKeptUpToAScreenOfPixels) {
     constexpr std::size_t kHalfScreen = std::size_t(640) * 580 * 4;
     for (int i = 0; i < 3; ++i) {  // three copies over the top half: more than a screen's worth
         const std::string name = "half" + std::to_string(i) + ".png";
-        scene.writePng(name, 160, 145, blue());
+        scene.writePng(name, 960, 870, blue());  // shrunk to 640 x 580 device pixels
         scene.stage.root().add<eng::Image>(name, eng::BaseDir::Temporary, 320, 290)->setPosition(160, 145);
     }
     auto* marker = box(scene.stage.root(), 10, 400, 20, 20, red());
@@ -78,7 +79,7 @@ TEST(KeptPixels, PicturesOnScreenAreKeptUpToAScreenOfPixels) {
     EXPECT_EQ(scene.renderer.keptPictureBytes(), 2 * kHalfScreen);
 }
 
-TEST(KeptPixels, BigEnlargementFadesFromOneCopyMadeOnce) {
+TEST(KeptPixels, BigEnlargementSlidesAndFadesFromItsFileWithoutACopy) {
     Scene scene(640, 1160);
     scene.writePng("bg.png", 160, 290, blue());  // a quarter of the device's pixels
     auto* bg = scene.stage.root().add<eng::Image>("bg.png", eng::BaseDir::Temporary, 320, 580);
@@ -86,17 +87,25 @@ TEST(KeptPixels, BigEnlargementFadesFromOneCopyMadeOnce) {
     auto* marker = box(scene.stage.root(), 10, 10, 20, 20, red());
     scene.renderer.renderFrame();
     const auto decodes = scene.renderer.images().decodes();
-    for (double alpha : {0.25, 0.5, 0.75, 1.0}) {  // each step of a fade is a change of look
+    for (double alpha : {0.25, 0.5, 0.75}) {  // each step of a fade is a change of look
         bg->setAlpha(alpha);
         scene.renderer.renderFrame();
     }
-    marker->setX(100);  // a partial frame over the picture
+    // Faded, it is drawn in strips: every row of the screen gets its share of blue.
+    for (double y : {1.0, 100.0, 290.0, 578.0}) {
+        const Rgb faded = scene.at(300, y);
+        EXPECT_NEAR(faded.b, 191, 3) << "at y " << y;
+        EXPECT_EQ(faded.r, 0) << "at y " << y;
+    }
+    bg->setAlpha(1);
+    bg->setX(160 + 33.3);  // sliding by a fraction of a pixel
+    marker->setX(100);
     scene.renderer.renderFrame();
-    EXPECT_EQ(scene.renderer.stats().pictureScales, 1u);
+    EXPECT_EQ(scene.renderer.stats().pictureScales, 0u);
     EXPECT_EQ(scene.renderer.images().decodes(), decodes);
-    // The copy stands in for the file: only its pixels are kept.
-    EXPECT_EQ(scene.renderer.keptPictureBytes(), std::size_t(640) * 1160 * 4);
-    EXPECT_EQ(scene.at(20, 20), kBlue);
+    // Only the file's pixels are kept: a copy at the drawn size would be four times as many.
+    EXPECT_EQ(scene.renderer.keptPictureBytes(), std::size_t(160) * 290 * 4);
+    EXPECT_EQ(scene.at(40, 20), kBlue);
     EXPECT_EQ(scene.at(110, 20), kRed);
     EXPECT_EQ(scene.at(300, 570), kBlue);
 }

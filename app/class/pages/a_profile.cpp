@@ -2,10 +2,12 @@
 // "account" in one of its views; only a tile's icon takes the tap, its label does not.
 #include "class/j_function.h"
 #include "class/myapp.h"
-#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
-#include "class/pages/stamp_frame.h"
 #include "lib/jvar.h"
+#include "lib/kit/bars.h"
+#include "lib/kit/page_frame.h"
+#include "lib/kit/scanner.h"
+#include "lib/kit/tile_grid.h"
 #include "lib/lib_language.h"
 
 namespace velora::pages {
@@ -20,44 +22,33 @@ public:
         // The account view is chosen afresh by a tile on every visit.
         jvar.account_menu.reset();
 
-        auto group = newPageGroup(x);
-        addPageBackground(*group, top, eng::colors::white);
+        auto group = kit::newPageGroup(x);
+        kit::addPageBackground(*group, top, eng::colors::white);
         auto* mark = group->add<eng::Image>("assets/J_user_profile.png", eng::BaseDir::Resource, 200, 200);
         mark->setName("watermark");
         mark->setAlpha(0.1);
         mark->setPosition(conW / 2.0 + 60, top + (conH - top) / 2 + 90);
 
-        struct Tile {
-            const char* icon;
-            std::string caption;
-            int view;
-        };
-        const Tile tiles[] = {
-            {"assets/J_user_profile.png", dict("menu_accounting"), 1},
-            {"assets/J_user_password.png", dict("menu_password"), 2},
-            {"assets/J_user_qrcode.png", "QR-code", 3},
-            {"assets/J_pay_transfer.png", "QR ผู้แนะนำ", 4},
-        };
-        for (int i = 0; i < 4; ++i) {
-            const Tile& tile = tiles[i];
-            const double cx = i % 2 == 0 ? conW * 0.28 : conW * 0.72;
-            const double cy = top + 80 + (i / 2) * 130;
-            auto* icon = group->add<eng::Image>(tile.icon, eng::BaseDir::Resource, 60, 60);
-            icon->setName("tile:" + std::to_string(tile.view));
-            icon->setPosition(cx, cy);
-            const int view = tile.view;
-            icon->addTapListener([this, guard = guard(), view](const eng::TapEvent&) {
-                if (!guard.alive()) return false;
-                jvar.account_menu = view;
+        // Only a tile's icon takes the tap. Half the screen is a tile's column: a longer
+        // caption is cut to one line, never run into its neighbour.
+        kit::TileGrid grid = kit::kSmallTiles;
+        grid.captionLines = 1;
+        auto view = [this](int shown) {
+            return [this, shown] {
+                jvar.account_menu = shown;
                 arranger().gotoPage("account");
-                return true;
-            });
-            auto* label = stamps::addLabel(*group, tile.caption, cx, cy + 48, 20, eng::colors::black, false,
-                                           eng::TextAlign::Center);
-            // Half the screen is a tile's column: a longer phrase is cut, never run into
-            // its neighbour.
-            label->fitLines(conW / 2.0 - 10, 1);
-        }
+            };
+        };
+        kit::addTileGrid(
+            *group, top, grid,
+            {
+                {"assets/J_user_profile.png", dict("menu_accounting"), "tile:1", view(1),
+                 kit::TileTouch::Tap},
+                {"assets/J_user_password.png", dict("menu_password"), "tile:2", view(2), kit::TileTouch::Tap},
+                {"assets/J_user_qrcode.png", "QR-code", "tile:3", view(3), kit::TileTouch::Tap},
+                {"assets/J_pay_transfer.png", "QR ผู้แนะนำ", "tile:4", view(4), kit::TileTouch::Tap},
+            },
+            guard());
 
         buttom_menu(context(), *group);
         return group;

@@ -5,11 +5,14 @@
 
 #include "class/j_function.h"
 #include "class/myapp.h"
-#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
-#include "class/pages/stamp_frame.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
+#include "lib/kit/bars.h"
+#include "lib/kit/one_request.h"
+#include "lib/kit/page_frame.h"
+#include "lib/kit/scanner.h"
+#include "lib/kit/tile_grid.h"
 #include "lib/lib_api.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
@@ -23,8 +26,8 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = newPageGroup(x);
-        addPageBackground(*group, top, eng::colors::white);
+        auto group = kit::newPageGroup(x);
+        kit::addPageBackground(*group, top, eng::colors::white);
 
         // Lower right, whole on the screen and clear of the bottom menu.
         auto* watermark = group->add<eng::Image>("assets/bb2.png", eng::BaseDir::Resource, 200, 200);
@@ -32,38 +35,18 @@ public:
         watermark->setPosition(conW - 110, conH - 160);
         watermark->setAlpha(0.2);
 
-        struct Tile {
-            const char* icon;
-            double iconHeight;
-            const char* caption;
-            const char* page;  // empty: record a gift voucher
-        };
-        const Tile tiles[] = {
-            {"assets/J_stamp_book.png", 60, "แสตมป์", "A_Stamp"},
-            {"assets/J_cart_api.png", 60, "คูปอง", "A_Coupon"},
-            {"assets/J_cart_module.png", 60, "ร้านค้า", "market"},
-            {"assets/giftvoucher.png", 40, "บัตรกำนัล", ""},
-        };
         // Two rows of two, an icon above its caption; tiles act when the touch begins.
-        for (int i = 0; i < 4; ++i) {
-            const Tile& tile = tiles[i];
-            const double cx = i % 2 == 0 ? conW * 0.28 : conW * 0.72;
-            const double cy = top + 90 + (i / 2) * 140;
-            auto* icon = group->add<eng::Image>(tile.icon, eng::BaseDir::Resource, 60, tile.iconHeight);
-            icon->setName(std::string("tile:") + (*tile.page ? tile.page : "giftvoucher"));
-            icon->setPosition(cx, cy);
-            const std::string page = tile.page;
-            icon->addTouchListener([this, guard = guard(), page](const eng::TouchEvent& e) {
-                if (e.phase != eng::TouchPhase::Began || !guard.alive()) return true;
-                if (page.empty())
-                    recordGiftVoucher();
-                else
-                    arranger().gotoPage(page);
-                return true;
-            });
-            stamps::addLabel(*group, tile.caption, cx, cy + 48, 20, eng::colors::black, false,
-                             eng::TextAlign::Center);
-        }
+        constexpr kit::TileGrid kGrid{90, 140, 60, 48};
+        kit::addTileGrid(
+            *group, top, kGrid,
+            {
+                {"assets/J_stamp_book.png", "แสตมป์", "tile:A_Stamp", kit::linkTo(context(), "A_Stamp")},
+                {"assets/J_cart_api.png", "คูปอง", "tile:A_Coupon", kit::linkTo(context(), "A_Coupon")},
+                {"assets/J_cart_module.png", "ร้านค้า", "tile:market", kit::linkTo(context(), "market")},
+                {"assets/giftvoucher.png", "บัตรกำนัล", "tile:giftvoucher", [this] { recordGiftVoucher(); },
+                 kit::TileTouch::Begins, 40},
+            },
+            guard());
 
         buttom_menu(context(), *group);
         return group;
@@ -74,13 +57,12 @@ private:
     // answered, further touches on the tile do nothing, so a second tap can neither cancel
     // the scan under way nor send the voucher twice.
     void recordGiftVoucher() {
-        if (*recording_) return;
-        *recording_ = true;
+        if (!voucher_.begin()) return;
         MemberApp* app = &this->app();
-        stamps::openScanner(
+        kit::openScanner(
             runtime(), [this](const std::string& text) { sendGiftVoucher(text); },
-            [app, recording = recording_](const eng::ScanError&) {
-                *recording = false;
+            [app, voucher = voucher_](const eng::ScanError&) mutable {
+                voucher.end();
                 app->alert("ยกเลิก", "ยกเลิกโดยผู้ใช้", {"OK"});
             },
             guard());
@@ -93,22 +75,21 @@ private:
         jvar.get_qr_voucher = code;
         MemberApp* app = &this->app();
         Arranger* arranger = &this->arranger();
-        api().GiftVoucher(
-            {{"memberid", myapp.MemberInfo.id}, {"gifid", code}},
-            [app, arranger, hub = guard(), recording = recording_, code](const ApiReply& reply) {
-                *recording = false;
-                if (reply && jr::statusIs(*reply, "success")) {
-                    app->alert("บันทึก บัตรกำนัล สำเร็จ", "ท่านบันทึกบัตรกำนัลสำเร็จแล้ว", {dict("ok")});
-                    if (hub.alive()) arranger->gotoPage("a_vouchers");
-                    return;
-                }
-                app->alert("บัตรกำนับนี้ไม่ถูกต้อง QR : " + code, "ตรวจสอบบัตรกำนัลของท่าน หากพบปัญหา ติดต่อฝ่ายประชาสัมพันธ์",
-                           {dict("ok")});
-            });
+        api().GiftVoucher({{"memberid", myapp.MemberInfo.id}, {"gifid", code}},
+                          voucher_.answer([app, arranger, hub = guard(), code](const ApiReply& reply) {
+                              if (kit::succeeded(reply)) {
+                                  app->alert("บันทึก บัตรกำนัล สำเร็จ", "ท่านบันทึกบัตรกำนัลสำเร็จแล้ว", {dict("ok")});
+                                  if (hub.alive()) arranger->gotoPage("a_vouchers");
+                                  return;
+                              }
+                              app->alert("บัตรกำนับนี้ไม่ถูกต้อง QR : " + code,
+                                         "ตรวจสอบบัตรกำนัลของท่าน หากพบปัญหา ติดต่อฝ่ายประชาสัมพันธ์", {dict("ok")});
+                          }));
     }
 
-    // Shared with the callbacks, which may outlive the page.
-    std::shared_ptr<bool> recording_ = std::make_shared<bool>(false);
+    // The voucher on its way, from the scan to the server's answer (the callbacks, which
+    // may outlive the page, share it).
+    kit::OneRequest voucher_;
 };
 
 }  // namespace

@@ -5,10 +5,10 @@
 
 #include "class/myapp.h"
 #include "class/pages/account_views.h"
-#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
-#include "class/pages/stamp_frame.h"
 #include "lib/jvar.h"
+#include "lib/kit/button.h"
+#include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
 #include "member_app.h"
 
@@ -21,8 +21,8 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = newPageGroup(x);
-        auto* background = addPageBackground(*group, top, eng::colors::white);
+        auto group = kit::newPageGroup(x);
+        auto* background = kit::addPageBackground(*group, top, eng::colors::white);
 
         switch (jvar.account_menu.value_or(0)) {
             case 1:
@@ -55,7 +55,7 @@ private:
         fill->setPosition(0, conH - account::kFootHeight);
         fill->setFill(kit::kStoreRed);
         fill->setHitTestable(true);
-        stamps::addButton(
+        kit::addButton(
             *bar, "เมนู", 5 + 40, conH - 2.5 - 12.5, 80, 25, kit::kFootButton,
             [this, guard = guard()] {
                 if (guard.alive()) arranger().gotoPage("A_Profile");

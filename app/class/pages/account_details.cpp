@@ -5,11 +5,11 @@
 
 #include "class/myapp.h"
 #include "class/pages/account_views.h"
-#include "class/pages/stamp_frame.h"
 #include "lib/code_bars.h"
 #include "lib/isempty.h"
 #include "lib/jvar.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/text.h"
 #include "lib/lib_util.h"
 #include "member_app.h"
 
@@ -42,7 +42,7 @@ void keepWithin(eng::Text& text, double width) {
 
 eng::Text* addLine(eng::Group& page, const std::string& text, double size, double y, bool topAligned,
                    const std::string& name) {
-    auto* line = stamps::addLabel(page, text, kLinesLeft, y, size, kit::kDetailGrey, true);
+    auto* line = kit::addLabel(page, text, kLinesLeft, y, size, kit::kDetailGrey, true);
     line->setName(name);
     if (topAligned) line->setAnchor(0, 0);
     keepWithin(*line, kLinesWidth);
@@ -66,8 +66,7 @@ std::string withBreaksAfterPunctuation(const std::string& address) {
 }
 
 eng::Text* addEmailLine(eng::Group& page, const std::string& email, double size, double centreY) {
-    auto* line =
-        stamps::addLabel(page, "Email : " + email, kLinesLeft, centreY, size, kit::kDetailGrey, true);
+    auto* line = kit::addLabel(page, "Email : " + email, kLinesLeft, centreY, size, kit::kDetailGrey, true);
     line->setName("memberEmail");
     if (line->measured().width <= kLinesWidth) {
         line->fitLines(kLinesWidth, 1);
@@ -100,13 +99,13 @@ void addMemberDetails(eng::Group& page, MemberApp& app) {
     if (!isempty(member.Email)) addEmailLine(page, *member.Email, 16, 160);
 
     if (isempty(member.OldID)) {
-        auto* note = stamps::addLabel(page, "กรุณาติดต่อประชาสัมพันธ์เพื่อรับบาร์โคด", conW / 2.0, 250, 20,
-                                      kit::kDetailGrey, true, eng::TextAlign::Center);
+        auto* note = kit::addLabel(page, "กรุณาติดต่อประชาสัมพันธ์เพื่อรับบาร์โคด", conW / 2.0, 250, 20,
+                                   kit::kDetailGrey, true, eng::TextAlign::Center);
         note->setName("noMemberCode");
         note->setBox(conW - 20, 0);  // wraps rather than leave the screen in a wider face
         return;
     }
-    auto* label = stamps::addLabel(page, "Member Code", 50, 250, 25, eng::colors::black, true);
+    auto* label = kit::addLabel(page, "Member Code", 50, 250, 25, eng::colors::black, true);
     label->setName("memberCodeLabel");
     // Between Code 39's "*" start and stop marks; a code the bars cannot carry, or too long
     // for bars that read, is shown as plain type for the counter to key in.

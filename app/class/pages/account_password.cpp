@@ -3,14 +3,17 @@
 // neither printed nor kept: the fields are emptied after every reply.
 #include "class/myapp.h"
 #include "class/pages/account_views.h"
-#include "class/pages/stamp_frame.h"
 #include "engine/native.h"
 #include "lib/json_read.h"
+#include "lib/kit/button.h"
+#include "lib/kit/one_request.h"
+#include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/pictures.h"
+#include "lib/kit/text.h"
 #include "lib/lib_api.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
-#include "scenes/scene_parts.h"
 
 namespace velora::pages::account {
 
@@ -32,7 +35,7 @@ void PasswordForm::build(eng::Group& page, eng::Node& background, eng::Guard own
     owner_ = std::move(owner);
     lift_.setGroup(page);
     lift_.catchTouches(background);
-    lift_.catchTouches(*addGroundBelowFoot(page));
+    lift_.catchTouches(*kit::addGroundBelowFoot(page));
     addMemberHeading(page, app_);
 
     const char* placeholders[] = {"password", "newpassword", "re-newpassword"};
@@ -46,7 +49,7 @@ void PasswordForm::build(eng::Group& page, eng::Node& background, eng::Guard own
         fields_[static_cast<std::size_t>(i)] = field;
     }
 
-    auto* button = stamps::addButton(
+    auto* button = kit::addButton(
         page, "เปลี่ยนรหัส", conW / 2.0 - kButtonWidth / 2, kButtonTop + kButtonHeight / 2, kButtonWidth,
         kButtonHeight, kit::kFootButton, [this] { send(); }, 2, 20);
     button->setName("changePassword");
@@ -56,29 +59,30 @@ void PasswordForm::build(eng::Group& page, eng::Node& background, eng::Guard own
 }
 
 void PasswordForm::send() {
-    if (*sending_) return;  // the change on its way answers first
-    *sending_ = true;
-    app_.clearKeyboardFocus();  // the form comes down for the verdict
-    Fields fields{{"memberid", myapp.MemberInfo.id},
-                  {"oldpwd", fields_[0]->text()},
-                  {"newpwd1", fields_[1]->text()},
-                  {"newpwd2", fields_[2]->text()}};
-    // The verdict is shown even when the member has left the page meanwhile: whether the
-    // password changed is worth knowing wherever they are. The fields go with the page.
+    // The change on its way answers first. The verdict is shown even when the member has
+    // left the page meanwhile: whether the password changed is worth knowing wherever they
+    // are. The fields go with the page.
     MemberApp* app = &app_;
     auto toEmpty = fields_;
-    app_.api().change_pwd(std::move(fields),
-                          [app, toEmpty, owner = owner_, sending = sending_](const ApiReply& reply) {
-                              *sending = false;
-                              // Only "success" says the password changed: a reply that could not
-                              // be read (its own alert is beneath) leaves the member told it did not.
-                              if (reply && jr::statusIs(*reply, "success"))
-                                  app->alert("Complete", "อัพเดทข้อมูลเรียบร้อยแล้ว", {"ok"});
-                              else
-                                  app->alert("error", "กรอกข้อมูลไม่ถูกต้อง", {"ok"});
-                              if (!owner.alive()) return;
-                              for (auto* field : toEmpty) field->setText("");
-                          });
+    request_.send(
+        [this](ApiCallback answer) {
+            app_.clearKeyboardFocus();  // the form comes down for the verdict
+            app_.api().change_pwd({{"memberid", myapp.MemberInfo.id},
+                                   {"oldpwd", fields_[0]->text()},
+                                   {"newpwd1", fields_[1]->text()},
+                                   {"newpwd2", fields_[2]->text()}},
+                                  std::move(answer));
+        },
+        [app, toEmpty, owner = owner_](const ApiReply& reply) {
+            // Only "success" says the password changed: a reply that could not be read (its
+            // own alert is beneath) leaves the member told it did not.
+            if (kit::succeeded(reply))
+                app->alert("Complete", "อัพเดทข้อมูลเรียบร้อยแล้ว", {"ok"});
+            else
+                app->alert("error", "กรอกข้อมูลไม่ถูกต้อง", {"ok"});
+            if (!owner.alive()) return;
+            for (auto* field : toEmpty) field->setText("");
+        });
 }
 
 }  // namespace velora::pages::account

@@ -9,6 +9,7 @@
 #include "engine/display.h"
 #include "engine/keyboard_lift.h"
 #include "engine/lifetime.h"
+#include "lib/kit/one_request.h"
 
 namespace velora {
 class MemberApp;
@@ -44,7 +45,7 @@ private:
     eng::KeyboardLift lift_;
     std::array<eng::TextField*, 3> fields_{};
     eng::Guard owner_;
-    std::shared_ptr<bool> sending_ = std::make_shared<bool>(false);
+    kit::OneRequest request_;
 };
 
 // View 3: the member's QR code from the QR-code image service, stored as "qrcode.png" in

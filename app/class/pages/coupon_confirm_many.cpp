@@ -1,5 +1,6 @@
 #include "class/pages/coupon_confirm_many.h"
 
+#include "lib/kit/one_request.h"
 #include "lib/kit/palette.h"
 #include "member_app.h"
 
@@ -15,27 +16,27 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         CouponFrame frame = openCouponFrame(x, top, look_.heading);
-        addBarLink(frame, context(), "ย้อนกลับ", BarSide::Left, look_.backPage);
+        kit::addBarLink(*frame.bar, context(), "ย้อนกลับ", kit::BarSide::Left, look_.backPage);
         const std::string code = jvar.get_qr.value_or("");
         if (code.empty()) {
-            addNote(frame, "ข้อมูลผิดพลาด");
+            kit::addNote(*frame.content, "ข้อมูลผิดพลาด", frame.listTop, frame.listBottom);
             return std::move(frame.group);
         }
         eng::Group& page = *frame.content;
         const double y = frame.listTop;
-        addLine(page, look_.codeLabel + code, conW / 2.0, y + 50, conW - 30, 2, 22, eng::colors::black, true,
-                eng::TextAlign::Center)
+        kit::addLine(page, look_.codeLabel + code, conW / 2.0, y + 50, conW - 30, 2, 22, eng::colors::black,
+                     true, eng::TextAlign::Center)
             ->setName("code");
-        addLine(page, "จำนวนคูปองที่ใช้", conW / 2.0, y + 110, conW - 30, 1, 20, kit::kNoteGrey, false,
-                eng::TextAlign::Center);
+        kit::addLine(page, "จำนวนคูปองที่ใช้", conW / 2.0, y + 110, conW - 30, 1, 20, kit::kNoteGrey, false,
+                     eng::TextAlign::Center);
         auto* circle = page.add<eng::Circle>(kCountRadius);
         circle->setFill(kit::kStoreRed);
         circle->setPosition(conW / 2.0, y + 175);
-        auto* count =
-            addLine(page, jvar.total_coupon ? std::to_string(*jvar.total_coupon) : "", conW / 2.0, y + 175,
-                    2 * kCountRadius - 6, 1, 40, eng::colors::white, false, eng::TextAlign::Center);
+        auto* count = kit::addLine(page, jvar.total_coupon ? std::to_string(*jvar.total_coupon) : "",
+                                   conW / 2.0, y + 175, 2 * kCountRadius - 6, 1, 40, eng::colors::white,
+                                   false, eng::TextAlign::Center);
         count->setName("count");
-        addPageButton(page, "ตกลง", conW / 2.0, y + 260, [this] { send(); });
+        kit::addButton(page, "ตกลง", conW / 2.0, y + 260, kit::pageLook(), [this] { send(); });
         return std::move(frame.group);
     }
 
@@ -44,27 +45,28 @@ private:
     // brings the history back (built anew with the new entries) or says what went wrong
     // over it, wherever the member has gone meanwhile.
     void send() {
-        if (sent_) return;
-        sent_ = true;
+        if (request_.onItsWay()) return;
         MemberApp* app = &this->app();
-        Arranger* arranger = &this->arranger();
-        const eng::Guard managerGuard = arranger->guard();
         const std::string numbers = (jvar.*look_.chosenNumbers).value_or("");
         const std::string code = jvar.get_qr.value_or("");
         const CouponAction action = *look_.action;
         Api& api = this->api();
-        arranger->gotoPage("coupon_his");
-        sendCouponAction(api, action, numbers, code, [app, arranger, managerGuard](bool success) {
-            if (!success) {
-                alertCouponFailure(*app);
-                return;
-            }
-            if (managerGuard.alive()) arranger->gotoPage("coupon_his");
-        });
+        kit::OneRequest request = request_;  // outlives this page, which goes next
+        auto showHistory = kit::linkTo(context(), "coupon_his");
+        showHistory();
+        request.send(
+            [&](ApiCallback answer) { sendCouponAction(api, action, numbers, code, std::move(answer)); },
+            [app, showHistory](const ApiReply& reply) {
+                if (!kit::succeeded(reply)) {
+                    alertCouponFailure(*app);
+                    return;
+                }
+                showHistory();
+            });
     }
 
     ConfirmManyLook look_;
-    bool sent_ = false;
+    kit::OneRequest request_;
 };
 
 }  // namespace

@@ -1,29 +1,20 @@
 #include "class/pages/coupon_frame.h"
 
-#include "class/pages/page_frame.h"
-#include "class/pages/stamp_frame.h"
+#include <regex>
+
 #include "lib/json_read.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/text.h"
 #include "member_app.h"
 
 namespace velora::coupons {
 
-namespace {
-
-constexpr double kBarButtonWidth = 130;
-constexpr double kBarButtonHeight = 35;
-constexpr double kBarRowPitch = 48;
-
-const std::string& fontFor(bool bold) { return bold ? myapp.mainFontBold : myapp.mainFont; }
-
-}  // namespace
-
 CouponFrame openCouponFrame(double x, double top, const std::string& heading, double barHeight,
                             eng::Color band, bool withBand) {
     CouponFrame frame;
-    frame.group = pages::newPageGroup(x);
+    frame.group = kit::newPageGroup(x);
     frame.top = top;
-    frame.background = pages::addPageBackground(*frame.group, top, eng::colors::white);
+    frame.background = kit::addPageBackground(*frame.group, top, eng::colors::white);
     frame.listTop = top;
     if (withBand) {
         auto* strip = frame.group->add<eng::Rectangle>(conW, kHeaderBand);
@@ -32,65 +23,44 @@ CouponFrame openCouponFrame(double x, double top, const std::string& heading, do
         strip->setPosition(0, top);
         strip->setFill(band);
         strip->setHitTestable(true);
-        frame.heading = addLine(*frame.group, heading, conW / 2.0, top + kHeaderBand / 2, conW - 20, 1, 20,
-                                eng::colors::white, true, eng::TextAlign::Center);
+        frame.heading = kit::addLine(*frame.group, heading, conW / 2.0, top + kHeaderBand / 2, conW - 20, 1,
+                                     20, eng::colors::white, true, eng::TextAlign::Center);
         frame.heading->setName("heading");
         frame.listTop = top + kHeaderBand;
     }
     frame.content = frame.group->add<eng::Group>();
     frame.listBottom = conH - barHeight;
 
-    frame.bar = frame.group->add<eng::Group>();
-    frame.bar->setName("bottomBar");
-    auto* fill = frame.bar->add<eng::Rectangle>(conW, barHeight);
-    fill->setAnchor(0, 0);
-    fill->setPosition(0, conH - barHeight);
-    fill->setFill(band);
-    fill->setHitTestable(true);
+    frame.bar = kit::addButtonBar(*frame.group, barHeight, band);
     return frame;
 }
 
-eng::Button* addBarButton(eng::Group& bar, const std::string& label, BarSide side,
-                          std::function<void()> onRelease, int row) {
-    const double cx = side == BarSide::Left ? 8 + kBarButtonWidth / 2 : conW - 8 - kBarButtonWidth / 2;
-    const double cy = conH - kBarHeight / 2 - row * kBarRowPitch;
-    return stamps::addButton(bar, label, cx, cy, kBarButtonWidth, kBarButtonHeight, kit::kBarButtonShade,
-                             std::move(onRelease), 4, 18);
+std::string withoutSecondFraction(const std::string& text) {
+    static const std::regex clockFraction(R"((\d{1,2}:\d{2}:\d{2})\.\d+)");
+    return std::regex_replace(text, clockFraction, "$1");
 }
 
-eng::Button* addBarLink(CouponFrame& frame, PageContext& context, const std::string& label, BarSide side,
-                        const std::string& page, int row) {
-    Arranger* arranger = &context.arranger;
-    const eng::Guard guard = arranger->guard();
-    return addBarButton(
-        *frame.bar, label, side,
-        [arranger, guard, page] {
-            if (guard.alive()) arranger->gotoPage(page);
-        },
-        row);
-}
-
-eng::Button* addPageButton(eng::Group& parent, const std::string& label, double cx, double cy,
-                           std::function<void()> onRelease) {
-    return stamps::addButton(parent, label, cx, cy, 160, 40, kit::kStoreRed, std::move(onRelease), 6, 20);
-}
-
-eng::Text* addNote(const CouponFrame& frame, const std::string& text) {
-    auto* note = addLine(*frame.content, text, conW / 2.0, (frame.listTop + frame.listBottom) / 2, conW - 30,
-                         2, 24, kit::kNoteGrey, true, eng::TextAlign::Center);
-    note->setName("note");
-    return note;
-}
-
-eng::Text* addLine(eng::Group& parent, const std::string& text, double x, double y, double width, int lines,
-                   double size, eng::Color color, bool bold, eng::TextAlign align) {
-    auto* line = parent.add<eng::Text>(text, fontFor(bold), size);
-    line->setColor(color);
-    line->setAlign(align);
-    line->fitLines(width, lines);
-    line->setAnchor(align == eng::TextAlign::Left ? 0 : align == eng::TextAlign::Right ? 1 : 0.5, 0.5);
-    line->setPosition(x, y);
-    return line;
+std::pair<eng::Text*, eng::Text*> addLinePair(eng::Group& row, double y, double left, double right,
+                                              LineSide first, LineSide second) {
+    constexpr double kBetween = 8;
+    const double room = right - left - kBetween;
+    auto* a = kit::addLabel(row, first.text, left, y, first.size, first.color, first.bold);
+    auto* b = kit::addLabel(row, second.text, right, y, second.size, second.color, second.bold,
+                            eng::TextAlign::Right);
+    if (a->width() + b->width() > room) b->setText(withoutSecondFraction(second.text));
+    const double needA = a->width() + 1, needB = b->width() + 1;
+    double widthA = needA, widthB = needB;
+    if (needA + needB > room) {
+        widthA = room * needA / (needA + needB);
+        widthB = room - widthA;
+    } else {
+        widthB = room - needA;  // the second takes the rest: it is right-aligned there
+    }
+    a->fitLines(widthA, 1);
+    b->fitLines(widthB, 1);
+    a->setName(first.name);
+    b->setName(second.name);
+    return {a, b};
 }
 
 void addRowRule(const eng::RowRenderEvent& e) {
@@ -105,12 +75,9 @@ std::string shown(const nlohmann::json& record, std::string_view key) {
 }
 
 void sendCouponAction(Api& api, const CouponAction& action, const std::string& couponNumbers,
-                      const std::string& code, std::function<void(bool success)> done) {
+                      const std::string& code, ApiCallback answered) {
     Fields fields{{"memberid", myapp.MemberInfo.id}, {"couponid", couponNumbers}, {action.codeField, code}};
-    (api.*action.send)(
-        std::move(fields),
-        [done = std::move(done)](const ApiReply& reply) { done(reply && jr::statusIs(*reply, "success")); },
-        {});
+    (api.*action.send)(std::move(fields), std::move(answered), {});
 }
 
 void alertCouponFailure(MemberApp& app) { app.alert("มีบางอย่างผิดพลาด", "โปรดตรวจสอบคูปอง", {"OK"}); }

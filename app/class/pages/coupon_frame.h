@@ -1,6 +1,5 @@
-// The pieces every coupon page is built from: the white page with its 45-unit header band
-// and one bold heading, the bottom bar that holds the page's buttons, the 85-unit table rows
-// whose lines are cut to their room with "…", the note in the middle of the page, and the
+// What the coupon pages have of their own: the white page with its 45-unit header band and
+// one bold heading over the kit's button bar, the line places of the 85-unit rows, and the
 // two coupon actions (use at a shop, give to a member) that the confirmations send.
 #pragma once
 
@@ -16,14 +15,19 @@
 #include "engine/display.h"
 #include "engine/widget.h"
 #include "lib/jvar.h"
+#include "lib/kit/bars.h"
+#include "lib/kit/button.h"
+#include "lib/kit/note.h"
+#include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/text.h"
 #include "lib/lib_api.h"
 
 namespace velora::coupons {
 
 inline constexpr double kHeaderBand = 45;
 inline constexpr double kRowHeight = 85;
-inline constexpr double kBarHeight = 50;
+inline constexpr double kBarHeight = kit::kButtonBarHeight;
 
 // A coupon page laid out under the navigation bar: the white page, the header band with
 // its heading, `content` for what the replies bring, and the bottom bar on top of it all.
@@ -43,33 +47,27 @@ struct CouponFrame {
 CouponFrame openCouponFrame(double x, double top, const std::string& heading, double barHeight = kBarHeight,
                             eng::Color band = kit::kStoreRed, bool withBand = true);
 
-enum class BarSide { Left, Right };
-
-// A button in the bottom bar, `row` 0 at its foot and 1 above it (the picker's two rows).
-eng::Button* addBarButton(eng::Group& bar, const std::string& label, BarSide side,
-                          std::function<void()> onRelease, int row = 0);
-// A bar button that goes to `page` (through the page manager, while it lives).
-eng::Button* addBarLink(CouponFrame& frame, PageContext& context, const std::string& label, BarSide side,
-                        const std::string& page, int row = 0);
-
-// A button on the page itself (the confirmations' "ตกลง").
-eng::Button* addPageButton(eng::Group& parent, const std::string& label, double cx, double cy,
-                           std::function<void()> onRelease);
-
-// A grey bold note in the middle of the list's room.
-eng::Text* addNote(const CouponFrame& frame, const std::string& text);
-
-// One line of a row or a page: the text anchored at (x, y) by its left, centre or right,
-// given `width` and at most `lines` lines; a longer text ends in "…".
-eng::Text* addLine(eng::Group& parent, const std::string& text, double x, double y, double width, int lines,
-                   double size, eng::Color color, bool bold = false,
-                   eng::TextAlign align = eng::TextAlign::Left);
-
 // The three line places of an 85-unit row and the thin rule under it.
 inline constexpr double kRowLineY[3] = {18, 43, 67};
 inline constexpr double kRowInset = 12;
-// The share of a row line that its short left half (a price, a code) gets beside a date.
-inline constexpr double kShortPart = 0.36;
+
+// One side of a row line that two texts share.
+struct LineSide {
+    std::string text;
+    double size;
+    eng::Color color;
+    bool bold = false;
+    std::string name = {};
+};
+// Two texts on one row line between `left` and `right`, the first aligned left and the
+// second right. Each gets the width it needs when both fit; when they do not, a date's
+// fraction of a second (".000000", which says nothing to a member) is dropped, and what is
+// still too long shares the line in proportion to what each needs, cut with "…".
+std::pair<eng::Text*, eng::Text*> addLinePair(eng::Group& row, double y, double left, double right,
+                                              LineSide first, LineSide second);
+// A date and time without the fraction of its seconds ("2027-01-31 23:59:59.000000" reads
+// "2027-01-31 23:59:59"); any other text as it is.
+std::string withoutSecondFraction(const std::string& text);
 void addRowRule(const eng::RowRenderEvent& e);
 
 // A field of a server record shown as text: texts as they came, numbers in plain decimal,
@@ -84,10 +82,10 @@ struct CouponAction {
 inline const CouponAction kUseAtShop{&Api::UsesCoupon, "servicepoint"};
 inline const CouponAction kGiveToMember{&Api::CouponTransfer, "to_memberid"};
 
-// Sends `couponNumbers` with the scanned `code` for the member; `done` gets whether the
-// server answered "success" (an undecodable reply or a failure record is not).
+// Sends `couponNumbers` with the scanned `code` for the member; `answered` gets the reply
+// (kit::succeeded tells a use or transfer made).
 void sendCouponAction(Api& api, const CouponAction& action, const std::string& couponNumbers,
-                      const std::string& code, std::function<void(bool success)> done);
+                      const std::string& code, ApiCallback answered);
 
 // The alert of a use or transfer the server did not accept.
 void alertCouponFailure(MemberApp& app);

@@ -2,9 +2,12 @@
 
 #include "class/pages/coupon_frame.h"
 #include "class/pages/coupon_records.h"
-#include "class/pages/stamp_frame.h"
 #include "lib/json_read.h"
+#include "lib/kit/bars.h"
+#include "lib/kit/note.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/record_list.h"
+#include "lib/kit/text.h"
 #include "lib/list_records.h"
 #include "member_app.h"
 
@@ -22,9 +25,9 @@ public:
         if (look_.dismissKeyboard) app().clearKeyboardFocus();
         frame_ = openCouponFrame(x, top, look_.headingOnList ? "" : look_.heading, look_.barHeight,
                                  look_.gold ? kit::kGold : kit::kStoreRed);
-        addBarLink(frame_, context(), look_.leftLabel, BarSide::Left, look_.leftPage);
+        kit::addBarLink(*frame_.bar, context(), look_.leftLabel, kit::BarSide::Left, look_.leftPage);
         if (!look_.rightLabel.empty())
-            addBarLink(frame_, context(), look_.rightLabel, BarSide::Right, look_.rightPage);
+            kit::addBarLink(*frame_.bar, context(), look_.rightLabel, kit::BarSide::Right, look_.rightPage);
         readRecords<CouponGroupRecord>(
             api(), "List_Coupon_Sum", {{"memberid", myapp.MemberInfo.id}}, couponGroupRecord,
             [this](std::optional<std::vector<CouponGroupRecord>> groups) { onGroups(std::move(groups)); },
@@ -37,11 +40,11 @@ private:
         // A reply carrying `status` is the server's (or the client's) failure record, even
         // when it brings data beside it.
         if (!groups) {
-            addNote(frame_, "คุณยังไม่มีคูปอง");
+            kit::addNote(*frame_.content, "คุณยังไม่มีคูปอง", frame_.listTop, frame_.listBottom);
             return;
         }
         if (look_.headingOnList) frame_.heading->setText(look_.heading);
-        stamps::addListOf<CouponGroupRecord>(
+        kit::addListOf<CouponGroupRecord>(
             *frame_.content, "groupList", std::move(*groups), frame_.listTop, frame_.listBottom, kRowHeight,
             renderGroupRow,
             [this](const CouponGroupRecord& group) {
@@ -57,13 +60,13 @@ private:
 
 void renderGroupRow(const eng::RowRenderEvent& e, const CouponGroupRecord& group) {
     const double width = e.width - 2 * kRowInset;
-    addLine(*e.row, "คูปองกลุ่ม : " + shownText(group.name), kRowInset, kRowLineY[0], width, 1, 19,
-            eng::colors::black, true)
+    kit::addLine(*e.row, "คูปองกลุ่ม : " + shownText(group.name), kRowInset, kRowLineY[0], width, 1, 19,
+                 eng::colors::black, true)
         ->setName("groupName");
-    addLine(*e.row, "ราคา : " + shownText(group.price), kRowInset, kRowLineY[1], width, 1, 17,
-            kit::kNoteGrey);
-    addLine(*e.row, "จำนวน : " + shownText(group.amount), kRowInset, kRowLineY[2], width, 1, 17,
-            kit::kNoteGrey)
+    kit::addLine(*e.row, "ราคา : " + shownText(group.price), kRowInset, kRowLineY[1], width, 1, 17,
+                 kit::kNoteGrey);
+    kit::addLine(*e.row, "จำนวน : " + shownText(group.amount), kRowInset, kRowLineY[2], width, 1, 17,
+                 kit::kNoteGrey)
         ->setName("groupAmount");
     addRowRule(e);
 }

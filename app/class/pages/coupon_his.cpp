@@ -3,9 +3,12 @@
 #include "class/pages/coupon_frame.h"
 #include "class/pages/coupon_records.h"
 #include "class/pages/pages.h"
-#include "class/pages/stamp_frame.h"
 #include "lib/json_read.h"
+#include "lib/kit/bars.h"
+#include "lib/kit/note.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/record_list.h"
+#include "lib/kit/text.h"
 #include "lib/list_records.h"
 #include "member_app.h"
 
@@ -17,22 +20,16 @@ using namespace coupons;
 
 void renderHistoryRow(const eng::RowRenderEvent& e, const CouponUseRecord& entry) {
     const double width = e.width - 2 * kRowInset;
-    // The coupon code and the shop share the first line half and half; the discount and
-    // the time share the last, the time (a date and a clock time) getting the larger part.
-    const double half = width / 2 - 4;
-    const double left = width * kShortPart - 4, right = width * (1 - kShortPart) - 4;
-    addLine(*e.row, "รหัสคูปอง : " + shownText(entry.code), kRowInset, kRowLineY[0], half, 1, 17,
-            eng::colors::black, true)
-        ->setName("couponCode");
-    addLine(*e.row, "รหัสร้านค้า : " + shownText(entry.place), e.width - kRowInset, kRowLineY[0], half, 1, 17,
-            kit::kLinkBlue, true, eng::TextAlign::Right)
-        ->setName("shopCode");
-    addLine(*e.row, "รายละเอียด : " + shownText(entry.name), kRowInset, kRowLineY[1], width, 1, 17,
-            kit::kNoteGrey);
-    addLine(*e.row, "ส่วนลด : " + shownText(entry.price), kRowInset, kRowLineY[2], left, 1, 16,
-            kit::kNoteGrey);
-    addLine(*e.row, "ใช้เมื่อ : " + shownText(entry.usedAt), e.width - kRowInset, kRowLineY[2], right, 1, 15,
-            kit::kAlertRed, false, eng::TextAlign::Right);
+    // The coupon code and the shop share the first line, the discount and the time of use
+    // the last, each getting what it needs where they fit.
+    addLinePair(*e.row, kRowLineY[0], kRowInset, e.width - kRowInset,
+                {"รหัสคูปอง : " + shownText(entry.code), 17, eng::colors::black, true, "couponCode"},
+                {"รหัสร้านค้า : " + shownText(entry.place), 17, kit::kLinkBlue, true, "shopCode"});
+    kit::addLine(*e.row, "รายละเอียด : " + shownText(entry.name), kRowInset, kRowLineY[1], width, 1, 17,
+                 kit::kNoteGrey);
+    addLinePair(*e.row, kRowLineY[2], kRowInset, e.width - kRowInset,
+                {"ส่วนลด : " + shownText(entry.price), 16, kit::kNoteGrey},
+                {"ใช้เมื่อ : " + shownText(entry.usedAt), 15, kit::kAlertRed});
     addRowRule(e);
 }
 
@@ -42,7 +39,7 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         frame_ = openCouponFrame(x, top, "สามารถใช้ยืนยันส่วนลดกับร้านค้า");
-        addBarLink(frame_, context(), "เมนู", BarSide::Left, "A_Coupon");
+        kit::addBarLink(*frame_.bar, context(), "เมนู", kit::BarSide::Left, "A_Coupon");
         readRecords<CouponUseRecord>(
             api(), "HistoryCouponUsed", {{"memberid", myapp.MemberInfo.id}}, couponUseRecord,
             [this](std::optional<std::vector<CouponUseRecord>> uses) { onHistory(std::move(uses)); },
@@ -53,11 +50,11 @@ public:
 private:
     void onHistory(std::optional<std::vector<CouponUseRecord>> uses) {
         if (!uses) {
-            addNote(frame_, "คุณยังไม่มีประวัติการใช้คูปอง");
+            kit::addNote(*frame_.content, "คุณยังไม่มีประวัติการใช้คูปอง", frame_.listTop, frame_.listBottom);
             return;
         }
-        stamps::addListOf<CouponUseRecord>(*frame_.content, "historyList", std::move(*uses), frame_.listTop,
-                                           frame_.listBottom, kRowHeight, renderHistoryRow);
+        kit::addListOf<CouponUseRecord>(*frame_.content, "historyList", std::move(*uses), frame_.listTop,
+                                        frame_.listBottom, kRowHeight, renderHistoryRow);
     }
 
     CouponFrame frame_;

@@ -2,9 +2,13 @@
 
 #include "class/pages/coupon_frame.h"
 #include "class/pages/coupon_picker.h"
-#include "class/pages/stamp_frame.h"
 #include "lib/json_read.h"
+#include "lib/kit/bars.h"
+#include "lib/kit/note.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/record_list.h"
+#include "lib/kit/scanner.h"
+#include "lib/kit/text.h"
 #include "member_app.h"
 
 namespace velora::coupons {
@@ -15,15 +19,14 @@ constexpr double kPickerBar = 150;
 
 void renderPickerRow(const eng::RowRenderEvent& e, const nlohmann::json& coupon) {
     const double width = e.width - 2 * kRowInset;
-    addLine(*e.row, "หมายเลข : " + shown(coupon, "cpmemid"), kRowInset, kRowLineY[0], width, 1, 19,
-            eng::colors::black, true)
+    kit::addLine(*e.row, "หมายเลข : " + shown(coupon, "cpmemid"), kRowInset, kRowLineY[0], width, 1, 19,
+                 eng::colors::black, true)
         ->setName("couponNumber");
-    addLine(*e.row, "คูปอง : " + shown(coupon, "cpname"), kRowInset, kRowLineY[1], width, 1, 17,
-            kit::kNoteGrey);
-    addLine(*e.row, "ราคา : " + shown(coupon, "price"), kRowInset, kRowLineY[2], width * kShortPart - 4, 1,
-            16, kit::kNoteGrey);
-    addLine(*e.row, "หมดอายุ : " + jr::dateText(coupon, "cpexpire").value_or(""), e.width - kRowInset,
-            kRowLineY[2], width * (1 - kShortPart) - 4, 1, 15, kit::kNoteGrey, false, eng::TextAlign::Right);
+    kit::addLine(*e.row, "คูปอง : " + shown(coupon, "cpname"), kRowInset, kRowLineY[1], width, 1, 17,
+                 kit::kNoteGrey);
+    addLinePair(*e.row, kRowLineY[2], kRowInset, e.width - kRowInset,
+                {"ราคา : " + shown(coupon, "price"), 16, kit::kNoteGrey},
+                {"หมดอายุ : " + jr::dateText(coupon, "cpexpire").value_or(""), 15, kit::kNoteGrey});
     addRowRule(e);
 }
 
@@ -34,7 +37,7 @@ public:
     std::unique_ptr<eng::Group> create(double x, double top) override {
         jvar.get_qr = "";
         frame_ = openCouponFrame(x, top, "", kPickerBar, kit::kGold);
-        addBarButton(*frame_.bar, "ย้อนกลับ", BarSide::Left, [this, guard = guard()] {
+        kit::addBarButton(*frame_.bar, "ย้อนกลับ", kit::BarSide::Left, [this, guard = guard()] {
             if (!guard.alive()) return;
             picker_.clearSelected();
             arranger().gotoPage(look_.backPage);
@@ -50,7 +53,7 @@ private:
 
     void onCoupons(const ApiReply& reply) {
         if (!reply || !reply->is_array()) {
-            addNote(frame_, "คุณยังไม่มีคูปอง");
+            kit::addNote(*frame_.content, "คุณยังไม่มีคูปอง", frame_.listTop, frame_.listBottom);
             return;
         }
         picker_ = CouponPicker(std::vector<nlohmann::json>(reply->begin(), reply->end()));
@@ -72,17 +75,17 @@ private:
         drawnList_ = frame_.content->add<eng::Group>();
         drawnButtons_ = frame_.bar->add<eng::Group>();
 
-        addBarButton(
-            *drawnButtons_, "Coupon - " + std::to_string(picker_.available().size()), BarSide::Left,
+        kit::addBarButton(
+            *drawnButtons_, "Coupon - " + std::to_string(picker_.available().size()), kit::BarSide::Left,
             [this] { show(View::Coupon, "คูปองที่พร้อมใช้งาน"); }, 1);
-        addBarButton(
-            *drawnButtons_, "Selected " + std::to_string(picker_.selected().size()), BarSide::Right,
+        kit::addBarButton(
+            *drawnButtons_, "Selected " + std::to_string(picker_.selected().size()), kit::BarSide::Right,
             [this] { show(View::Selected, look_.selectedHeading); }, 1);
-        addBarButton(*drawnButtons_, look_.scanLabel, BarSide::Right, [this] { scan(); });
+        kit::addBarButton(*drawnButtons_, look_.scanLabel, kit::BarSide::Right, [this] { scan(); });
 
         std::vector<std::size_t> rows(picker_.list(view_).size());
         for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = i;
-        stamps::addListOf<std::size_t>(
+        kit::addListOf<std::size_t>(
             *drawnList_, view_ == View::Coupon ? "availableList" : "selectedList", std::move(rows),
             frame_.listTop, frame_.listBottom, kRowHeight,
             [this](const eng::RowRenderEvent& e, const std::size_t& index) {
@@ -110,9 +113,9 @@ private:
         auto onError = [app](const eng::ScanError&) { app->alert("ยกเลิก : ", "ยกเลิกโดยผู้ใช้", {"OK"}); };
         // A transfer's code is the recipient's member id; a use's is a shop code, sent as read.
         if (look_.scansMemberId)
-            stamps::openMemberScanner(*app, runtime(), onCode, onError, guard());
+            kit::openMemberScanner(*app, runtime(), onCode, onError, guard());
         else
-            stamps::openScanner(runtime(), onCode, onError, guard());
+            kit::openScanner(runtime(), onCode, onError, guard());
     }
 
     PickerLook look_;

@@ -1,5 +1,6 @@
 #include "class/pages/coupon_send_one.h"
 
+#include "lib/kit/one_request.h"
 #include "lib/kit/palette.h"
 #include "member_app.h"
 
@@ -40,9 +41,9 @@ public:
             text->setPosition(conW / 2.0, y);
             y += height + kLineGap;
         }
-        addPageButton(*frame.content, "ตกลง", conW / 2.0, y + 35, [this] { send(); });
+        kit::addButton(*frame.content, "ตกลง", conW / 2.0, y + 35, kit::pageLook(), [this] { send(); });
 
-        addBarButton(*frame.bar, "ย้อนกลับ", BarSide::Left, [this, guard = guard()] {
+        kit::addBarButton(*frame.bar, "ย้อนกลับ", kit::BarSide::Left, [this, guard = guard()] {
             if (!guard.alive()) return;
             jvar.total_coupon.reset();
             jvar.get_qr.reset();
@@ -53,22 +54,23 @@ public:
 
 private:
     void send() {
-        if (*sending_) return;  // the coupon is on its way already
-        *sending_ = true;
         MemberApp* app = &this->app();
-        sendCouponAction(api(), *look_.action, jvar.coupon_id.value_or(""), jvar.get_qr.value_or(""),
-                         [this, app, guard = guard(), sending = sending_](bool success) {
-                             *sending = false;
-                             if (!success) {
-                                 alertCouponFailure(*app);
-                                 return;
-                             }
-                             if (guard.alive()) arranger().gotoPage(look_.successPage);
-                         });
+        request_.send(
+            [this](ApiCallback answer) {
+                sendCouponAction(api(), *look_.action, jvar.coupon_id.value_or(""), jvar.get_qr.value_or(""),
+                                 std::move(answer));
+            },
+            [this, app, guard = guard()](const ApiReply& reply) {
+                if (!kit::succeeded(reply)) {
+                    alertCouponFailure(*app);
+                    return;
+                }
+                if (guard.alive()) arranger().gotoPage(look_.successPage);
+            });
     }
 
     SendOneLook look_;
-    std::shared_ptr<bool> sending_ = std::make_shared<bool>(false);
+    kit::OneRequest request_;  // the coupon on its way
 };
 
 }  // namespace

@@ -35,10 +35,10 @@ public:
         : Page(context), lift_(runtime(), {.distance = kit::kFormLift}) {}
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = newPageGroup(x);
+        auto group = kit::newPageGroup(x);
         top_ = top;
         lift_.setGroup(*group);
-        lift_.catchTouches(*addPageBackground(*group, top, eng::colors::white));
+        lift_.catchTouches(*kit::addPageBackground(*group, top, eng::colors::white));
         content_ = group->add<eng::Group>();
         switch (qrStage(jvar.create_qr_now, jvar.create_qr_stamp_id)) {
             case QrStage::ChooseStamp:
@@ -51,14 +51,14 @@ public:
                 showCode();
                 break;
         }
-        addBottomBar(*group, context(), "A_Stamp", kBottomBarHeight, 80, 25);
+        kit::addBottomBar(*group, context(), "A_Stamp", kBottomBarHeight, 80, 25);
         return group;
     }
 
 private:
     // ---- stage 1 ----
     void chooseStamp() {
-        addHeaderStrip(*content_, top_, kStripHeight, kit::kStoreRed, "เลือกหักแสตมป์ลูกค้า");
+        kit::addHeaderStrip(*content_, top_, kStripHeight, kit::kStoreRed, "เลือกหักแสตมป์ลูกค้า");
         api().GetStampSum(
             {{"memberid", myapp.MemberInfo.id}}, [this](const ApiReply& reply) { onBalances(reply); },
             guard());
@@ -73,7 +73,7 @@ private:
     void pick(const nlohmann::json& record) {
         jvar.create_qr_stamp_id = jr::asText(record, "StampID");
         jvar.create_qr_value = jr::asText(record, "Remain");
-        openMemberScanner(
+        kit::openMemberScanner(
             app(), runtime(),
             [this](const std::string& id) {
                 jvar.create_market_id = id;
@@ -91,18 +91,19 @@ private:
         eng::Group& g = *content_;
         const double body = top_;
         addStampPicture(g, runtime(), jvar.create_qr_stamp_id.value_or(""), conW / 2.0, body + 55, 0.6, 0.33);
-        addLabel(g, "จำนวนที่ใช้ได้ : " + readFigure(jvar.create_qr_value).shown, conW / 2.0, body + 120, 20,
-                 eng::colors::black, true, eng::TextAlign::Center);
-        addLabel(g, "หักแสตมป์", conW / 2.0, body + 160, 19, kit::kNoteGrey, false, eng::TextAlign::Center);
-        amount_ = addNumberField(g, "จำนวนแสตมป์", conW / 2.0, body + 197, 180, 35);
-        addLabel(g, "หมายเลขยืนยัน : " + number_.text(), conW / 2.0, body + 245, 19, kit::kNoteGrey, false,
-                 eng::TextAlign::Center);
-        confirm_ = addNumberField(g, "ใส่หมายเลขยืนยัน", conW / 2.0, body + 282, 180, 35);
+        kit::addLabel(g, "จำนวนที่ใช้ได้ : " + readFigure(jvar.create_qr_value).shown, conW / 2.0, body + 120, 20,
+                      eng::colors::black, true, eng::TextAlign::Center);
+        kit::addLabel(g, "หักแสตมป์", conW / 2.0, body + 160, 19, kit::kNoteGrey, false,
+                      eng::TextAlign::Center);
+        amount_ = kit::addNumberField(g, "จำนวนแสตมป์", conW / 2.0, body + 197, 180, 35);
+        kit::addLabel(g, "หมายเลขยืนยัน : " + number_.text(), conW / 2.0, body + 245, 19, kit::kNoteGrey, false,
+                      eng::TextAlign::Center);
+        confirm_ = kit::addNumberField(g, "ใส่หมายเลขยืนยัน", conW / 2.0, body + 282, 180, 35);
         auto* ok =
-            addButton(g, "ตกลง", conW / 2.0, body + 345, 160, 40, kit::kStoreRed, [this] { confirm(); });
+            kit::addButton(g, "ตกลง", conW / 2.0, body + 345, 160, 40, kit::kStoreRed, [this] { confirm(); });
         for (eng::TextField* field : {amount_, confirm_}) lift_.addField(*field, *ok);
-        addButton(g, "ยกเลิก", conW / 2.0, body + 395, 160, 40, kit::kCancelButton,
-                  [this] { arranger().gotoPage("A_Stamp"); });
+        kit::addButton(g, "ยกเลิก", conW / 2.0, body + 395, 160, 40, kit::kCancelButton,
+                       [this] { arranger().gotoPage("A_Stamp"); });
     }
 
     void confirm() {
@@ -127,21 +128,21 @@ private:
     void showCode() {
         eng::Group& g = *content_;
         const double middle = top_ + (conH - top_) / 2;
-        addLabel(g, "QR CODE ชำระแสตมป์", conW / 2.0, top_ + 25, 24, eng::colors::black, true,
-                 eng::TextAlign::Center);
+        kit::addLabel(g, "QR CODE ชำระแสตมป์", conW / 2.0, top_ + 25, 24, eng::colors::black, true,
+                      eng::TextAlign::Center);
         const std::string amount = jvar.create_qr_amount.value_or("");
         const std::string text =
             stampDeductionQrText(jvar.create_qr_stamp_id.value_or(""), jvar.create_market_id.value_or(""),
                                  myapp.MemberInfo.id.value_or(""), readNumber(amount).value_or(0));
         qrY_ = conH / 2.0 - 50;  // 50 units above the middle of the screen
-        addLabel(g, "ชำระจำนวน : " + amount + " ดวง", conW / 2.0, middle + 55, 20, eng::colors::black, true,
-                 eng::TextAlign::Center);
-        addLabel(g, "ขำระด้วยแสตมป์ประเภท", conW / 2.0, middle + 85, 18, kit::kNoteGrey, false,
-                 eng::TextAlign::Center);
+        kit::addLabel(g, "ชำระจำนวน : " + amount + " ดวง", conW / 2.0, middle + 55, 20, eng::colors::black,
+                      true, eng::TextAlign::Center);
+        kit::addLabel(g, "ขำระด้วยแสตมป์ประเภท", conW / 2.0, middle + 85, 18, kit::kNoteGrey, false,
+                      eng::TextAlign::Center);
         addStampPicture(g, runtime(), jvar.create_qr_stamp_id.value_or(""), conW / 2.0, middle + 140, 0.7,
                         0.5);
-        auto* line = addLabel(g, text + " #for test", conW / 2.0, conH - kBottomBarHeight - 12, 11,
-                              kit::kAlertRed, false, eng::TextAlign::Center);
+        auto* line = kit::addLabel(g, text + " #for test", conW / 2.0, conH - kBottomBarHeight - 12, 11,
+                                   kit::kAlertRed, false, eng::TextAlign::Center);
         line->setName("qrText");
 
         if (!runtime().http) return;

@@ -7,13 +7,13 @@
 #include "class/myapp.h"
 #include "class/pages/carousel.h"
 #include "class/pages/dashboard.h"
-#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
 #include "engine/files.h"
 #include "engine/loop.h"
 #include "engine/runtime.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
+#include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
 #include "lib/lib_api.h"
 
@@ -45,11 +45,11 @@ HomePage::HomePage(PageContext& context) : Page(context) {}
 HomePage::~HomePage() = default;
 
 std::unique_ptr<eng::Group> HomePage::create(double x, double top) {
-    auto group = newPageGroup(x);
+    auto group = kit::newPageGroup(x);
     group_ = group.get();
     top_ = top;
 
-    addPageBackground(*group, top, kit::kDashboardGround);
+    kit::addPageBackground(*group, top, kit::kDashboardGround);
 
     topFrame_ = makeFrame(*group, top + 5, kTopHeight, "topBanner");
     middleFrame_ = makeFrame(*group, top + 5 + kTopHeight + 5, kMiddleHeight, "middleBanner");

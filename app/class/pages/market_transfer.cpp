@@ -40,10 +40,10 @@ public:
                 showDeduction();
                 break;
             case CustomerCode::Kind::NotACode:
-                coupons::addNote(frame_, "ไม่มีรหัสโปรโมชั่นนี้ ในรายการ");
+                kit::addNote(*frame_.content, "ไม่มีรหัสโปรโมชั่นนี้ ในรายการ", frame_.listTop, frame_.listBottom);
                 break;
         }
-        coupons::addBarLink(frame_, context(), "เมนู", coupons::BarSide::Left, merchant::kMenuPage);
+        kit::addBarLink(*frame_.bar, context(), "เมนู", kit::BarSide::Left, merchant::kMenuPage);
         return std::move(frame_.group);
     }
 
@@ -59,7 +59,7 @@ private:
     // reply that is not one lists nothing.
     void onBalances(const ApiReply& reply) {
         if (!reply || jr::statusIs(*reply, "fail")) {
-            coupons::addNote(frame_, "ลูกค้าไม่มีแสตมป์");
+            kit::addNote(*frame_.content, "ลูกค้าไม่มีแสตมป์", frame_.listTop, frame_.listBottom);
             return;
         }
         stamps::addStampBalanceList(
@@ -79,15 +79,15 @@ private:
         lift_.catchTouches(*frame_.background);
         merchant::addAccountLine(g, code_.customerId(), top + 30);
         stamps::addStampPicture(g, runtime(), code_.stampId(), conW / 2.0, top + 95, 0.6, 0.33);
-        coupons::addLine(g, "จำนวน : " + code_.amount(), conW / 2.0, top + 155, conW - 30, 1, 20,
-                         eng::colors::black, true, eng::TextAlign::Center)
+        kit::addLine(g, "จำนวน : " + code_.amount(), conW / 2.0, top + 155, conW - 30, 1, 20,
+                     eng::colors::black, true, eng::TextAlign::Center)
             ->setName("amountLine");
         confirm_ = merchant::addConfirmation(g, number_, top + 195);
         lift_.addField(*confirm_, *merchant::addOkAndCancel(g, context(), top + 290, [this] { collect(); }));
     }
 
     void collect() {
-        if (collection_.onItsWay()) return;
+        if (request_.onItsWay()) return;
         if (!number_.matches(confirm_->text())) {
             stamps::alertWrongConfirmation(app());
             return;
@@ -98,12 +98,12 @@ private:
                       {"to_memberid", code_.receiverId()},
                       {"stampid", code_.stampId()},
                       {"amount", code_.amount()}};
-        collection_.send(context(), std::move(fields),
-                         [customer = code_.customerId(), amount = code_.amount(), stamp = code_.stampId()] {
-                             jvar.market_get_qr = customer;
-                             jvar.market_get_stamp_amount = amount;
-                             jvar.market_get_stamp_id = stamp;
-                         });
+        merchant::collect(context(), request_, std::move(fields),
+                          [customer = code_.customerId(), amount = code_.amount(), stamp = code_.stampId()] {
+                              jvar.market_get_qr = customer;
+                              jvar.market_get_stamp_amount = amount;
+                              jvar.market_get_stamp_id = stamp;
+                          });
     }
 
     eng::KeyboardLift lift_;
@@ -111,7 +111,7 @@ private:
     CustomerCode code_;
     coupons::CouponFrame frame_;
     eng::TextField* confirm_ = nullptr;
-    merchant::Collection collection_;
+    kit::OneRequest request_;  // the collection on its way
 };
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include "class/myapp.h"
 #include "class/pages/coupon_frame.h"
 #include "class/pages/merchant_frame.h"
-#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
 #include "lib/jvar.h"
+#include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
 #include "member_app.h"
 
@@ -23,10 +23,10 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = newPageGroup(x);
-        addPageBackground(*group, top, eng::colors::white);
-        coupons::addLine(*group, "ตัดแสตมป์เสร็จสิ้น", conW / 2.0, top + 35, conW - 30, 1, 24, eng::colors::black,
-                         true, eng::TextAlign::Center);
+        auto group = kit::newPageGroup(x);
+        kit::addPageBackground(*group, top, eng::colors::white);
+        kit::addLine(*group, "ตัดแสตมป์เสร็จสิ้น", conW / 2.0, top + 35, conW - 30, 1, 24, eng::colors::black,
+                     true, eng::TextAlign::Center);
 
         // The shop line is this shop's own id, also when a stamp-deduction QR text named
         // another receiver.
@@ -37,18 +37,18 @@ public:
         };
         double y = top + 85;
         for (const auto& [label, value] : lines) {
-            coupons::addLine(*group, label, kLabelX, y, kValueX - kLabelX - 5, 1, 20, kit::kNoteGrey);
-            coupons::addLine(*group, ":  " + value, kValueX, y, conW - kValueX - 15, 1, 20,
-                             eng::colors::black, true)
+            kit::addLine(*group, label, kLabelX, y, kValueX - kLabelX - 5, 1, 20, kit::kNoteGrey);
+            kit::addLine(*group, ":  " + value, kValueX, y, conW - kValueX - 15, 1, 20, eng::colors::black,
+                         true)
                 ->setName(std::string("value:") + label);
             y += kLinePitch;
         }
 
-        stamps::addLabel(*group, "ประเภทแสตมป์ ", conW / 2.0, top + 205, 19, kit::kNoteGrey, false,
-                         eng::TextAlign::Center);
+        kit::addLabel(*group, "ประเภทแสตมป์ ", conW / 2.0, top + 205, 19, kit::kNoteGrey, false,
+                      eng::TextAlign::Center);
         stamps::addStampPicture(*group, runtime(), jvar.market_get_stamp_id.value_or(""), conW / 2.0,
                                 top + 265, 0.7, 0.5);
-        coupons::addPageButton(*group, "ตกลง", conW / 2.0, top + 350, [this, guard = guard()] {
+        kit::addButton(*group, "ตกลง", conW / 2.0, top + 350, kit::pageLook(), [this, guard = guard()] {
             if (guard.alive()) arranger().gotoPage(merchant::kMenuPage);
         });
         return group;

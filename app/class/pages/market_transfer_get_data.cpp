@@ -3,12 +3,12 @@
 // collected for this shop.
 #include "class/myapp.h"
 #include "class/pages/merchant_frame.h"
-#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
 #include "class/pages/stamp_frame.h"
 #include "engine/keyboard_lift.h"
 #include "lib/jvar.h"
 #include "lib/kit/form_lift.h"
+#include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
 #include "member_app.h"
 
@@ -23,14 +23,14 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().clearKeyboardFocus();
-        auto group = newPageGroup(x);
+        auto group = kit::newPageGroup(x);
         lift_.setGroup(*group);
-        lift_.catchTouches(*addPageBackground(*group, top, eng::colors::white));
+        lift_.catchTouches(*kit::addPageBackground(*group, top, eng::colors::white));
 
         merchant::addAccountLine(*group, jvar.market_get_qr.value_or(""), top + 30);
-        stamps::addLabel(*group, "หักแสตมป์", conW / 2.0, top + 75, 19, kit::kNoteGrey, false,
-                         eng::TextAlign::Center);
-        amount_ = stamps::addNumberField(*group, "จำนวนแสตมป์", conW / 2.0, top + 112, 180, 35);
+        kit::addLabel(*group, "หักแสตมป์", conW / 2.0, top + 75, 19, kit::kNoteGrey, false,
+                      eng::TextAlign::Center);
+        amount_ = kit::addNumberField(*group, "จำนวนแสตมป์", conW / 2.0, top + 112, 180, 35);
         confirm_ = merchant::addConfirmation(*group, number_, top + 160);
         auto* ok = merchant::addOkAndCancel(*group, context(), top + 255, [this] { collect(); });
         for (eng::TextField* field : {amount_, confirm_}) lift_.addField(*field, *ok);
@@ -39,7 +39,7 @@ public:
 
 private:
     void collect() {
-        if (collection_.onItsWay()) return;
+        if (request_.onItsWay()) return;
         if (!number_.matches(confirm_->text())) {
             stamps::alertWrongConfirmation(app());
             return;
@@ -51,14 +51,15 @@ private:
                       {"to_memberid", myapp.MemberInfo.id},
                       {"stampid", jvar.market_get_stamp_id},
                       {"amount", amount}};
-        collection_.send(context(), std::move(fields), [amount] { jvar.market_get_stamp_amount = amount; });
+        merchant::collect(context(), request_, std::move(fields),
+                          [amount] { jvar.market_get_stamp_amount = amount; });
     }
 
     eng::KeyboardLift lift_;
     const ConfirmationNumber number_ = ConfirmationNumber::draw();
     eng::TextField* amount_ = nullptr;
     eng::TextField* confirm_ = nullptr;
-    merchant::Collection collection_;
+    kit::OneRequest request_;  // the collection on its way
 };
 
 }  // namespace

@@ -2,9 +2,9 @@
 // added; a card opens the full-screen card view.
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
-#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
 #include "lib/jvar.h"
+#include "lib/kit/page_frame.h"
 
 namespace velora::pages {
 
@@ -17,11 +17,11 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = newPageGroup(x);
-        addPageBackground(*group, top, eng::colors::white);
-        addHeading(*group, top, "แสดงสมุดการ์ดที่บันทึก");
+        auto group = kit::newPageGroup(x);
+        kit::addPageBackground(*group, top, eng::colors::white);
+        kit::addHeading(*group, top, "แสดงสมุดการ์ดที่บันทึก");
         // The table stops above the back bar: content height less the bar's top less 95.
-        const double listTop = top + kHeadingHeight;
+        const double listTop = top + kit::kHeadingHeight;
         addCardList(
             *group, db().SHOW_DATA2(), listTop, listTop + conH - top - 95,
             [this](const MemoryCardRow& card) { show(card); }, guard());

@@ -3,10 +3,10 @@
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
 #include "class/pages/memory_card_rules.h"
-#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
-#include "class/pages/stamp_frame.h"
 #include "lib/jvar.h"
+#include "lib/kit/page_frame.h"
+#include "lib/kit/text.h"
 
 namespace velora::pages {
 
@@ -21,8 +21,8 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = newPageGroup(x);
-        addPageBackground(*group, top, eng::colors::white);
+        auto group = kit::newPageGroup(x);
+        kit::addPageBackground(*group, top, eng::colors::white);
         auto* table = group->add<eng::TableView>(conW, conH - top);
         table->setName("templateList");
         table->setAnchor(0, 0);
@@ -36,8 +36,8 @@ public:
                 picture->setAnchor(0, 0);
                 picture->setPosition(0, 0);
             } else {
-                stamps::addLabel(*e.row, "Back", conW / 2.0, 40, 18, eng::colors::black, false,
-                                 eng::TextAlign::Center);
+                kit::addLabel(*e.row, "Back", conW / 2.0, 40, 18, eng::colors::black, false,
+                              eng::TextAlign::Center);
             }
         };
         table->onRowTouch = [this, count, guard = guard()](const eng::RowTouchEvent& e) {

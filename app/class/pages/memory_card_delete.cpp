@@ -2,8 +2,8 @@
 // one is removed after a confirmation.
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
-#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
+#include "lib/kit/page_frame.h"
 #include "member_app.h"
 
 namespace velora::pages {
@@ -20,10 +20,10 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = newPageGroup(x);
-        addPageBackground(*group, top, eng::colors::white);
-        addHeading(*group, top, "เลือกบัตรที่บันทึก เพื่อลบ");
-        const double listTop = top + kHeadingHeight;
+        auto group = kit::newPageGroup(x);
+        kit::addPageBackground(*group, top, eng::colors::white);
+        kit::addHeading(*group, top, "เลือกบัตรที่บันทึก เพื่อลบ");
+        const double listTop = top + kit::kHeadingHeight;
         addCardList(
             *group, db().SHOW_DATA2(), listTop, listTop + conH - top - 95,
             [this](const MemoryCardRow& card) { confirm(card.id); }, guard(), 80,

@@ -4,12 +4,12 @@
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
 #include "class/pages/memory_card_rules.h"
-#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
-#include "class/pages/stamp_frame.h"
 #include "lib/code_bars.h"
 #include "lib/jvar.h"
+#include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/text.h"
 #include "member_app.h"
 
 namespace velora::pages {
@@ -38,10 +38,12 @@ class MemoryCardDetailPage final : public Page {
 public:
     using Page::Page;
 
+    bool coversNavigationBar() const override { return true; }
+
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().setStatusBarHidden(true);
-        auto group = newPageGroup(x);
-        auto* fill = addPageBackground(*group, 0, kit::kCardViewGround);
+        auto group = kit::newPageGroup(x);
+        auto* fill = kit::addPageBackground(*group, 0, kit::kCardViewGround);
         fill->setName("cardViewBackground");
 
         // (u, v) of the card lands on the screen at (v, conH - u).
@@ -63,9 +65,10 @@ public:
         band->setFill(eng::colors::white);
 
         // The bars run from the page top towards the foot; the texts from the foot up to
-        // them, cut with "…" where they would reach the bars.
+        // them, or, a line whose body clears the bars' side of the band, up to the band's
+        // end; each cut with "…" where it reaches that.
         const double barsStart = kLong - top - kBarsLong;
-        const double textLong = barsStart - 10 - 20;
+        const double barsInner = kBarsOuter - kBarsAcross;
         const std::string number = jvar.memory_card_number.value_or("");
         const struct {
             std::string text;
@@ -77,9 +80,10 @@ public:
             {"หมายเลขบัตร : " + number, 20, kBandTop + 80, "numberLine"},
         };
         for (const auto& line : lines) {
-            auto* text = stamps::addLabel(*card, line.text, 20, line.v, line.size, eng::colors::black, true);
+            auto* text = kit::addLabel(*card, line.text, 20, line.v, line.size, eng::colors::black, true);
             text->setName(line.name);
-            text->fitLines(textLong, 1);
+            const bool besideBars = line.v + text->lineHeight() / 4 > barsInner;
+            text->fitLines((besideBars ? barsStart - 10 : kLong - 10 - 10) - 20, 1);
         }
 
         // The number in bars the shop's scanner reads, or, what bars cannot carry (a Thai

@@ -2,9 +2,9 @@
 // the one to edit; the choice becomes the pending card of the edit page.
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
-#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
 #include "lib/jvar.h"
+#include "lib/kit/page_frame.h"
 
 namespace velora::pages {
 
@@ -17,8 +17,8 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = newPageGroup(x);
-        addPageBackground(*group, top, eng::colors::white);
+        auto group = kit::newPageGroup(x);
+        kit::addPageBackground(*group, top, eng::colors::white);
         // The back bar lies over the table's foot.
         addCardList(
             *group, db().SHOW_DATA2(), top, conH, [this](const MemoryCardRow& card) { edit(card); }, guard());

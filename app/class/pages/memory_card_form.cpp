@@ -5,13 +5,15 @@
 
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
-#include "class/pages/page_frame.h"
-#include "class/pages/stamp_frame.h"
 #include "engine/native.h"
 #include "engine/runtime.h"
 #include "lib/code_bars.h"
 #include "lib/jvar.h"
+#include "lib/kit/bars.h"
+#include "lib/kit/button.h"
+#include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/scanner.h"
 #include "member_app.h"
 
 namespace velora::cards {
@@ -44,11 +46,11 @@ CardForm::CardForm(PageContext& context, FormTexts texts)
 
 std::unique_ptr<eng::Group> CardForm::create(double x, double top) {
     app().clearKeyboardFocus();
-    auto group = pages::newPageGroup(x);
+    auto group = kit::newPageGroup(x);
     form_ = group.get();
     top_ = top;
     lift_.setGroup(*group);
-    lift_.catchTouches(*pages::addPageBackground(*group, top, kit::kStoreRed));
+    lift_.catchTouches(*kit::addPageBackground(*group, top, kit::kStoreRed));
 
     date_ = group->add<eng::Text>(
         jvar.card_add_datetime_text.value_or(dateText(texts_.datePrefix, std::time(nullptr))),
@@ -78,8 +80,9 @@ std::unique_ptr<eng::Group> CardForm::create(double x, double top) {
     picture->setPosition(95, top + 310);
     lift_.catchTouches(*picture);
 
-    addCardButton(
-        *group, texts_.pictureButton, 245, top + 290, 110, 35, eng::colors::white, eng::colors::black,
+    kit::addButton(
+        *group, texts_.pictureButton, 245, top + 290,
+        kit::withLabelColor(kit::filledLook(110, 35, eng::colors::white), eng::colors::black),
         [this] {
             if (!ended()) arranger().gotoPage("memory_card_cards");
         },
@@ -87,8 +90,9 @@ std::unique_ptr<eng::Group> CardForm::create(double x, double top) {
             storePending();
             jvar.arr_go_option = texts_.self;
         });
-    addCardButton(*group, texts_.scanButton, 245, top + 335, 110, 35, eng::colors::white, eng::colors::black,
-                  [this] { scan(); });
+    kit::addButton(*group, texts_.scanButton, 245, top + 335,
+                   kit::withLabelColor(kit::filledLook(110, 35, eng::colors::white), eng::colors::black),
+                   [this] { scan(); });
 
     if (auto number = shownNumber()) showNumber(*number);
 
@@ -96,7 +100,7 @@ std::unique_ptr<eng::Group> CardForm::create(double x, double top) {
     // up; in the form's own units, which are lifted by `lift` while it is docked.
     actions_ = group->add<eng::Group>();
     actions_->setName("formActions");
-    actionsRestY_ = conH - (texts_.backBar ? kBackBarHeight : 0) - 32;
+    actionsRestY_ = conH - (texts_.backBar ? kit::kBackBarHeight : 0) - 32;
     actionsDockedY_ = dockTop + kDockStrip / 2 + lift;
     actions_->setPosition(0, actionsRestY_);
     auto* strip = actions_->add<eng::Rectangle>(conW, kDockStrip);
@@ -104,12 +108,16 @@ std::unique_ptr<eng::Group> CardForm::create(double x, double top) {
     strip->setFill(kit::kStoreRed);
     strip->setPosition(conW / 2.0, 0);
     lift_.catchTouches(*strip);
-    addCardButton(*actions_, "Preview", 90, 0, 148, kButtonHeight, kit::kLinkBlue, eng::colors::white,
-                  [this] { preview(); });
-    addCardButton(*actions_, "OK", 240, 0, 110, kButtonHeight, kit::kOkGreen, eng::colors::white, [this] {
-        storePending();
-        save();
-    });
+    kit::addButton(
+        *actions_, "Preview", 90, 0,
+        kit::withLabelColor(kit::filledLook(148, kButtonHeight, kit::kLinkBlue), eng::colors::white),
+        [this] { preview(); });
+    kit::addButton(
+        *actions_, "OK", 240, 0,
+        kit::withLabelColor(kit::filledLook(110, kButtonHeight, kit::kOkGreen), eng::colors::white), [this] {
+            storePending();
+            save();
+        });
     if (runtime().native)
         runtime().native->addFocusListener(
             [this] {
@@ -188,9 +196,9 @@ void CardForm::scan() {
     options.title = "Barcode Scanner";
     options.symbologies = texts_.symbologies;
     options.overlays = {"images/searching.png", "images/found.png"};
-    openCardScanner(
-        runtime(), std::move(options), [this](const std::string& text) { onScanned(text); },
-        [this](const eng::ScanError& error) { onScanError(error); }, guard());
+    kit::openScanner(
+        runtime(), [this](const std::string& text) { onScanned(text); },
+        [this](const eng::ScanError& error) { onScanError(error); }, guard(), std::move(options));
 }
 
 }  // namespace velora::cards

@@ -5,15 +5,16 @@
 
 #include "class/myapp.h"
 #include "class/pages/memory_card_rules.h"
-#include "class/pages/stamp_frame.h"
 #include "lib/code_bars.h"
+#include "lib/kit/bars.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/text.h"
 
 namespace velora::cards {
 
 namespace {
 
-using stamps::addLabel;
+using kit::addLabel;
 
 // The strip's right half, where the number goes in bars (or, when bars cannot carry it,
 // as plain type), clear of the texts on the left.
@@ -45,12 +46,14 @@ void drawCardRow(eng::Group& row, const MemoryCardRow& card) {
         std::string text;
         double size, y;
     } lines[] = {
-        {"ชื่อบัตร : " + card.card_name.value_or(""), 16, 140},
-        {"ชื่อ : " + card.name.value_or(""), 14, 160},
-        {"หมายเลขบัตร : " + number, 12, 180},
+        // A little below the places once given (140, 160, 180), so that the marks above
+        // the first line stay on the strip.
+        {"ชื่อบัตร : " + card.card_name.value_or(""), 16, 145},
+        {"ชื่อ : " + card.name.value_or(""), 14, 164},
+        {"หมายเลขบัตร : " + number, 12, 182},
     };
     for (const auto& line : lines) {
-        auto* text = addLabel(row, line.text, 10, line.y, line.size, eng::colors::black, true);
+        auto* text = kit::addLabel(row, line.text, 10, line.y, line.size, eng::colors::black, true);
         text->fitLines(kTextWidth, 1);
     }
 
@@ -91,56 +94,8 @@ eng::TableView* addCardList(eng::Group& page, std::vector<MemoryCardRow> cardRow
     return table;
 }
 
-void addHeading(eng::Group& page, double top, const std::string& text) {
-    stamps::addHeaderStrip(page, top, kHeadingHeight, kit::kStoreRed, text, true)->setFontSize(20);
-}
-
 void addBackBar(eng::Group& page, PageContext& context) {
-    stamps::addBottomBar(page, context, "A_MemoryCard", kBackBarHeight, 80, 25);
-}
-
-eng::Button* addCardButton(eng::Group& parent, const std::string& label, double cx, double cy, double width,
-                           double height, eng::Color fill, eng::Color labelColor,
-                           std::function<void()> onRelease, std::function<void()> onPress) {
-    eng::ButtonStyle style;
-    style.width = width;
-    style.height = height;
-    style.cornerRadius = 4;
-    style.fill = fill;
-    style.fillOver = fill.withAlpha(0.7);
-    style.label = label;
-    if (!myapp.mainFont.empty()) style.font = myapp.mainFont;
-    style.fontSize = 18;
-    style.labelColor = labelColor;
-    style.labelColorOver = labelColor.withAlpha(0.6);
-    auto* button = parent.add<eng::Button>(style);
-    button->setName("button:" + label);
-    button->setPosition(cx, cy);
-    button->onRelease = [onRelease = std::move(onRelease)](const eng::TouchEvent&) {
-        if (onRelease) onRelease();
-    };
-    if (onPress) button->onPress = [onPress = std::move(onPress)](const eng::TouchEvent&) { onPress(); };
-    return button;
-}
-
-void openCardScanner(eng::Runtime& runtime, eng::ScanOptions options,
-                     std::function<void(const std::string& text)> onText,
-                     std::function<void(const eng::ScanError& error)> onError, eng::Guard guard) {
-    if (!runtime.scanner) {
-        if (onError) onError({"unavailable", "no scanner"});
-        return;
-    }
-    runtime.scanner->open(
-        std::move(options),
-        [onText = std::move(onText), onError = std::move(onError), guard](const eng::ScanResult& result) {
-            if (!guard.alive()) return;
-            if (result.ok()) {
-                if (onText) onText(*result.text);
-            } else if (onError) {
-                onError(result.error);
-            }
-        },
-        guard);
+    kit::addBottomBar(page, context, "A_MemoryCard", kit::kBackBarHeight, 80, 25);
 }
 
 }  // namespace velora::cards

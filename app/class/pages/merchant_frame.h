@@ -13,6 +13,7 @@
 #include "engine/widget.h"
 #include "lib/confirmation_number.h"
 #include "lib/form_body.h"
+#include "lib/kit/one_request.h"
 
 namespace velora::merchant {
 
@@ -30,19 +31,12 @@ eng::TextField* addConfirmation(eng::Group& parent, const ConfirmationNumber& nu
 // "ตกลง" at `y` running `onOk`, and under it "ยกเลิก", which goes to the merchant menu.
 eng::Button* addOkAndCancel(eng::Group& parent, PageContext& context, double y, std::function<void()> onOk);
 
-// One collection of a page: StampTransfer with `fields`, never a second one while the
-// first is on its way. On "success" the success alert shows, `remember` stores what the
-// receipt shows and the receipt page opens (also when the member has left the page in the
-// meantime: the stamps have moved). Any other answer, an undecodable one included, shows
-// the refusal alert, stores nothing and lets "ตกลง" send again.
-class Collection {
-public:
-    // False (nothing sent) while an earlier transfer of this page is on its way.
-    bool send(PageContext& context, Fields fields, std::function<void()> remember);
-    bool onItsWay() const { return *onItsWay_; }
-
-private:
-    std::shared_ptr<bool> onItsWay_ = std::make_shared<bool>(false);
-};
+// One collection of a page: StampTransfer with `fields` as the page's one request, never
+// a second one while the first is on its way. On "success" the success alert shows,
+// `remember` stores what the receipt shows and the receipt page opens (also when the member
+// has left the page in the meantime: the stamps have moved). Any other answer, an
+// undecodable one included, shows the refusal alert, stores nothing and lets "ตกลง" send
+// again. False (nothing sent) while an earlier transfer of this page is on its way.
+bool collect(PageContext& context, kit::OneRequest& request, Fields fields, std::function<void()> remember);
 
 }  // namespace velora::merchant

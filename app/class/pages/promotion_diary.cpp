@@ -4,11 +4,11 @@
 #include "class/pages/promotion_diary.h"
 #include "class/j_function.h"
 #include "class/myapp.h"
-#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
 #include "engine/files.h"
 #include "lib/json_read.h"
 #include "lib/jvar.h"
+#include "lib/kit/page_frame.h"
 #include "lib/lib_api.h"
 
 namespace velora::pages {
@@ -28,10 +28,10 @@ public:
     explicit PromotionDiaryPage(PageContext& context) : Page(context) {}
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = newPageGroup(x);
+        auto group = kit::newPageGroup(x);
         group_ = group.get();
         top_ = top;
-        addPageBackground(*group, top, eng::colors::white);
+        kit::addPageBackground(*group, top, eng::colors::white);
         // What the member tapped on this visit; read now, while the page is built.
         newsId_ = jvar.news_id;
         myName_ = jvar.myName;

@@ -2,10 +2,10 @@
 // above the back bar, whose "ย้อนกลับ" always leads to the vouchers hub, whichever menu
 // opened the page.
 #include "class/myapp.h"
-#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
-#include "class/pages/stamp_frame.h"
 #include "class/pages/store_web_view.h"
+#include "lib/kit/bars.h"
+#include "lib/kit/page_frame.h"
 
 namespace velora::pages {
 
@@ -16,12 +16,12 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = newPageGroup(x);
-        addPageBackground(*group, top, eng::colors::white);
-        const double height = conH - stamps::kBottomBarHeight - top;
+        auto group = kit::newPageGroup(x);
+        kit::addPageBackground(*group, top, eng::colors::white);
+        const double height = conH - kit::kBackBarHeight - top;
         auto* view = addStoreWebView(*group, context(), guard(), conW / 2.0, top + height / 2, conW, height);
         view->request(storePage(context(), "/velora/coupon"));
-        stamps::addBottomBar(*group, context(), "a_vouchers", stamps::kBottomBarHeight, 80, 25, 17);
+        kit::addBottomBar(*group, context(), "a_vouchers", kit::kBackBarHeight, 80, 25, 17);
         return group;
     }
 };

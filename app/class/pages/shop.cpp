@@ -3,11 +3,12 @@
 // along the bottom that open the shop's order pages in the same view. The member leaves
 // through the side menu: no back button, no bottom menu.
 #include "class/myapp.h"
-#include "class/pages/page_frame.h"
 #include "class/pages/pages.h"
 #include "class/pages/store_web_view.h"
 #include "engine/percent_codec.h"
+#include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/tile_grid.h"
 
 namespace velora::pages {
 
@@ -21,8 +22,8 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = newPageGroup(x);
-        addPageBackground(*group, top - 2, kit::kShopGround);
+        auto group = kit::newPageGroup(x);
+        kit::addPageBackground(*group, top - 2, kit::kShopGround);
 
         // The footer lies under the web view, as under a phone's own web view, which is
         // always drawn over the app's pictures.
@@ -33,7 +34,13 @@ public:
         const std::string uid = eng::urlEncode(myapp.MemberInfo.id.value_or(""));
         view_->request(storePage(context(), "/velora/shop/index.php?uid=" + uid + "&act=eco"));
 
-        addButton(*group, "assets/basket.png", 30, conW - 10 - 15, 39, "cart", "shop:basket");
+        auto* basket = group->add<eng::Image>("assets/basket.png", eng::BaseDir::Resource, 30, 30);
+        basket->setName("shop:basket");
+        basket->setPosition(conW - 10 - 15, 39);
+        basket->addTouchListener([open = openOrderPage("cart")](const eng::TouchEvent& e) {
+            if (e.phase == eng::TouchPhase::Began) open();
+            return true;
+        });
 
         struct ShopButton {
             double slot;  // the centre in eighths of the screen width
@@ -48,29 +55,21 @@ public:
             {5.5, "assets/tag.png", "ติดตามสินค้า", "tag"},
             {7, "assets/history.png", "ประวัติ", "history"},
         };
+        // Each is a tile: its caption answers a touch as its picture does.
         for (const auto& b : buttons) {
             const double cx = conW / 8.0 * b.slot;
-            addButton(*group, b.picture, 26, cx, conH - 29, b.pg, std::string("shop:") + b.pg);
-            auto* caption = group->add<eng::Text>(b.caption, myapp.mainFont, 14);
-            caption->setColor(eng::colors::black);
-            caption->setAlign(eng::TextAlign::Center);
-            caption->setPosition(cx, conH - 10);
+            kit::addTile(*group, {b.picture, b.caption, std::string("shop:") + b.pg, openOrderPage(b.pg)}, cx,
+                         conH - 29, 26, 26, {19, 14}, guard());
         }
         return group;
     }
 
 private:
-    // A picture that makes the web view open the order page `pg` when a touch on it begins.
-    void addButton(eng::Group& group, const char* picture, double size, double cx, double cy,
-                   const std::string& pg, const std::string& name) {
-        auto* button = group.add<eng::Image>(picture, eng::BaseDir::Resource, size, size);
-        button->setName(name);
-        button->setPosition(cx, cy);
-        button->addTouchListener([this, guard = guard(), pg](const eng::TouchEvent& e) {
-            if (e.phase == eng::TouchPhase::Began && guard.alive())
-                view_->request(storePage(context(), orderPage(pg)));
-            return true;
-        });
+    // Makes the web view open the order page `pg`, while the page lives.
+    std::function<void()> openOrderPage(const std::string& pg) {
+        return [this, guard = guard(), pg] {
+            if (guard.alive()) view_->request(storePage(context(), orderPage(pg)));
+        };
     }
 
     eng::WebView* view_ = nullptr;  // owned by the page's group

@@ -65,20 +65,22 @@ void renderHistoryRow(const eng::RowRenderEvent& e, const HistoryEntry& entry, e
     switch (row.badge) {
         case Badge::Received:
             addBox(g, badgeX, 20, 70, 25, kit::kReceivedFill, "badge:received");
-            addLabel(g, row.received, badgeX, 20, 18, kit::kReceivedText, true, eng::TextAlign::Center);
+            kit::addLabel(g, row.received, badgeX, 20, 18, kit::kReceivedText, true, eng::TextAlign::Center);
             break;
         case Badge::Used:
             addBox(g, badgeX, 20, 70, 25, kit::kUsedFill, "badge:used");
-            addLabel(g, row.used, badgeX, 20, 18, kit::kAlertRed, true, eng::TextAlign::Center);
+            kit::addLabel(g, row.used, badgeX, 20, 18, kit::kAlertRed, true, eng::TextAlign::Center);
             break;
         case Badge::Both:
             addBox(g, badgeX, 20, 70, 25, kit::kBothFill, "badge:both");
-            addLabel(g, row.received, badgeX - 17, 20, 13, eng::colors::white, false, eng::TextAlign::Center);
-            addLabel(g, row.used, badgeX + 17, 20, 13, eng::colors::white, false, eng::TextAlign::Center);
+            kit::addLabel(g, row.received, badgeX - 17, 20, 13, eng::colors::white, false,
+                          eng::TextAlign::Center);
+            kit::addLabel(g, row.used, badgeX + 17, 20, 13, eng::colors::white, false,
+                          eng::TextAlign::Center);
             break;
     }
     addBox(g, badgeX, 55, 70, 30, kit::kBadgeGrey, "badge:remain");
-    addLabel(g, row.remain, badgeX, 55, 24, eng::colors::black, true, eng::TextAlign::Center);
+    kit::addLabel(g, row.remain, badgeX, 55, 24, eng::colors::black, true, eng::TextAlign::Center);
 
     addHistoryLines(g, row, 65, e.width - 65 - 90);
 }

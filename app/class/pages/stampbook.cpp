@@ -19,7 +19,7 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         auto group = openListFrame(x, top, "เลือกแสตมป์เพื่อดูรายละเอียด");
-        addBottomBar(*group, context(), "A_Stamp", kBottomBarHeight, 80, 25);
+        kit::addBottomBar(*group, context(), "A_Stamp", kBottomBarHeight, 80, 25);
         api().GetStampSum(
             {{"memberid", myapp.MemberInfo.id}}, [this](const ApiReply& reply) { onBalances(reply); },
             guard());
@@ -44,12 +44,12 @@ private:
 
     void showEmpty() {
         const double middle = top_ + (conH - top_) / 2;
-        addLabel(*content_, "คุณยังไม่มีแสตมป์", conW / 2.0, middle - 30, 24, kit::kNoteGrey, true,
-                 eng::TextAlign::Center);
-        auto* back = addButton(*content_, "ย้อนกลับ", conW / 2.0, middle + 25, 130, 40, kit::kStoreRed,
-                               [this, guard = guard()] {
-                                   if (guard.alive()) arranger().gotoPage("A_Stamp");
-                               });
+        kit::addLabel(*content_, "คุณยังไม่มีแสตมป์", conW / 2.0, middle - 30, 24, kit::kNoteGrey, true,
+                      eng::TextAlign::Center);
+        auto* back = kit::addButton(*content_, "ย้อนกลับ", conW / 2.0, middle + 25, 130, 40, kit::kStoreRed,
+                                    [this, guard = guard()] {
+                                        if (guard.alive()) arranger().gotoPage("A_Stamp");
+                                    });
         back->setName("emptyBack");
     }
 };

@@ -22,10 +22,10 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         auto group = openListFrame(x, top, "รายการแสตมป์");
-        addBottomBar(*group, context(), "stampbook", kBottomBarHeight, 80, 25);
+        kit::addBottomBar(*group, context(), "stampbook", kBottomBarHeight, 80, 25);
 
         if (isempty(myapp.StampID)) {
-            addPageNote(*content_, "ข้อมูลผิดพลาด", top);
+            kit::addNote(*content_, "ข้อมูลผิดพลาด", top, conH, 0);
             return group;
         }
         // The rows as shown are all the page keeps: each record becomes its row as it is
@@ -41,11 +41,11 @@ private:
     void onHistory(std::optional<std::vector<HistoryEntry>> entries) {
         if (!entries) return;  // no rows
         eng::Runtime* rt = &runtime();
-        addListOf<HistoryEntry>(*content_, "historyList", std::move(*entries), top_ + kStripHeight,
-                                conH - kBottomBarHeight, kHistoryRowHeight,
-                                [rt](const eng::RowRenderEvent& e, const HistoryEntry& entry) {
-                                    renderHistoryRow(e, entry, *rt);
-                                });
+        kit::addListOf<HistoryEntry>(*content_, "historyList", std::move(*entries), top_ + kStripHeight,
+                                     conH - kBottomBarHeight, kHistoryRowHeight,
+                                     [rt](const eng::RowRenderEvent& e, const HistoryEntry& entry) {
+                                         renderHistoryRow(e, entry, *rt);
+                                     });
     }
 };
 

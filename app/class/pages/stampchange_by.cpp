@@ -38,10 +38,10 @@ eng::Button* StampUse::addScanButton(eng::Group& parent, double cx, double cy, d
                                      double cornerRadius, std::function<void()> onScanned) {
     eng::Button* button = nullptr;
     eng::Guard buttonGuard;
-    button = addButton(parent, "Scan QR-CODE", cx, cy, width, height, kit::kStoreRed, {}, cornerRadius);
+    button = kit::addButton(parent, "Scan QR-CODE", cx, cy, width, height, kit::kStoreRed, {}, cornerRadius);
     buttonGuard = button->guard();
     button->onRelease = [this, button, buttonGuard, onScanned](const eng::TouchEvent&) {
-        openScanner(
+        kit::openScanner(
             runtime,
             [this, button, buttonGuard, onScanned](const std::string& text) {
                 if (!staffQr.empty()) return;  // set once
@@ -59,8 +59,7 @@ eng::Button* StampUse::addScanButton(eng::Group& parent, double cx, double cy, d
 }
 
 void StampUse::submitUse(const std::string& discount, const std::string& price, const std::string& personid) {
-    if (*sending) return;
-    *sending = true;
+    if (request.onItsWay()) return;
     Fields fields{{"memberid", myapp.MemberInfo.id},
                   {"stamp", jvar.promotion_StampID},
                   {"promusesid", jvar.promotion_id},
@@ -68,21 +67,19 @@ void StampUse::submitUse(const std::string& discount, const std::string& price, 
                   {"price", price},
                   {"personid", personid}};
     MemberApp* appPtr = &app;
-    Arranger* arrangerPtr = &arranger;
-    const eng::Guard managerGuard = arranger.guard();
     // The page may be gone when the answer comes: its alert and page change still happen.
-    api.UsesStamp(std::move(fields), [appPtr, arrangerPtr, managerGuard, price, personid,
-                                      sending = sending](const ApiReply& reply) {
-        *sending = false;
-        if (!reply) return;  // undecodable: the web-service client has said so already
-        if (jr::statusIs(*reply, "success")) {
-            jvar.get_price = price;
-            jvar.qrperson = personid;
-            if (managerGuard.alive()) arrangerPtr->gotoPage("stampchange_confirm_barcode");
-            return;
-        }
-        appPtr->alert(dict("wrong_personID"), dict("wrong_personID_detail"), {dict("ok")});
-    });
+    request.send([&](ApiCallback answer) { api.UsesStamp(std::move(fields), std::move(answer)); },
+                 [appPtr, showBarcodes = kit::linkTo(arranger, "stampchange_confirm_barcode"), price,
+                  personid](const ApiReply& reply) {
+                     if (!reply) return;  // undecodable: the web-service client has said so already
+                     if (kit::succeeded(reply)) {
+                         jvar.get_price = price;
+                         jvar.qrperson = personid;
+                         showBarcodes();
+                         return;
+                     }
+                     appPtr->alert(dict("wrong_personID"), dict("wrong_personID_detail"), {dict("ok")});
+                 });
 }
 
 void StampUse::lookUpBalance(const std::string& stampType,
@@ -153,7 +150,7 @@ eng::Rectangle* StampUse::addPanel(eng::Group& parent, double cx, double cy, dou
 eng::TextField* StampUse::addAmountField(eng::Group& parent, const std::string& placeholder, double cx,
                                          double cy, double width, double height,
                                          std::function<void(const std::string& text)> onInput) {
-    auto* field = addNumberField(parent, placeholder, cx, cy, width, height);
+    auto* field = kit::addNumberField(parent, placeholder, cx, cy, width, height);
     lift.addField(*field);
     field->setListener([onInput](const eng::EditEvent& e) {
         if (e.phase == eng::EditPhase::Editing && onInput) onInput(e.text);
@@ -181,15 +178,15 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().clearKeyboardFocus();
-        auto group = newPageGroup(x);
+        auto group = kit::newPageGroup(x);
 
-        auto* background = addPageBackground(*group, top, eng::colors::white);
+        auto* background = kit::addPageBackground(*group, top, eng::colors::white);
         eng::Rectangle* strip = nullptr;
-        auto* header = addHeaderStrip(*group, top, kStripHeight, kit::kStripGrey,
-                                      "เกิดปัญหาด้านเวลา กรุณาลองใหม่ในภายหลัง", false, &strip);
+        auto* header = kit::addHeaderStrip(*group, top, kStripHeight, kit::kStripGrey,
+                                           "เกิดปัญหาด้านเวลา กรุณาลองใหม่ในภายหลัง", false, &strip);
         auto* content = group->add<eng::Group>();
         content->setName("useContent");
-        eng::Group* bar = addBottomBar(*group, context(), "stampchange", kBottomBarHeight, 90, 25);
+        eng::Group* bar = kit::addBottomBar(*group, context(), "stampchange", kBottomBarHeight, 90, 25);
         auto* overlay = group->add<eng::Group>();
 
         use_ =

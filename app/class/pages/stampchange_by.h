@@ -14,6 +14,7 @@
 #include "class/pages/stamp_rules.h"
 #include "engine/keyboard_lift.h"
 #include "lib/confirmation_number.h"
+#include "lib/kit/one_request.h"
 
 namespace velora {
 class Api;
@@ -41,7 +42,7 @@ public:
     std::string staffQr;  // set once by the scanner
     double balance = 0;
     // True while a UsesStamp is on its way: a second press must not spend twice.
-    std::shared_ptr<bool> sending = std::make_shared<bool>(false);
+    kit::OneRequest request;  // the use on its way
 
     // The scan step: a dark red button; a read code becomes the staff QR text (and the
     // button goes), then `onScanned` runs. An error writes to the console and shows the

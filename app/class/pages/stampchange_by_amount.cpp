@@ -16,13 +16,13 @@ using namespace stamps;
 // stamps line.
 eng::Text* addPromotionHead(StampUse& use, const std::string& stampsLine) {
     eng::Group& g = use.content;
-    auto* detail = addLabel(g, jvar.promotion_detail.value_or(""), conW / 2.0, use.body + 25, 17,
-                            kit::kNoteGrey, true, eng::TextAlign::Center);
+    auto* detail = kit::addLabel(g, jvar.promotion_detail.value_or(""), conW / 2.0, use.body + 25, 17,
+                                 kit::kNoteGrey, true, eng::TextAlign::Center);
     detail->setBox(300, 0);
     addStampPicture(g, use.runtime, jvar.promotion_StampID.value_or(""), conW / 2.0, use.body + 100, 0.65,
                     0.5);
-    auto* line =
-        addLabel(g, stampsLine, conW / 2.0, use.body + 160, 22, kit::kAlertRed, true, eng::TextAlign::Center);
+    auto* line = kit::addLabel(g, stampsLine, conW / 2.0, use.body + 160, 22, kit::kAlertRed, true,
+                               eng::TextAlign::Center);
     line->setName("stampsLine");
     return line;
 }
@@ -30,10 +30,10 @@ eng::Text* addPromotionHead(StampUse& use, const std::string& stampsLine) {
 // A value column: caption, large value, "บาท".
 eng::Text* addValueColumn(eng::Group& g, const std::string& caption, const std::string& value,
                           eng::Color color, double cx, double y, const std::string& name) {
-    addLabel(g, caption, cx, y, 18, kit::kNoteGrey, false, eng::TextAlign::Center);
-    auto* text = addLabel(g, value, cx, y + 38, 40, color, true, eng::TextAlign::Center);
+    kit::addLabel(g, caption, cx, y, 18, kit::kNoteGrey, false, eng::TextAlign::Center);
+    auto* text = kit::addLabel(g, value, cx, y + 38, 40, color, true, eng::TextAlign::Center);
     text->setName(name);
-    addLabel(g, "บาท", cx, y + 75, 16, kit::kNoteGrey, false, eng::TextAlign::Center);
+    kit::addLabel(g, "บาท", cx, y + 75, 16, kit::kNoteGrey, false, eng::TextAlign::Center);
     return text;
 }
 
@@ -41,11 +41,11 @@ eng::Text* addValueColumn(eng::Group& g, const std::string& caption, const std::
 eng::TextField* addAmountStage(StampUse& use, std::function<void(const std::string&)> onInput,
                                std::function<void()> onSubmit) {
     eng::Group& g = use.content;
-    addLabel(g, "รหัสพนักงาน : " + use.staffQr, conW / 2.0, use.body + 300, 18, kit::kAlertRed, true,
-             eng::TextAlign::Center);
+    kit::addLabel(g, "รหัสพนักงาน : " + use.staffQr, conW / 2.0, use.body + 300, 18, kit::kAlertRed, true,
+                  eng::TextAlign::Center);
     auto* field = use.addAmountField(g, "ยอดซื้อสินค้า", conW / 2.0, use.body + 345, 220, 35, std::move(onInput));
-    auto* submit = addButton(use.overlay, "แลกซื้อ", conW - 70, conH - kBottomBarHeight - 25, 130, 35,
-                             kit::kOrange, std::move(onSubmit));
+    auto* submit = kit::addButton(use.overlay, "แลกซื้อ", conW - 70, conH - kBottomBarHeight - 25, 130, 35,
+                                  kit::kOrange, std::move(onSubmit));
     use.lift.addField(*field, *submit);
     return field;
 }
@@ -105,8 +105,8 @@ public:
         cash_ = addValueColumn(use_.content, "เงินสด", computable ? "0" : kPlaceholder, kit::kMagenta,
                                conW * 0.7, use_.body + 190, "cash");
         if (!computable) {
-            auto* note = addLabel(use_.content, "โปรโมชั่นนี้ยังไม่ได้กำหนดยอดซื้อต่อรอบ ใช้งานไม่ได้", conW / 2.0,
-                                  use_.body + 320, 17, kit::kAlertRed, true, eng::TextAlign::Center);
+            auto* note = kit::addLabel(use_.content, "โปรโมชั่นนี้ยังไม่ได้กำหนดยอดซื้อต่อรอบ ใช้งานไม่ได้", conW / 2.0,
+                                       use_.body + 320, 17, kit::kAlertRed, true, eng::TextAlign::Center);
             note->setName("noStepNote");
             note->setBox(280, 0);
             return;

@@ -27,14 +27,14 @@ std::string wholeCost() {
 // discount lines.
 void addUpperPart(StampUse& use) {
     eng::Group& g = use.content;
-    auto* detail = addLabel(g, jvar.promotion_detail.value_or(""), conW / 2.0, use.body + 25, 17,
-                            eng::colors::black, true, eng::TextAlign::Center);
+    auto* detail = kit::addLabel(g, jvar.promotion_detail.value_or(""), conW / 2.0, use.body + 25, 17,
+                                 eng::colors::black, true, eng::TextAlign::Center);
     detail->setBox(300, 0);
     addStampPicture(g, use.runtime, jvar.promotion_StampID.value_or(""), 55, use.body + 85, 0.6, 0.33);
-    addLabel(g, "จำนวนที่ใช้แลกโปรโมชั่น : " + shownAsReceived(jvar.promotion_disstamp) + " ดวง", 105,
-             use.body + 72, 17, kit::kNoteGrey);
-    addLabel(g, "แลกรับส่วนลด : " + shownAsReceived(jvar.promotion_discount) + "บาท", 105, use.body + 97, 17,
-             kit::kNoteGrey);
+    kit::addLabel(g, "จำนวนที่ใช้แลกโปรโมชั่น : " + shownAsReceived(jvar.promotion_disstamp) + " ดวง", 105,
+                  use.body + 72, 17, kit::kNoteGrey);
+    kit::addLabel(g, "แลกรับส่วนลด : " + shownAsReceived(jvar.promotion_discount) + "บาท", 105, use.body + 97,
+                  17, kit::kNoteGrey);
 }
 
 // The three columns of the details panel; returns the balance and remainder texts.
@@ -47,13 +47,13 @@ Columns addColumns(eng::Group& g, double headY, double valueY) {
     const double xs[] = {conW * 0.18, conW * 0.5, conW * 0.82};
     const char* heads[] = {"แสตมป์ของท่าน", "จำนวนที่ใช้", "คงเหลือ"};
     for (int i = 0; i < 3; ++i)
-        addLabel(g, heads[i], xs[i], headY, 16, kit::kNoteGrey, false, eng::TextAlign::Center);
+        kit::addLabel(g, heads[i], xs[i], headY, 16, kit::kNoteGrey, false, eng::TextAlign::Center);
     Columns c;
-    c.balance = addLabel(g, "", xs[0], valueY, 26, eng::colors::black, true, eng::TextAlign::Center);
+    c.balance = kit::addLabel(g, "", xs[0], valueY, 26, eng::colors::black, true, eng::TextAlign::Center);
     c.balance->setName("balance");
-    c.cost = addLabel(g, wholeCost(), xs[1], valueY, 32, kit::kStoreRed, true, eng::TextAlign::Center);
+    c.cost = kit::addLabel(g, wholeCost(), xs[1], valueY, 32, kit::kStoreRed, true, eng::TextAlign::Center);
     c.cost->setName("cost");
-    c.remainder = addLabel(g, "", xs[2], valueY, 32, kit::kLinkBlue, true, eng::TextAlign::Center);
+    c.remainder = kit::addLabel(g, "", xs[2], valueY, 32, kit::kLinkBlue, true, eng::TextAlign::Center);
     c.remainder->setName("remainder");
     return c;
 }
@@ -62,8 +62,8 @@ Columns addColumns(eng::Group& g, double headY, double valueY) {
 Columns addDetailsPanel(StampUse& use, eng::Group& g, double panelY, double height, double headY,
                         double valueY) {
     use.addPanel(g, conW / 2.0, panelY, 300, height);
-    addLabel(g, "รายละเอียดการใช้แสตมป์", conW / 2.0, panelY - height / 2 + 15, 18, eng::colors::black, true,
-             eng::TextAlign::Center);
+    kit::addLabel(g, "รายละเอียดการใช้แสตมป์", conW / 2.0, panelY - height / 2 + 15, 18, eng::colors::black,
+                  true, eng::TextAlign::Center);
     return addColumns(g, headY, valueY);
 }
 
@@ -92,12 +92,12 @@ public:
         auto* box = controls_->add<eng::RoundedRect>(150, 48, 6);
         box->setFill(kit::kLinkBlue);
         box->setPosition(conW / 2.0, panelY + 90);
-        auto* number = addLabel(*controls_, use.confirmation.text(), conW / 2.0, panelY + 90, 36,
-                                eng::colors::white, true, eng::TextAlign::Center);
+        auto* number = kit::addLabel(*controls_, use.confirmation.text(), conW / 2.0, panelY + 90, 36,
+                                     eng::colors::white, true, eng::TextAlign::Center);
         number->setName("confirmationNumber");
         field_ = use.addAmountField(*controls_, "กรอกหมายเลขยืนยัน", conW / 2.0, panelY + 140, 180, 35);
-        auto* redeemButton = addButton(*controls_, "แลกซื้อ", conW / 2.0, panelY + 188, 130, 35, kit::kStoreRed,
-                                       [this] { redeem(); });
+        auto* redeemButton = kit::addButton(*controls_, "แลกซื้อ", conW / 2.0, panelY + 188, 130, 35,
+                                            kit::kStoreRed, [this] { redeem(); });
         use.lift.addField(*field_, *redeemButton);
 
         use.lookUpBalance(jvar.promotion_StampID.value_or(""), [this](const std::optional<Balance>& balance) {
@@ -114,8 +114,7 @@ private:
             use.alert("หมายเลขยืนยันไม่ถูกต้อง", "กรุณากรอกเลขยืนยันให้ถูกต้อง ", dict("ok"));
             return;
         }
-        if (*use.sending) return;
-        *use.sending = true;
+        if (use.request.onItsWay()) return;
         const std::string cost = wholeCost();
         Fields fields{{"memberid", myapp.MemberInfo.id},
                       {"stamp", jvar.promotion_StampID},
@@ -124,19 +123,16 @@ private:
                       {"price", 0},
                       {"personid", "user" + myapp.MemberInfo.id.value_or("") + use.confirmation.text()}};
         MemberApp* app = &use.app;
-        Arranger* arranger = &use.arranger;
-        const eng::Guard managerGuard = arranger->guard();
-        use.api.UsesStamp(std::move(fields),
-                          [app, arranger, managerGuard, sending = use.sending](const ApiReply& reply) {
-                              *sending = false;
-                              if (!reply) return;  // undecodable: the web-service client has said so already
-                              if (jr::statusIs(*reply, "success")) {
-                                  app->alert("สำเร็จ", "ท่านทำรายการ", {dict("ok")});
-                                  if (managerGuard.alive()) arranger->gotoPage("stampchange");
-                                  return;
-                              }
-                              app->alert(dict("wrong_personID"), dict("wrong_personID_detail"), {dict("ok")});
-                          });
+        use.request.send([&](ApiCallback answer) { use.api.UsesStamp(std::move(fields), std::move(answer)); },
+                         [app, backToList = kit::linkTo(use.arranger, "stampchange")](const ApiReply& reply) {
+                             if (!reply) return;  // undecodable: the web-service client has said so already
+                             if (kit::succeeded(reply)) {
+                                 app->alert("สำเร็จ", "ท่านทำรายการ", {dict("ok")});
+                                 backToList();
+                                 return;
+                             }
+                             app->alert(dict("wrong_personID"), dict("wrong_personID_detail"), {dict("ok")});
+                         });
     }
 
     Columns columns_{};
@@ -157,13 +153,13 @@ public:
         details_->setName("details");
         const double panelY = use.body + 210;
         columns_ = addDetailsPanel(use, *details_, panelY, 160, panelY - 38, panelY - 2);
-        addLabel(*details_, "เพิ่มเงิน", conW * 0.18, panelY + 45, 18, kit::kNoteGrey, false,
-                 eng::TextAlign::Center);
-        addLabel(*details_, cashShown(jvar.promotion_Cash), conW * 0.5, panelY + 45, 32, kit::kLinkBlue, true,
-                 eng::TextAlign::Center)
+        kit::addLabel(*details_, "เพิ่มเงิน", conW * 0.18, panelY + 45, 18, kit::kNoteGrey, false,
+                      eng::TextAlign::Center);
+        kit::addLabel(*details_, cashShown(jvar.promotion_Cash), conW * 0.5, panelY + 45, 32, kit::kLinkBlue,
+                      true, eng::TextAlign::Center)
             ->setName("cash");
-        addLabel(*details_, "บาท", conW * 0.82, panelY + 45, 18, kit::kNoteGrey, false,
-                 eng::TextAlign::Center);
+        kit::addLabel(*details_, "บาท", conW * 0.82, panelY + 45, 18, kit::kNoteGrey, false,
+                      eng::TextAlign::Center);
         use.addHelpNote(*details_, conW - 25, panelY - 65, "โปรดสำรวจจำนวนแสตมป์ของท่านว่าเพียงพอหรือไม่ ",
                         panelY - 110);
 
@@ -184,10 +180,10 @@ private:
         StampUse& use = use_;
         details_->setVisible(false);
         eng::Group& g = use.content;
-        addLabel(g, "กรุณาใส่ยอดซื้อสินค้า", conW / 2.0, use.body + 165, 20, eng::colors::black, true,
-                 eng::TextAlign::Center);
+        kit::addLabel(g, "กรุณาใส่ยอดซื้อสินค้า", conW / 2.0, use.body + 165, 20, eng::colors::black, true,
+                      eng::TextAlign::Center);
         field_ = use.addAmountField(g, "ยอดซื้อสินค้า", conW / 2.0, use.body + 205, 220, 35);
-        auto* submit = addButton(
+        auto* submit = kit::addButton(
             use.overlay, "แลกซื้อ", conW - 50, conH - kBottomBarHeight / 2, 90, 25, kit::kOrange,
             [this] {
                 // The amount is the server's to check; an empty field sends "".

@@ -22,27 +22,28 @@ public:
         before_->setName("beforeScan");
         eng::Group& g = *before_;
         addStampPicture(g, use.runtime, jvar.promotion_StampID.value_or(""), 55, use.body + 60, 0.5, 0.33);
-        auto* detail =
-            addLabel(g, jvar.promotion_detail.value_or(""), 105, use.body + 45, 17, eng::colors::black, true);
+        auto* detail = kit::addLabel(g, jvar.promotion_detail.value_or(""), 105, use.body + 45, 17,
+                                     eng::colors::black, true);
         detail->setBox(205, 0);
         auto fix = readNumber(jvar.promotion_CashFix);
         if (fix && *fix == 1)
-            addLabel(g, "แลกเงินสด : 0 บาท", 105, use.body + 95, 17, kit::kNoteGrey)->setName("cashLine");
+            kit::addLabel(g, "แลกเงินสด : 0 บาท", 105, use.body + 95, 17, kit::kNoteGrey)->setName("cashLine");
 
         const double panelY = use.body + 195;
         use.addPanel(g, conW / 2.0, panelY, 300, 120);
         use.addHelpNote(g, conW - 25, panelY - 45, "หากแสตมป์ไม่พอ จะไม่มีปุ่มทำรายการแสกน", panelY - 90);
-        addLabel(g, "รายละเอียดการใช้แสตมป์", conW / 2.0, panelY - 45, 18, eng::colors::black, true,
-                 eng::TextAlign::Center);
-        addLabel(g, "แสตมป์ของคุณ", conW * 0.28, panelY - 12, 16, kit::kNoteGrey, false,
-                 eng::TextAlign::Center);
-        balanceText_ =
-            addLabel(g, "", conW * 0.28, panelY + 25, 32, eng::colors::black, true, eng::TextAlign::Center);
+        kit::addLabel(g, "รายละเอียดการใช้แสตมป์", conW / 2.0, panelY - 45, 18, eng::colors::black, true,
+                      eng::TextAlign::Center);
+        kit::addLabel(g, "แสตมป์ของคุณ", conW * 0.28, panelY - 12, 16, kit::kNoteGrey, false,
+                      eng::TextAlign::Center);
+        balanceText_ = kit::addLabel(g, "", conW * 0.28, panelY + 25, 32, eng::colors::black, true,
+                                     eng::TextAlign::Center);
         balanceText_->setName("balance");
-        addLabel(g, "จำนวนที่ใช้", conW * 0.72, panelY - 12, 16, kit::kNoteGrey, false, eng::TextAlign::Center);
+        kit::addLabel(g, "จำนวนที่ใช้", conW * 0.72, panelY - 12, 16, kit::kNoteGrey, false,
+                      eng::TextAlign::Center);
         auto cost = figureValue(jvar.promotion_disstamp);
-        addLabel(g, cost ? showNumber(wholePart(*cost)) : std::string(kPlaceholder), conW * 0.72, panelY + 25,
-                 32, kit::kStoreRed, true, eng::TextAlign::Center)
+        kit::addLabel(g, cost ? showNumber(wholePart(*cost)) : std::string(kPlaceholder), conW * 0.72,
+                      panelY + 25, 32, kit::kStoreRed, true, eng::TextAlign::Center)
             ->setName("cost");
 
         scan_ = use.addScanButton(use.content, conW / 2.0, panelY + 100, 130, 35, 4, [this] { afterScan(); });
@@ -72,39 +73,40 @@ private:
         const StaffQr qr = checkQR(use.staffQr);
         if (!qr.valid()) {
             // The visit's flow ends here: the member leaves and scans again.
-            addLabel(g, "ไม่มีรหัสโปรโมชั่นนี้ ในรายการ", conW / 2.0, use.top + (conH - use.top) / 2, 22,
-                     eng::colors::black, true, eng::TextAlign::Center);
+            kit::addLabel(g, "ไม่มีรหัสโปรโมชั่นนี้ ในรายการ", conW / 2.0, use.top + (conH - use.top) / 2, 22,
+                          eng::colors::black, true, eng::TextAlign::Center);
             return;
         }
 
         addStampPicture(g, use.runtime, jvar.promotion_StampID.value_or(""), 45, use.body + 40, 0.5, 0.33);
-        addLabel(g, "แลกรับส่วนลด : " + shownAsReceived(jvar.promotion_discount), 90, use.body + 40, 18,
-                 kit::kStoreRed, true);
-        addLabel(g, "กรุณาระบุยอดซื้อสินค้า", conW / 2.0, use.body + 95, 19, eng::colors::black, false,
-                 eng::TextAlign::Center);
+        kit::addLabel(g, "แลกรับส่วนลด : " + shownAsReceived(jvar.promotion_discount), 90, use.body + 40, 18,
+                      kit::kStoreRed, true);
+        kit::addLabel(g, "กรุณาระบุยอดซื้อสินค้า", conW / 2.0, use.body + 95, 19, eng::colors::black, false,
+                      eng::TextAlign::Center);
         field_ = use.addAmountField(g, "ระบุยอดซื้อ", conW / 2.0, use.body + 135, 100, 35,
                                     [this](const std::string& text) { onInput(text); });
-        addLabel(g, "รหัสพนักงาน : " + qr.staffCode, 15, use.body + 178, 17, kit::kNoteGrey);
-        addLabel(g, "หมายเลขกำกับเอกสาร : " + qr.document, 15, use.body + 202, 17, kit::kNoteGrey);
+        kit::addLabel(g, "รหัสพนักงาน : " + qr.staffCode, 15, use.body + 178, 17, kit::kNoteGrey);
+        kit::addLabel(g, "หมายเลขกำกับเอกสาร : " + qr.document, 15, use.body + 202, 17, kit::kNoteGrey);
 
         const double panelY = use.body + 275;
         use.addPanel(g, 110, panelY, 200, 110);
-        addLabel(g, "คุณมีแสตมป์ : " + showNumber(use.balance), 20, panelY - 35, 18, eng::colors::black);
+        kit::addLabel(g, "คุณมีแสตมป์ : " + showNumber(use.balance), 20, panelY - 35, 18, eng::colors::black);
         ByAmount start = byAmountInitial(use.balance, jvar.promotion_disstamp);
         if (qr.amount) {
             // The staff QR text carries the amount: it is the purchase, shown as plain text.
             field_->setText(*qr.amount);
             field_->setVisible(false);
-            addLabel(g, *qr.amount, conW / 2.0, use.body + 135, 24, eng::colors::black, true,
-                     eng::TextAlign::Center)
+            kit::addLabel(g, *qr.amount, conW / 2.0, use.body + 135, 24, eng::colors::black, true,
+                          eng::TextAlign::Center)
                 ->setName("qrAmount");
             start = byAmountFromQr(use.balance, *qr.amount);
         }
-        stamps_ = addLabel(g, "จำนวนใช้งาน : " + start.stamps, 20, panelY - 5, 18, eng::colors::black);
-        remainder_ = addLabel(g, "คงเหลือ : " + start.remainder, 20, panelY + 30, 24, kit::kStoreRed, true);
+        stamps_ = kit::addLabel(g, "จำนวนใช้งาน : " + start.stamps, 20, panelY - 5, 18, eng::colors::black);
+        remainder_ =
+            kit::addLabel(g, "คงเหลือ : " + start.remainder, 20, panelY + 30, 24, kit::kStoreRed, true);
         shown_ = start;
 
-        auto* button = addButton(g, "แลกซื้อ", 265, panelY, 90, 100, kit::kOrange, [this] { submit(); });
+        auto* button = kit::addButton(g, "แลกซื้อ", 265, panelY, 90, 100, kit::kOrange, [this] { submit(); });
         use.lift.addField(*field_, *button);
     }
 

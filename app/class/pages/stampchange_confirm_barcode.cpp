@@ -33,7 +33,7 @@ void addBarcodeBlock(eng::Group& g, const std::string& caption, const std::strin
                      const std::string& name) {
     auto* block = g.add<eng::Group>();
     block->setName(name);
-    addLabel(*block, caption, conW / 2.0, y, 25, eng::colors::black, true, eng::TextAlign::Center);
+    kit::addLabel(*block, caption, conW / 2.0, y, 25, eng::colors::black, true, eng::TextAlign::Center);
     const auto code =
         codes::addCode39(*block, value, conW / 2.0, y + 60, kBarcodeLength, kBarcodeAcross, kPlainValueSize);
     if (!code.bars) {
@@ -41,8 +41,8 @@ void addBarcodeBlock(eng::Group& g, const std::string& caption, const std::strin
         return;
     }
     code.bars->setName("barcode");
-    addLabel(*block, value, conW / 2.0, y + 60 + kBarcodeAcross / 2 + 14, 14, eng::colors::black, true,
-             eng::TextAlign::Center)
+    kit::addLabel(*block, value, conW / 2.0, y + 60 + kBarcodeAcross / 2 + 14, 14, eng::colors::black, true,
+                  eng::TextAlign::Center)
         ->setName("barcodeValue");
 }
 
@@ -52,20 +52,20 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().clearKeyboardFocus();
-        auto group = newPageGroup(x);
+        auto group = kit::newPageGroup(x);
         content_ = group.get();
         body_ = top + 45;
-        addPageBackground(*group, top, eng::colors::white);
+        kit::addPageBackground(*group, top, eng::colors::white);
 
         auto* strip = group->add<eng::Rectangle>(conW, 45);
         strip->setAnchor(0, 0);
         strip->setPosition(0, top);
         strip->setFill(kit::kStoreRed);
-        addLabel(*group, "สมาชิกหมายเลข : " + myapp.MemberInfo.id.value_or(""), 10, top + 22.5, 17,
-                 eng::colors::white);
+        kit::addLabel(*group, "สมาชิกหมายเลข : " + myapp.MemberInfo.id.value_or(""), 10, top + 22.5, 17,
+                      eng::colors::white);
         if (jvar.get_price)
-            addLabel(*group, "ยอดจ่าย : " + *jvar.get_price, conW - 10, top + 22.5, 17, eng::colors::white,
-                     false, eng::TextAlign::Right)
+            kit::addLabel(*group, "ยอดจ่าย : " + *jvar.get_price, conW - 10, top + 22.5, 17,
+                          eng::colors::white, false, eng::TextAlign::Right)
                 ->setName("paid");
 
         if (!isempty(jvar.qrperson))
@@ -75,7 +75,7 @@ public:
         dark->setAnchor(0, 0);
         dark->setPosition(0, conH - kBottomBarHeight - 20);
         dark->setFill(kit::kShadeRed);
-        addBottomBar(*group, context(), "stampchange", kBottomBarHeight, 90, 25);
+        kit::addBottomBar(*group, context(), "stampchange", kBottomBarHeight, 90, 25);
 
         api().member_info(
             {{"memberid", myapp.MemberInfo.id}}, [this](const ApiReply& reply) { onMember(reply); }, guard());

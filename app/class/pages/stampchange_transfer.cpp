@@ -22,7 +22,7 @@ public:
         jvar.transfer_select_stamp.reset();
         app().clearKeyboardFocus();
         auto group = openListFrame(x, top, "เกิดปัญหาด้านเวลา กรุณาลองใหม่ในภายหลัง");
-        addBottomBar(*group, context(), "A_Stamp", kBottomBarHeight, 80, 25);
+        kit::addBottomBar(*group, context(), "A_Stamp", kBottomBarHeight, 80, 25);
         api().GetStampSum(
             {{"memberid", myapp.MemberInfo.id}}, [this](const ApiReply& reply) { onBalances(reply); },
             guard());
@@ -39,7 +39,7 @@ private:
 
     void pick(const nlohmann::json& record) {
         jvar.transfer_select_stamp = jr::asText(record, "StampID");
-        openMemberScanner(
+        kit::openMemberScanner(
             app(), runtime(),
             [this](const std::string& id) {
                 jvar.get_qr_stamp = id;

@@ -49,6 +49,11 @@ struct DisplayHooks {
     std::function<std::optional<Size>(const std::string& file, BaseDir dir)> probeImage;
     // The size of a text field's text laid out in its text box (see TextField::textBox).
     std::function<Size(const TextField& field)> measureField;
+    // Readies the pictures of a view about to be shown (decoded away from the event
+    // thread); true once they all are. Asked again until it says so.
+    std::function<bool(const Group& view)> preparePictures;
+    // The view that was readied has been shown: what was held for it may go.
+    std::function<void()> picturesShown;
 };
 void setDisplayHooks(DisplayHooks hooks);
 const DisplayHooks& displayHooks();

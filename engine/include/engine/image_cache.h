@@ -1,9 +1,10 @@
 // Pictures for the renderer: PNG and JPEG files decoded into Cairo image surfaces, the
 // "@2x"/"@3x"/"@4x" variant chosen for the device, decoded once and shared (keyed by file
 // and modification time) while anyone draws from it; the most recently used stay decoded
-// within a byte budget, and picture sizes are remembered without keeping the pixels.
-// A missing or broken file, or one over the picture limit, gives no picture and one console
-// line.
+// within a byte budget. A picture's size is read from its file's header, without decoding
+// it. Pictures a scene is about to show can be decoded ahead on a helper thread and held
+// until it has been drawn. A missing or broken file, or one over the picture limit, gives
+// no picture and one console line.
 #pragma once
 
 #include <cairo.h>
@@ -18,12 +19,18 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/basedir.h"
 #include "engine/geometry.h"
 #include "engine/picture_decode.h"
 
 namespace eng {
+
+namespace render_detail {
+class PictureDecoder;
+}
 
 // A decoded picture (owns its surface; ARGB32, or RGB24 for an opaque JPEG).
 class Picture {
@@ -41,6 +48,11 @@ public:
     void setDensity(int density) { density_ = density; }
     // The size it stands for on the canvas.
     Size naturalSize() const { return {double(width_) / density_, double(height_) / density_}; }
+    // No pixel lets anything under it show (RGB24): drawing it copies, without blending.
+    bool opaque() const { return cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24; }
+    // An ARGB32 picture whose every pixel is opaque becomes RGB24 (the same pixels, not a
+    // copy of them). Decoded pictures go through this.
+    void dropUnusedAlpha();
 
 private:
     cairo_surface_t* surface_;
@@ -74,6 +86,9 @@ std::string variantName(std::string_view name, int factor);
 class ImageCache {
 public:
     explicit ImageCache(PathResolver resolver = {});
+    ~ImageCache();
+    ImageCache(const ImageCache&) = delete;
+    ImageCache& operator=(const ImageCache&) = delete;
 
     void setResolver(PathResolver resolver) { resolver_ = std::move(resolver); }
     void setDeviceScale(double scale) { factor_ = variantFactorFor(scale); }
@@ -86,6 +101,20 @@ public:
     // The picture's size on the canvas, if it can be loaded (decoded once, then known).
     std::optional<Size> naturalSize(std::string_view name, BaseDir dir);
 
+    // Decoding ahead: prepare() hands a picture to the helper thread unless it is decoded
+    // already, and holds it once decoded; true when it is ready now (or there is nothing to
+    // wait for: no such file, or decoding ahead is off, the default). The pictures stay held
+    // until releasePrepared(), whatever the budget below.
+    void setDecodeAhead(bool on);
+    bool decodeAhead() const { return decodeAhead_; }
+    // `hold` false: once decoded the picture is only kept as any other (within the budget).
+    // `size` (device pixels) is the size it will be drawn at: when smaller than the file,
+    // the helper also resamples it to that size, for takeShrunk().
+    bool prepare(std::string_view name, BaseDir dir, bool hold = true, std::pair<int, int> size = {});
+    // The copy at that size the helper made (the caller owns it), or null.
+    cairo_surface_t* takeShrunk(std::string_view name, BaseDir dir, int width, int height);
+    void releasePrepared();
+    std::size_t preparedCount() const { return prepared_.size(); }
     // Pictures over this bound are refused unread; it is read at each decode and must
     // outlive the cache (null: the default bound).
     void setPictureLimits(const PictureLimits* limits) { limits_ = limits; }
@@ -116,7 +145,19 @@ private:
         std::shared_ptr<Picture> picture;
         std::optional<Size> size;
     };
+    // A file of the best variant that exists, as it is on disk now.
+    struct Located {
+        std::filesystem::path path;
+        int factor = 1;
+        std::filesystem::file_time_type mtime;
+        std::uintmax_t bytes = 0;
+    };
     Found find(std::string_view name, BaseDir dir, Want want);
+    std::optional<Located> locate(const std::filesystem::path& plain, std::string_view name, BaseDir dir,
+                                  int factor) const;
+    Entry& remember(const Located& file, const std::shared_ptr<Picture>& picture);
+    // Takes the pictures the helper thread has finished.
+    void collectDecoded();
     void retain(Entry& entry, std::shared_ptr<Picture> picture);
     void forgetRetained(Entry& entry);
     void trimRetained();
@@ -130,6 +171,22 @@ private:
     std::size_t retainedBytes_ = 0;
     std::set<std::string> reported_;  // problems already written to the console
     std::uint64_t decodes_ = 0;
+    bool decodeAhead_ = false;
+    std::unique_ptr<render_detail::PictureDecoder> decoder_;
+    struct Asked {
+        Located file;
+        bool hold = true;
+    };
+    std::map<std::filesystem::path, Asked> asked_;  // handed to the helper, not yet taken
+    // Files the helper could not decode (as they were then): not asked for again.
+    std::map<std::filesystem::path, std::filesystem::file_time_type> failedAhead_;
+    std::vector<std::shared_ptr<Picture>> prepared_;
+    struct Shrunk {
+        std::filesystem::path path;
+        int width, height;
+        cairo_surface_t* surface;
+    };
+    std::vector<Shrunk> shrunk_;  // held with the prepared pictures
 };
 
 }  // namespace eng

@@ -5,10 +5,12 @@
 // a frame clips to the stage's dirty areas and reports the device rectangles it touched,
 // an unchanged frame draws nothing. Text layouts, scaled pictures and moving layers are
 // cached per node (keyed on the node's revisions), so animation does not re-shape text.
-// Kept pixels are bounded: resampled pictures on screen are kept up to a screen's worth,
-// others within a byte budget (the least recently drawn are let go first), and a layer
-// lives only while its group is drawn as one. A frame starts drawing at the topmost opaque
-// rectangle that covers all it redraws.
+// Kept pixels are bounded: a picture drawn smaller than its file is kept resampled at the
+// size drawn (and the file let go), one drawn larger is drawn from its file with no copy;
+// those on screen are kept up to a screen's worth, others within a byte budget (the least
+// recently drawn are let go first), and a layer lives only while its group is drawn as one.
+// A frame starts drawing at the topmost opaque rectangle or picture that covers all it
+// redraws.
 #pragma once
 
 #include <cairo.h>
@@ -22,6 +24,7 @@
 #include "engine/color.h"
 #include "engine/fonts.h"
 #include "engine/image_cache.h"
+#include "engine/lifetime.h"
 
 namespace eng {
 
@@ -105,6 +108,9 @@ public:
     std::size_t keptLayerBytes() const;
 
     ImageCache& images() { return images_; }
+    // Hands the pictures a view shows to the image cache to decode ahead (see
+    // ImageCache::prepare); true when they are all decoded now.
+    bool preparePictures(const Group& view);
     TextEngine& text() { return text_; }
     const RenderStats& stats() const { return stats_; }
 
@@ -124,9 +130,14 @@ private:
     void drawText(Node& node, double alpha, Frame& frame);
     void drawImage(Node& node, double alpha, Frame& frame);
     void drawField(Node& node, double alpha, Frame& frame);
+    void paintEnlargedFaded(cairo_surface_t* picture, const Matrix& m, const Rect& box, int pw, int ph,
+                            PixelRect target, double alpha, Frame& frame);
     Size measureText(Node& node);
     Size measureField(Node& node);
     void installHooks();
+    std::vector<PixelRect> renderChanges();
+    void awaitPicture(Node& node);
+    void checkAwaited();
     void trimKept();
     std::size_t screenBytes() const { return static_cast<std::size_t>(width_) * height_ * 4; }
 
@@ -135,11 +146,20 @@ private:
     TextEngine text_;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
+    cairo_surface_t* strip_ = nullptr;  // rows of a faded picture being resampled
     int width_ = 0;
     int height_ = 0;
     int outputWidth_ = 0;
     int outputHeight_ = 0;
     bool fullPending_ = true;
+    bool releasePrepared_ = false;  // after the next frame
+    // Pictures first drawn while the helper thread decodes them, drawn once it has.
+    struct Awaited {
+        Guard alive;
+        Node* node;
+    };
+    std::vector<Awaited> awaited_;
+    int awaitHook_ = 0;
     Color background_ = colors::black;
     RenderStats stats_;
     std::optional<std::size_t> pictureBudget_;

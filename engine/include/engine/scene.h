@@ -3,6 +3,7 @@
 //
 // Events of one change from A to B, in order:
 //   B create (only when B is made now), A will hide, B will show,
+//   ... B's pictures are readied (display hooks), at most kPictureWait ms ...
 //   ... the effect runs for its time ...
 //   A did hide, B did show.
 // A change requested while one runs finishes the running one at once (its remaining
@@ -82,6 +83,9 @@ private:
 
 class SceneManager {
 public:
+    // The longest a change waits for its pictures before its effect starts anyway.
+    static constexpr Millis kPictureWait = 150;
+
     using Factory = std::function<std::unique_ptr<Scene>()>;
     using Observer = std::function<void(const std::string& scene, SceneEventType type)>;
 
@@ -126,6 +130,7 @@ private:
         Millis start = 0;
         Millis time = 0;
         nlohmann::json params;
+        bool waiting = false;  // for the pictures of `to`, asked for at `start`
     };
     struct Request {
         std::string name;

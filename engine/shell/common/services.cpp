@@ -36,6 +36,8 @@ Services::Services(const Options& options, const std::filesystem::path& dataDir)
     // (drawing a whole scene into a frame-sized surface) costs several, and the surfaces
     // would hold 8 MB each at 1080 x 1920.
     renderer_.setLayerBudget(0);
+    // A scene's pictures are decoded on a helper thread before its change starts.
+    renderer_.images().setDecodeAhead(true);
     renderer_.images().setPictureLimits(&pictureLimits_);
     scanner_.setPictureLimits(&pictureLimits_);
     runtime_.loop = &loop_;

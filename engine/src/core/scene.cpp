@@ -68,9 +68,11 @@ SceneManager::SceneManager(Loop& loop, Stage& stage) : loop_(loop), stage_(stage
     hook.run = [this](Millis now) { step(now); };
     hook.nextDue = [this]() -> std::optional<Millis> {
         if (!change_) return std::nullopt;
+        if (change_->waiting) return change_->start + kPictureWait;
         return change_->start + change_->time;
     };
-    hook.animating = [this] { return change_ && change_->effect != SceneEffect::None; };
+    // Waiting, the frames keep coming: each asks whether the pictures are ready.
+    hook.animating = [this] { return change_ && (change_->waiting || change_->effect != SceneEffect::None); };
     hook_ = loop_.addFrameHook(std::move(hook));
 }
 
@@ -151,12 +153,21 @@ void SceneManager::start(Request request) {
         in->setVisible(true);
     }
     applyProgress(*change_, 0);
+    // The effect starts once the new view's pictures are decoded, so its first frames only
+    // draw them; a slow file holds it back kPictureWait at most.
+    const auto& prepare = displayHooks().preparePictures;
+    if (Group* in = liveView(find(change_->to)); in && prepare && !prepare(*in)) {
+        change_->waiting = true;
+        // Not drawn while it waits: an edge showing would have its pictures decoded here.
+        in->setVisible(false);
+    }
 }
 
 void SceneManager::finishChange() {
     if (!change_) return;
     Change change = std::move(*change_);
     change_.reset();
+    if (displayHooks().picturesShown) displayHooks().picturesShown();
     Scene* out = change.from != change.to ? find(change.from) : nullptr;
     Scene* in = find(change.to);
     if (Group* view = liveView(out)) {
@@ -183,6 +194,15 @@ void SceneManager::runDeferred() {
 
 void SceneManager::step(Millis now) {
     if (!change_) return;
+    if (change_->waiting) {
+        const auto& prepare = displayHooks().preparePictures;
+        Group* in = liveView(find(change_->to));
+        const bool ready = !in || !prepare || prepare(*in);
+        if (!ready && now - change_->start < kPictureWait) return;
+        change_->waiting = false;
+        change_->start = now;
+        if (in) in->setVisible(true);
+    }
     if (now >= change_->start + change_->time) {
         finishChange();
         runDeferred();

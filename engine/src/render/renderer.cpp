@@ -7,6 +7,7 @@
 #include "engine/code39.h"
 #include "engine/console.h"
 #include "engine/display.h"
+#include "engine/loop.h"
 #include "engine/rounded_rect_path.h"
 #include "engine/stage.h"
 #include "engine/symbol.h"
@@ -81,6 +82,7 @@ struct ImageEntry : render_detail::KeptPixels {
     // resampled copy stands in for it the image cache decides how long it stays.
     std::shared_ptr<Picture> picture;
     int pixelWidth = 0, pixelHeight = 0;
+    bool opaque = false;  // the file has no pixel that lets anything under it show
     // The picture resampled to the box's device size and orientation.
     SurfaceHolder scaled;
     double linear[4] = {0, 0, 0, 0};
@@ -203,8 +205,10 @@ Renderer::~Renderer() {
         setDisplayHooks({});
         hooksOwner = nullptr;
     }
+    if (awaitHook_ && stage_.loop()) stage_.loop()->removeFrameHook(awaitHook_);
     if (cr_) cairo_destroy(cr_);
     if (surface_) cairo_surface_destroy(surface_);
+    if (strip_) cairo_surface_destroy(strip_);
 }
 
 void Renderer::installHooks() {
@@ -217,6 +221,9 @@ void Renderer::installHooks() {
     hooks.measureField = [this](const TextField& field) {
         return measureField(const_cast<TextField&>(field));
     };
+    hooks.preparePictures = [this](const Group& view) { return preparePictures(view); };
+    // The frame after the change shows every picture it readied; then they may go.
+    hooks.picturesShown = [this] { releasePrepared_ = true; };
     setDisplayHooks(std::move(hooks));
     hooksOwner = this;
 }
@@ -265,7 +272,73 @@ void Renderer::setBackground(Color color) {
     fullPending_ = true;
 }
 
+bool Renderer::preparePictures(const Group& view) {
+    if (!images_.decodeAhead()) return true;
+    ensureSurface();  // the device's picture variants
+    // A scene shows a screenful of pictures at most; a longer list decodes as it scrolls.
+    constexpr int kMostPictures = 32;
+    int asked = 0;
+    bool ready = true;
+    const double sx = width_ / stage_.canvasWidth(), sy = height_ / stage_.canvasHeight();
+    std::function<void(const Group&)> visit = [&](const Group& group) {
+        for (const auto& child : group.children()) {
+            if (asked >= kMostPictures) return;
+            if (!child->visible()) continue;
+            if (child->kind() == NodeKind::Image) {
+                const auto& image = static_cast<const Image&>(*child);
+                ++asked;
+                // The device size it will be drawn at, where it is drawn upright.
+                std::pair<int, int> size;
+                const Matrix m = Matrix::scaling(sx, sy) * child->canvasTransform();
+                if (m.a > 0 && m.d > 0 && near(m.b, 0) && near(m.c, 0)) {
+                    const Rect device = m.mapRect(child->localBounds());
+                    size = {static_cast<int>(std::lround(device.width)),
+                            static_cast<int>(std::lround(device.height))};
+                }
+                if (!images_.prepare(image.file(), image.baseDir(), true, size)) ready = false;
+            } else if (child->isGroup()) {
+                visit(static_cast<const Group&>(*child));
+            }
+        }
+    };
+    visit(view);
+    return ready;
+}
+
+void Renderer::awaitPicture(Node& node) {
+    for (const Awaited& a : awaited_)
+        if (a.node == &node && a.alive.alive()) return;
+    awaited_.push_back({node.guard(), &node});
+    // The loop keeps passing (and frames keep coming) until every awaited picture is in.
+    if (!awaitHook_ && stage_.loop()) {
+        FrameHook hook;
+        hook.run = [](Millis) {};
+        hook.nextDue = [] { return std::optional<Millis>(); };
+        hook.animating = [this] { return !awaited_.empty(); };
+        awaitHook_ = stage_.loop()->addFrameHook(std::move(hook));
+    }
+}
+
+void Renderer::checkAwaited() {
+    std::erase_if(awaited_, [this](const Awaited& a) {
+        if (!a.alive.alive()) return true;
+        const auto& image = static_cast<const Image&>(*a.node);
+        if (!images_.prepare(image.file(), image.baseDir(), false)) return false;
+        stage_.invalidate(a.node->contentBounds());
+        return true;
+    });
+}
+
 std::vector<PixelRect> Renderer::renderFrame() {
+    if (!awaited_.empty()) checkAwaited();
+    const bool release = releasePrepared_;
+    releasePrepared_ = false;
+    std::vector<PixelRect> drawn = renderChanges();
+    if (release) images_.releasePrepared();
+    return drawn;
+}
+
+std::vector<PixelRect> Renderer::renderChanges() {
     ++stats_.frames;
     ensureSurface();
     std::vector<Rect> dirty = stage_.takeDirty();
@@ -394,8 +467,18 @@ void Renderer::findCover(Frame& frame) const {
     const Rect drawn{x0 / sx, y0 / sy, (x1 - x0) / sx, (y1 - y0) / sy};
     const Node* cover = nullptr;
     stage_.forEachVisible([&](const VisibleNode& v) {
-        if (v.node->kind() != NodeKind::Rect || v.alpha < 1 || !contains(v.bounds, drawn)) return;
-        if (static_cast<const Shape&>(*v.node).fill().a < 1) return;
+        if (v.alpha < 1 || !contains(v.bounds, drawn)) return;
+        if (v.node->kind() == NodeKind::Rect) {
+            if (static_cast<const Shape&>(*v.node).fill().a < 1) return;
+        } else if (v.node->kind() == NodeKind::Image) {
+            // An opaque picture fills its whole box (its edges are stretched to it).
+            const auto* entry = static_cast<const ImageEntry*>(v.node->renderCache.get());
+            if (!entry || !entry->found || !entry->opaque ||
+                entry->file != static_cast<const Image&>(*v.node).file())
+                return;
+        } else {
+            return;
+        }
         const Matrix m = v.node->canvasTransform();
         if (!near(m.b, 0) || !near(m.c, 0)) return;
         // A round mask or a layer above it draws it otherwise than as a plain box.
@@ -659,6 +742,13 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
     auto& entry = cacheOf<ImageEntry>(node);
     entry.node = &node;
     if (entry.file != image.file() || entry.dir != image.baseDir()) {
+        // Decoding ahead, a picture that appears now (a reply's, a download's) is decoded on
+        // the helper thread and drawn a frame or two later rather than decoded here.
+        if (!frame.oneOff && images_.decodeAhead() &&
+            !images_.prepare(image.file(), image.baseDir(), false)) {
+            awaitPicture(node);
+            return;
+        }
         entry.picture = images_.load(image.file(), image.baseDir());
         entry.scaled.reset();
         entry.found = entry.picture != nullptr;
@@ -667,6 +757,7 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
         } else {
             entry.pixelWidth = entry.picture->pixelWidth();
             entry.pixelHeight = entry.picture->pixelHeight();
+            entry.opaque = entry.picture->opaque();
             if (image.state() != Image::State::Loaded || image.naturalSize() != entry.picture->naturalSize())
                 image.reportLoaded(entry.picture->naturalSize());
         }
@@ -724,6 +815,34 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
     cairo_surface_t* source = nullptr;
     const bool asIs = m.a > 0 && m.d > 0 && near(m.b, 0) && near(m.c, 0) && tw == entry.pixelWidth &&
                       th == entry.pixelHeight;
+    // Drawn larger than its file (a full-screen background from a smaller file), a picture is
+    // resampled as it is drawn: bilinear costs about a blit, and a copy at the drawn size
+    // would hold more pixels than the file, a second full screen of them for a background.
+    const bool enlarged =
+        static_cast<std::int64_t>(tw) * th >= static_cast<std::int64_t>(entry.pixelWidth) * entry.pixelHeight;
+    if (!asIs && enlarged) {
+        cairo_surface_t* picture = original();
+        if (!picture) return;
+        entry.scaled.reset();
+        if (alpha < 1) {
+            paintEnlargedFaded(picture, m, box, entry.pixelWidth, entry.pixelHeight,
+                               PixelRect{x0, y0, tw, th}, alpha, frame);
+        } else {
+            cairo_save(cr);
+            cairo_translate(cr, box.x, box.y);
+            cairo_scale(cr, box.width / entry.pixelWidth, box.height / entry.pixelHeight);
+            cairo_set_source_surface(cr, picture, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+            // Filled in whole device pixels: fractional edges would cost a mask every frame.
+            cairo_identity_matrix(cr);
+            cairo_rectangle(cr, x0, y0, tw, th);
+            cairo_fill(cr);
+            cairo_restore(cr);
+        }
+        entry.keep(pictures_, entry.bytes());
+        return;
+    }
     if (asIs) {
         source = original();
         entry.scaled.reset();
@@ -731,6 +850,17 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
         const double linear[4] = {m.a, m.b, m.c, m.d};
         bool reuse = entry.scaled.surface && entry.width == tw && entry.height == th;
         for (int i = 0; i < 4 && reuse; ++i) reuse = near(entry.linear[i], linear[i]);
+        if (!reuse) {
+            // The copy the helper thread made ahead, when the picture was readied for a scene.
+            if (cairo_surface_t* ready = images_.takeShrunk(image.file(), image.baseDir(), tw, th)) {
+                entry.scaled.reset(ready);
+                std::copy(linear, linear + 4, entry.linear);
+                entry.width = tw;
+                entry.height = th;
+                entry.picture.reset();
+                reuse = true;
+            }
+        }
         if (!reuse) {
             cairo_surface_t* picture = original();
             if (!picture) return;
@@ -773,6 +903,54 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
         cairo_paint(cr);
     cairo_restore(cr);
     entry.keep(pictures_, entry.bytes());
+}
+
+// Resampling and fading in one step leaves Cairo's fast paths (about ten times a blit's
+// cost at full screen); resampled a strip of rows at a time into a small surface kept for
+// it, each strip then faded onto the frame, it costs about what the two steps do alone.
+void Renderer::paintEnlargedFaded(cairo_surface_t* picture, const Matrix& m, const Rect& box, int pw, int ph,
+                                  PixelRect target, double alpha, Frame& frame) {
+    constexpr int kStripRows = 64;
+    cairo_t* cr = frame.cr;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    const int left = std::max({target.x, static_cast<int>(std::floor(cx0)), 0});
+    const int right = std::min({target.x + target.width, static_cast<int>(std::ceil(cx1)), width_});
+    const int top = std::max({target.y, static_cast<int>(std::floor(cy0)), 0});
+    const int bottom = std::min({target.y + target.height, static_cast<int>(std::ceil(cy1)), height_});
+    if (right <= left || bottom <= top) {
+        cairo_restore(cr);
+        return;
+    }
+    if (!strip_ || cairo_image_surface_get_width(strip_) < width_) {
+        if (strip_) cairo_surface_destroy(strip_);
+        strip_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, kStripRows);
+    }
+    for (int y = top; y < bottom; y += kStripRows) {
+        const int rows = std::min(kStripRows, bottom - y);
+        cairo_t* s = cairo_create(strip_);
+        cairo_set_operator(s, CAIRO_OPERATOR_SOURCE);
+        cairo_matrix_t place = toCairo(Matrix{m.a, m.b, m.c, m.d, m.tx - left, m.ty - y});
+        cairo_set_matrix(s, &place);
+        cairo_translate(s, box.x, box.y);
+        cairo_scale(s, box.width / pw, box.height / ph);
+        cairo_set_source_surface(s, picture, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(s), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(s), CAIRO_EXTEND_PAD);
+        cairo_identity_matrix(s);
+        cairo_rectangle(s, 0, 0, right - left, rows);
+        cairo_fill(s);
+        cairo_destroy(s);
+        cairo_rectangle(cr, left, y, right - left, rows);
+        cairo_save(cr);
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, strip_, left, y);
+        cairo_paint_with_alpha(cr, alpha);
+        cairo_restore(cr);
+    }
+    cairo_restore(cr);
 }
 
 // The field's text (or placeholder) laid out in its text box; kept while neither the

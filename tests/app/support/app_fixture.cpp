@@ -28,6 +28,8 @@ AppFixture::AppFixture(std::string platform, std::filesystem::path folder)
     config.qr_url = "http://qr.test";
 }
 
+AppFixture::AppFixture(Started) : AppFixture() { launch(); }
+
 AppFixture::~AppFixture() {
     app.reset();
     stage.root().clear();
@@ -174,8 +176,50 @@ bool AppFixture::typeInto(const std::string& placeholder, const std::string& tex
     return text.empty() || native.typeText(text);
 }
 
-void AppFixture::putPicture(const std::string& name) {
-    files.write(name, eng::BaseDir::Temporary, smallPngBytes());
+void AppFixture::putPicture(const std::string& name, eng::BaseDir dir) {
+    files.write(name, dir, smallPngBytes());
+}
+
+void AppFixture::touchDown(double x, double y) { testing::touchDown(stage, nextTouch_++, x, y); }
+
+void AppFixture::tapNode(const eng::Node& node) {
+    const eng::Rect box = node.contentBounds();
+    tapAt(box.centerX(), box.centerY());
+}
+
+bool AppFixture::seen(const eng::Node& node) const {
+    bool found = false;
+    stage.forEachVisible([&](const eng::VisibleNode& v) {
+        if (v.node == &node && !v.bounds.empty() && v.alpha > 0) found = true;
+    });
+    return found;
+}
+
+const eng::FakeRequest* AppFixture::pendingService(const std::string& service) const {
+    return http.findService(service, true);
+}
+
+bool AppFixture::answerImageList(const std::string& module, const nlohmann::json& reply) {
+    const auto pending = http.pendingRequests();
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+        if (const auto* r = *it; r->field("service") == "GetImageUrl" && r->field("module") == module) {
+            bool ok = http.answerJson(r->id, reply);
+            loop.advance(0);
+            return ok;
+        }
+    return false;
+}
+
+bool AppFixture::failImageList(const std::string& module) {
+    const auto pending = http.pendingRequests();
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+        if (const auto* r = *it; r->field("service") == "GetImageUrl" && r->field("module") == module) {
+            bool ok = http.fail(r->id);
+            ++failed_;
+            loop.advance(0);
+            return ok;
+        }
+    return false;
 }
 
 std::string smallPngBytes() {

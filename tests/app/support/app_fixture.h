@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "class/db.h"
 #include "config.h"
 #include "engine/console.h"
 #include "engine/fake_http.h"
@@ -26,6 +27,7 @@
 #include "engine/stage.h"
 #include "engine/system.h"
 #include "engine/transition.h"
+#include "lib/lib_api.h"
 #include "member_app.h"
 #include "test_services.h"
 
@@ -40,6 +42,10 @@ class AppFixture : public ConsoleCatch, public eng::test::TestServices {
 public:
     // A fresh, empty data folder unless `dataFolder` is given (a "restart" reuses one).
     explicit AppFixture(std::string platform = "android", std::filesystem::path dataFolder = {});
+    // The same, started at once (its version check and picture list stay unanswered): the
+    // whole app under the main scene's pages.
+    enum Started { kStarted };
+    explicit AppFixture(Started);
     ~AppFixture();
     AppFixture(const AppFixture&) = delete;
     AppFixture& operator=(const AppFixture&) = delete;
@@ -74,6 +80,13 @@ public:
     bool reply(const std::string& service, const nlohmann::json& value);
     bool replyText(const std::string& service, const std::string& body, int status = 200);
     bool failNetwork(const std::string& service);
+    // The latest pending call of `service` (null when there is none).
+    const eng::FakeRequest* pendingService(const std::string& service) const;
+    // Each answers the latest pending GetImageUrl call for `module`; false when there is none.
+    bool answerImageList(const std::string& module, const nlohmann::json& reply);
+    bool failImageList(const std::string& module);
+    // Service calls answered so far with the local failure record by failImageList.
+    std::size_t failedCalls() const { return failed_; }
     std::size_t sent(const std::string& service) const { return http.countService(service); }
     // Sets a value in the app's database, as a previous run would have left it.
     void store(const std::string& key, const std::string& value);
@@ -92,14 +105,21 @@ public:
     bool tap(const std::string& label);
     void tapAt(double x, double y) { swipe(x, y, x, y); }
     void swipe(double x, double y, double x2, double y2);
+    // Only the beginning of a touch at (x, y).
+    void touchDown(double x, double y);
+    // Taps the centre of a node's canvas box.
+    void tapNode(const eng::Node& node);
+    // Whether a visible node's box on the canvas has width and height (is seen at all).
+    bool seen(const eng::Node& node) const;
     // Gives the field the keyboard focus and types `text` into it, as a member would.
     bool typeInto(const std::string& placeholder, const std::string& text);
 
     std::optional<eng::AlertInfo> alert() const { return native.topAlert(); }
     bool pressAlert(const std::string& label) { return native.pressAlertButton(label); }
 
-    // Puts a picture file (a small PNG) into the picture cache (the temporary directory).
-    void putPicture(const std::string& name);
+    // Puts a picture file (a small PNG) into the picture cache (the temporary directory), or
+    // into `dir`.
+    void putPicture(const std::string& name, eng::BaseDir dir = eng::BaseDir::Temporary);
     // True when some file of the data folder (the database and its journal included)
     // holds `text`: what the app keeps on the phone.
     bool keepsOnThePhone(const std::string& text) const;
@@ -108,8 +128,12 @@ public:
     Config config;
     std::shared_ptr<MemberApp> app;
 
+    Api& api() { return app->api(); }
+    Db& db() { return app->db(); }
+
 private:
     int nextTouch_ = 1;
+    std::size_t failed_ = 0;
 };
 
 // A new empty folder under the system's temporary directory.

@@ -1,4 +1,4 @@
-// The coupon pages on the stamp pages' rig, with answers that go to the page on screen: a
+// The coupon pages on the general page rig, with answers that go to the page on screen: a
 // test that walks through several pages leaves earlier calls pending, and the server's
 // answer to the newest one is the one the member waits for.
 #pragma once
@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/widget.h"
-#include "stamp_page_rig.h"
+#include "page_rig.h"
 
 namespace velora::testing {
 
-class CouponPageTest : public StampPageTest {
+class CouponPageTest : public PageTest {
 protected:
     bool answer(const std::string& service, const nlohmann::json& value) {
         const auto* r = fx.http.findService(service, true);

@@ -1,4 +1,4 @@
-// The memory-card pages on the whole app fixture: the stamp pages' rig opened on the
+// The memory-card pages on the whole app fixture: the general page rig opened on the
 // memory-card menu, with the app's own database to fill and read back.
 #pragma once
 
@@ -8,14 +8,14 @@
 #include "class/db.h"
 #include "engine/native.h"
 #include "engine/widget.h"
-#include "stamp_page_rig.h"
+#include "page_rig.h"
 
 namespace velora::testing {
 
-class CardPageTest : public StampPageTest {
+class CardPageTest : public PageTest {
 protected:
     void SetUp() override {
-        StampPageTest::SetUp();
+        PageTest::SetUp();
         go("A_MemoryCard");
     }
 

@@ -1,5 +1,7 @@
-// The stamp pages on the whole app fixture: a page manager on the stage for a logged-in
-// member, the desktop scanner the tests answer, and a confirmation number the test knows.
+// The general page rig: the pages on the whole app fixture, a page manager on the stage for
+// a logged-in member (opened on the stamp menu), the desktop scanner the tests answer, a
+// confirmation number the test knows, and the page-level actions (go to a page, type into a
+// field, find and tap a node by name).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,7 +19,7 @@
 
 namespace velora::testing {
 
-class StampPageTest : public ::testing::Test {
+class PageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fx.runtime.scanner = &scanner;
