@@ -171,13 +171,19 @@ int Db::createSchema() {
         if (rc != SQLITE_ROW) return rc;
         if (check.text(0) != std::optional<std::string>("ok")) return SQLITE_CORRUPT;
     }
+    // The tables an earlier launch made: gaining a column is worth a console line there.
+    std::vector<std::string> existing;
+    {
+        Statement tables(db_, "SELECT name FROM sqlite_master WHERE type = 'table'");
+        while (tables.step() == SQLITE_ROW) existing.push_back(tables.text(0).value_or(""));
+    }
     for (const char* sql : kSchema) {
         Statement create(db_, sql);
         if (!create.ok()) return sqlite3_errcode(db_);
         int rc = create.step();
         if (rc != SQLITE_DONE) return rc;
     }
-    return addMissingColumns();
+    return addMissingColumns(existing);
 }
 
 std::vector<std::string> Db::columnsOf(std::string_view table) {
@@ -188,7 +194,7 @@ std::vector<std::string> Db::columnsOf(std::string_view table) {
     return names;
 }
 
-int Db::addMissingColumns() {
+int Db::addMissingColumns(const std::vector<std::string>& existingTables) {
     for (const AddedColumn& added : kAddedColumns) {
         const auto have = columnsOf(added.table);
         if (std::find(have.begin(), have.end(), added.column) != have.end()) continue;
@@ -198,7 +204,8 @@ int Db::addMissingColumns() {
         if (!alter.ok()) return sqlite3_errcode(db_);
         int rc = alter.step();
         if (rc != SQLITE_DONE) return rc;
-        eng::console::print(std::string("DB: added column ") + added.table + "." + added.column);
+        if (std::find(existingTables.begin(), existingTables.end(), added.table) != existingTables.end())
+            eng::console::print(std::string("DB: added column ") + added.table + "." + added.column);
     }
     return SQLITE_OK;
 }

@@ -107,8 +107,9 @@ private:
     // SQLite result codes; SQLITE_CORRUPT also when the integrity check finds damage.
     int open(const std::filesystem::path& file);
     int createSchema();
-    // Gives tables made by an older app the columns added since (see kAddedColumns).
-    int addMissingColumns();
+    // Gives tables made by an older app the columns added since (see kAddedColumns), with
+    // a console line for those of `existingTables` (made before this launch).
+    int addMissingColumns(const std::vector<std::string>& existingTables);
     std::vector<std::string> columnsOf(std::string_view table);
     void closeHandle();
     // Runs `change` inside BEGIN IMMEDIATE ... COMMIT; rolls back when it or the commit fails.
