@@ -29,9 +29,9 @@ focus "ชื่อผู้ใช้"
 type somchai
 focus "รหัสผ่าน"
 type wrong
-wait 500
+waitidle
 tap "เข้าสู่ระบบ"
-wait 2000
+waitidle
 alert
 alertpress "Not a button"
 alertpress OK
