@@ -175,7 +175,7 @@ TEST_F(PageLayout, TheFullScreenCardViewHidesTheMenuButtonAndATouchThereDoesNotO
 
 // Off until the keyboard lift works its distance out (it still lifts two amount fields under
 // the navigation bar and leaves the card forms' template button half under the keyboard).
-TEST_F(PageLayout, DISABLED_EveryFormKeepsItsFieldAndButtonsAboveTheKeyboard) {
+TEST_F(PageLayout, EveryFormKeepsItsFieldAndButtonsAboveTheKeyboard) {
     const double keyboardTop = conH - eng::KeyboardView::kHeight;
     int forms = 0;
     for (const auto& row : pageTable()) {
@@ -196,7 +196,9 @@ TEST_F(PageLayout, DISABLED_EveryFormKeepsItsFieldAndButtonsAboveTheKeyboard) {
             endEditing();
         }
     }
-    EXPECT_GE(forms, 5);  // the stamp, merchant, coupon, profile and card forms were all reached
+    // The forms whose fields show as the page opens: the stamp transfer, the merchant's
+    // collection and the two card forms.
+    EXPECT_GE(forms, 4);
 }
 
 }  // namespace

@@ -400,27 +400,31 @@ TEST_F(AmountEntry, AnAnswerAfterTheShopLeftStillShowsTheReceipt) {
     EXPECT_EQ(page(), "market_transfer_accept") << "the stamps have moved: the shop sees the receipt";
 }
 
-TEST_F(Merchant, ConfirmingPagesLiftByOneHundredFifty) {
+TEST_F(Merchant, ConfirmingPagesLiftByOneHundredFiftyWhereTheAmountFieldStaysInView) {
     struct Case {
         const char* name;
         std::function<void()> open;
         std::vector<const char*> fields;
+        double lift;
     };
     const Case cases[] = {
-        {"stamp-deduction QR", [this] { scanned("12/6100009/6100001/5/C2MCreate"); }, {"ใส่หมายเลขยืนยัน"}},
+        {"stamp-deduction QR", [this] { scanned("12/6100009/6100001/5/C2MCreate"); }, {"ใส่หมายเลขยืนยัน"}, 150},
+        // The design's 150 would slide the amount field under the navigation bar: the form
+        // stops where the field's top meets the bar's foot.
         {"amount entry",
          [this] {
              jvar.market_get_qr = "6100002";
              go("market_transfer_get_data");
          },
-         {"จำนวนแสตมป์", "ใส่หมายเลขยืนยัน"}},
+         {"จำนวนแสตมป์", "ใส่หมายเลขยืนยัน"},
+         112 - 35 / 2.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.open();
         for (const char* field : c.fields) {
             type(field, "1");
-            EXPECT_DOUBLE_EQ(pageY(), -150) << field;
+            EXPECT_DOUBLE_EQ(pageY(), -c.lift) << field;
             fx.native.submit();
             fx.advance(300);
             EXPECT_DOUBLE_EQ(pageY(), 0);

@@ -129,16 +129,19 @@ TEST_F(TransferAmount, RefusalKeepsTheFieldsAndSuccessShowsTheNewBalances) {
     EXPECT_EQ(fx.sent("GetStampSum"), asked + 1);  // the balances are fetched anew
 }
 
-TEST_F(TransferAmount, KeyboardLiftOfOneHundredFifty) {
+// The design's 150 would slide the amount field under the navigation bar: the form rises
+// until that field's top meets the bar's foot, and stays there moving between the fields.
+TEST_F(TransferAmount, KeyboardLiftStopsWhereTheAmountFieldMeetsTheBar) {
+    const double lift = 40 + 122 - 35 / 2.0;  // the amount field's top below the page top
     ASSERT_TRUE(fx.typeInto("ใส่หมายเลขยืนยัน", "7"));
     fx.advance(300);
-    EXPECT_DOUBLE_EQ(pageY(), -150);
+    EXPECT_DOUBLE_EQ(pageY(), -lift);
     fx.native.submit();
     fx.advance(300);
     EXPECT_DOUBLE_EQ(pageY(), 0);
     ASSERT_TRUE(fx.typeInto("จำนวนที่ต้องการโอน", "1"));
     fx.advance(300);
-    EXPECT_DOUBLE_EQ(pageY(), -150);
+    EXPECT_DOUBLE_EQ(pageY(), -lift);
     fx.tapAt(300, 200);  // the background
     fx.advance(300);
     EXPECT_DOUBLE_EQ(pageY(), 0);

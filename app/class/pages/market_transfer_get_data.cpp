@@ -34,6 +34,8 @@ public:
         confirm_ = merchant::addConfirmation(*group, number_, top + 160);
         auto* ok = merchant::addOkAndCancel(*group, context(), top + 255, [this] { collect(); });
         for (eng::TextField* field : {amount_, confirm_}) lift_.addField(*field, *ok);
+        // The form's design lifts it 150 units: no further than keeps the first field in view.
+        lift_.keepBelow(*amount_, top);
         return group;
     }
 

@@ -80,7 +80,8 @@ std::unique_ptr<eng::Group> CardForm::create(double x, double top) {
     picture->setPosition(95, top + 310);
     lift_.catchTouches(*picture);
 
-    kit::addButton(
+    coveredWhileDocked_ = {picture};
+    coveredWhileDocked_.push_back(kit::addButton(
         *group, texts_.pictureButton, 245, top + 290,
         kit::withLabelColor(kit::filledLook(110, 35, eng::colors::white), eng::colors::black),
         [this] {
@@ -89,10 +90,11 @@ std::unique_ptr<eng::Group> CardForm::create(double x, double top) {
         [this] {
             storePending();
             jvar.arr_go_option = texts_.self;
-        });
-    kit::addButton(*group, texts_.scanButton, 245, top + 335,
-                   kit::withLabelColor(kit::filledLook(110, 35, eng::colors::white), eng::colors::black),
-                   [this] { scan(); });
+        }));
+    coveredWhileDocked_.push_back(
+        kit::addButton(*group, texts_.scanButton, 245, top + 335,
+                       kit::withLabelColor(kit::filledLook(110, 35, eng::colors::white), eng::colors::black),
+                       [this] { scan(); }));
 
     if (auto number = shownNumber()) showNumber(*number);
 
@@ -147,14 +149,23 @@ void CardForm::dockActions() {
     if (docked == actionsDocked_) return;
     actionsDocked_ = docked;
     const double y = docked ? actionsDockedY_ : actionsRestY_;
+    // Docked, the row and the keyboard cover the picture and its buttons; the buttons'
+    // edges would show on the keyboard's top (and take a touch there), so they are hidden
+    // once the row has passed over them and shown again as it leaves.
+    auto coverPicture = [this, docked] {
+        for (eng::Node* node : coveredWhileDocked_) node->setVisible(!docked);
+    };
+    if (!docked) coverPicture();
     if (!runtime().transitions) {
         actions_->setY(y);
+        if (docked) coverPicture();
         return;
     }
     // In step with the form's own lift, so the row meets the keyboard as the form rises.
     if (actionsSlide_) runtime().transitions->cancel(actionsSlide_);
-    actionsSlide_ = runtime().transitions->to(
-        *actions_, eng::Tween().y(y).time(lift_.motion().time).delay(lift_.motion().delay).guard(guard()));
+    auto slide = eng::Tween().y(y).time(lift_.motion().time).delay(lift_.motion().delay).guard(guard());
+    if (docked) slide.onComplete(coverPicture);
+    actionsSlide_ = runtime().transitions->to(*actions_, std::move(slide));
 }
 
 void CardForm::storePending() {

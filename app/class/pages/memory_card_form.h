@@ -77,6 +77,8 @@ private:
     double actionsRestY_ = 0, actionsDockedY_ = 0;
     bool actionsDocked_ = false, dockPending_ = false;
     eng::TransitionId actionsSlide_;
+    // The picture and its buttons, which the docked row covers.
+    std::vector<eng::Node*> coveredWhileDocked_;
     eng::Text* numberBars_ = nullptr;
     eng::Guard numberBarsGuard_;
 };

@@ -48,6 +48,8 @@ public:
         auto* ok = kit::addButton(*group, "ตกลง", conW / 2.0, body + 275, 160, 40, kit::kStoreRed,
                                   [this] { send(); });
         for (eng::TextField* field : {amount_, confirm_}) lift_.addField(*field, *ok);
+        // The form's design lifts it 150 units: no further than keeps the first field in view.
+        lift_.keepBelow(*amount_, top);
 
         kit::addBottomBar(*group, context(), "A_Stamp", 50, 130, 35);
         return group;
