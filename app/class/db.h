@@ -38,7 +38,7 @@ struct MemoryCardRow {
 // The values of a memory card, as the card form fills them.
 struct MemoryCardValues {
     std::optional<std::string> cardname, name, description, cardimage, cdate, barcode;
-    std::optional<std::string> barcode_format;  // the symbology the number was scanned in
+    std::optional<std::string> barcode_format = {};  // the symbology the number was scanned in
 };
 
 class Db {
