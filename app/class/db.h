@@ -32,7 +32,7 @@ struct MemoryCardRow {
     // opened); the list's "recently used first" order.
     std::int64_t last_used = 0;
     // The symbology of `barcode` as the scanner read it; absent or empty: Code 39.
-    std::optional<std::string> barcode_format;
+    std::optional<std::string> barcode_format = {};
 };
 
 // The values of a memory card, as the card form fills them.

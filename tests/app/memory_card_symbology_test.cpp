@@ -143,8 +143,9 @@ TEST_F(CardSymbology, EachCardScannedSavedAndReopenedReadsInItsOwnSymbology) {
         ASSERT_NE(named("cardNumberBars"), nullptr) << "drawn as a code";
         // Code 39 keeps the look it always had (the number line says the number); the
         // others carry their digits under the code.
-        if (std::string(format.name) != "code39")
+        if (std::string(format.name) != "code39") {
             EXPECT_TRUE(fx.showsText(format.number)) << "its digits under the code";
+        }
         renderer.renderAll();
         eng::Node* band = named("cardBand");
         ASSERT_NE(band, nullptr);
