@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/picture_decode.h"
+#include "grey_picture.h"
 
 namespace eng {
 
@@ -30,31 +31,10 @@ std::optional<Ink> loadInk(const std::filesystem::path& file) {
     // The picture's size is checked from its header before it is decoded.
     cairo_surface_t* picture = decodePictureSurface(file, kDefaultPictureLimits);
     if (!picture) return std::nullopt;
-    const int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
-    // Over white, so that a transparent margin reads as paper.
-    cairo_surface_t* flat = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_t* cr = cairo_create(flat);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_set_source_surface(cr, picture, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    const platform_detail::GreyImage grey = platform_detail::greyOf(picture);
     cairo_surface_destroy(picture);
-    cairo_surface_flush(flat);
-    Ink ink{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h)};
-    const unsigned char* data = cairo_image_surface_get_data(flat);
-    const int stride = cairo_image_surface_get_stride(flat);
-    for (int y = 0; y < h; ++y) {
-        const auto* row =
-            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t p = row[x];
-            const unsigned lum =
-                (((p >> 16) & 0xff) * 299 + ((p >> 8) & 0xff) * 587 + (p & 0xff) * 114) / 1000;
-            ink.dark[static_cast<std::size_t>(y) * w + x] = lum < 128 ? 1 : 0;
-        }
-    }
-    cairo_surface_destroy(flat);
+    Ink ink{grey.width, grey.height, std::vector<std::uint8_t>(grey.pixels.size())};
+    for (std::size_t i = 0; i < grey.pixels.size(); ++i) ink.dark[i] = grey.pixels[i] < 128 ? 1 : 0;
     return ink;
 }
 
