@@ -1,10 +1,13 @@
 // What the renderer and the image cache keep between frames: resampled pictures within a
 // byte budget (the least recently drawn let go first, made again when drawn again), those
-// on screen kept up to a screen's worth, no copy at all of a picture drawn larger than its
-// file (through a whole fade too), layers only while their group moves as one, decoded
-// files within a budget while their sizes stay known.
+// on screen kept up to a screen's worth, no lasting copy of a picture drawn larger than its
+// file (a banner fading in place has one for the fade's frames only, within the fade
+// budget), layers only while their group moves as one, decoded files within a budget while
+// their sizes stay known.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/display.h"
@@ -108,6 +111,95 @@ TEST(KeptPixels, BigEnlargementSlidesAndFadesFromItsFileWithoutACopy) {
     EXPECT_EQ(scene.at(40, 20), kBlue);
     EXPECT_EQ(scene.at(110, 20), kRed);
     EXPECT_EQ(scene.at(300, 570), kBlue);
+}
+
+// A photo-like picture (every pixel differs from its neighbours), for comparing resamples.
+void writeBanner(const Scene& scene, const std::string& name, int w, int h) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    unsigned char* row = cairo_image_surface_get_data(s);
+    for (int y = 0; y < h; ++y, row += cairo_image_surface_get_stride(s))
+        for (int x = 0; x < w; ++x)
+            reinterpret_cast<std::uint32_t*>(row)[x] =
+                0xff000000u | std::uint32_t((x * 37 + y * 11) & 255) << 16 |
+                std::uint32_t((x * y + 3 * y) & 255) << 8 | std::uint32_t((x ^ (y * 7)) & 255);
+    cairo_surface_mark_dirty(s);
+    cairo_surface_write_to_png(s, (scene.folder / name).c_str());
+    cairo_surface_destroy(s);
+}
+
+// Two banners enlarged from their files fade in on a page, as the dashboard's do: the
+// first is resampled once for its fade (not once a frame) and its copy goes when the fade
+// ends or the page is left; the second would pass the fade budget and is resampled in every
+// frame; a banner fading as it slides in keeps no copy. Every frame shows exactly the
+// pixels the same frames drawn without copies show.
+TEST(KeptPixels, FadingBannerIsResampledOncePerFadeWithTheSamePixels) {
+    constexpr std::size_t kBannerCopy = std::size_t(310) * 200 * 4;  // 155 x 100 units on 640 x 1160
+    Scene copied(640, 1160), reference(640, 1160);
+    copied.renderer.setFadeBudget(kBannerCopy + kBannerCopy / 2);
+    reference.renderer.setFadeBudget(0);
+    std::vector<eng::Group*> pages;
+    std::vector<eng::Image*> top, middle;
+    for (Scene* scene : {&copied, &reference}) {
+        writeBanner(*scene, "top.png", 124, 80);
+        writeBanner(*scene, "middle.png", 120, 70);
+        auto* page = scene->stage.root().add<eng::Group>();
+        box(*page, 0, 0, 320, 580, Color::rgb(0.96, 0.96, 0.97));
+        // At fractional device places, as on a phone.
+        top.push_back(page->add<eng::Image>("top.png", eng::BaseDir::Temporary, 155, 100));
+        top.back()->setPosition(160.3, 70.2);
+        middle.push_back(page->add<eng::Image>("middle.png", eng::BaseDir::Temporary, 155, 90));
+        middle.back()->setPosition(160.3, 180.7);
+        pages.push_back(page);
+        scene->renderer.renderFrame();
+    }
+    auto frameOfBoth = [&](const std::string& when) {
+        copied.renderer.renderFrame();
+        reference.renderer.renderFrame();
+        int differing = 0;
+        for (int y = 0; y < 1160; ++y)
+            for (int x = 0; x < 640; ++x) differing += copied.device(x, y) != reference.device(x, y);
+        EXPECT_EQ(differing, 0) << when;
+    };
+    auto fade = [&](const std::string& name) {
+        for (double alpha = 0.1; alpha < 0.95; alpha += 0.1) {
+            for (int i = 0; i < 2; ++i) {
+                top[i]->setAlpha(alpha);
+                middle[i]->setAlpha(alpha);
+            }
+            frameOfBoth(name + " at " + std::to_string(alpha));
+            EXPECT_EQ(copied.renderer.keptFadeBytes(), kBannerCopy);
+        }
+    };
+    const auto scales = copied.renderer.stats().pictureScales;
+    fade("first fade");
+    EXPECT_EQ(copied.renderer.stats().pictureScales, scales + 1);
+    EXPECT_EQ(reference.renderer.keptFadeBytes(), 0u);
+    for (int i = 0; i < 2; ++i) top[i]->setAlpha(1), middle[i]->setAlpha(1);
+    frameOfBoth("the fade's end");
+    EXPECT_EQ(copied.renderer.keptFadeBytes(), 0u);
+
+    fade("second fade");  // the next turn of the carousel: one resample again
+    EXPECT_EQ(copied.renderer.stats().pictureScales, scales + 2);
+    for (int i = 0; i < 2; ++i) top[i]->setVisible(false), middle[i]->setVisible(false);
+    frameOfBoth("hidden mid-fade");
+    EXPECT_EQ(copied.renderer.keptFadeBytes(), 0u);
+
+    for (int i = 0; i < 2; ++i) top[i]->setVisible(true), middle[i]->setVisible(true);
+    for (int step = 1; step <= 4; ++step) {  // fading in as its page slides in
+        for (int i = 0; i < 2; ++i) {
+            top[i]->setAlpha(0.2 * step);
+            top[i]->setX(160.3 - 7.5 * step);
+        }
+        frameOfBoth("sliding step " + std::to_string(step));
+        EXPECT_EQ(copied.renderer.keptFadeBytes(), 0u);
+    }
+    EXPECT_EQ(copied.renderer.stats().pictureScales, scales + 2);
+
+    for (int i = 0; i < 2; ++i) top[i]->setAlpha(0.9);  // held still: the fade goes on from a copy
+    frameOfBoth("still again");
+    EXPECT_EQ(copied.renderer.keptFadeBytes(), kBannerCopy);
+    copied.stage.root().remove(pages[0]);  // the page is left mid-fade
+    EXPECT_EQ(copied.renderer.keptFadeBytes(), 0u);
 }
 
 TEST(KeptPixels, LayerIsGivenBackWhenTheSlideEndsAndKeptWithinItsBudget) {

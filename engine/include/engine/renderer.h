@@ -6,11 +6,11 @@
 // an unchanged frame draws nothing. Text layouts, scaled pictures and moving layers are
 // cached per node (keyed on the node's revisions), so animation does not re-shape text.
 // Kept pixels are bounded: a picture drawn smaller than its file is kept resampled at the
-// size drawn (and the file let go), one drawn larger is drawn from its file with no copy;
-// those on screen are kept up to a screen's worth, others within a byte budget (the least
-// recently drawn are let go first), and a layer lives only while its group is drawn as one.
-// A frame starts drawing at the topmost opaque rectangle or picture that covers all it
-// redraws.
+// size drawn (and the file let go), one drawn larger is drawn from its file with no copy
+// (while it fades in place, a copy at the size drawn serves the fade's frames and goes with
+// them, within the fade budget); those on screen are kept up to a screen's worth, others within a byte budget
+// (the least recently drawn are let go first), and a layer lives only while its group is drawn as one. A
+// frame starts drawing at the topmost opaque rectangle or picture that covers all it redraws.
 #pragma once
 
 #include <cairo.h>
@@ -53,7 +53,8 @@ struct RenderStats {
 
 namespace render_detail {
 class PixelLedger;
-}
+struct ImageEntry;
+}  // namespace render_detail
 
 class Renderer {
 public:
@@ -103,9 +104,15 @@ public:
     // whose layer would not fit is drawn directly, which costs about as much per frame.
     void setLayerBudget(std::size_t bytes) { layerBudget_ = bytes; }
     std::size_t layerBudget() const { return layerBudget_ ? *layerBudget_ : screenBytes() * 5 / 4; }
-    // Device pixels kept now for pictures and for layers (diagnostics and tests).
+    // Bytes the copies of fading pictures may hold together (default: 3/8 of a screen, the
+    // top banner's); a picture whose copy would not fit is resampled in every frame of its
+    // fade. The copies come on top of what the screen keeps, so the budget bounds the peak.
+    void setFadeBudget(std::size_t bytes) { fadeBudget_ = bytes; }
+    std::size_t fadeBudget() const { return fadeBudget_ ? *fadeBudget_ : screenBytes() * 3 / 8; }
+    // Device pixels kept now for pictures, for layers and for fades (diagnostics and tests).
     std::size_t keptPictureBytes() const;
     std::size_t keptLayerBytes() const;
+    std::size_t keptFadeBytes() const;
 
     ImageCache& images() { return images_; }
     // Hands the pictures a view shows to the image cache to decode ahead (see
@@ -130,6 +137,10 @@ private:
     void drawText(Node& node, double alpha, Frame& frame);
     void drawImage(Node& node, double alpha, Frame& frame);
     void drawField(Node& node, double alpha, Frame& frame);
+    void resampleStrip(cairo_surface_t* picture, const Matrix& m, const Rect& box, int pw, int ph, int left,
+                       int y, int cols, int rows);
+    bool paintFadeCopy(render_detail::ImageEntry& entry, cairo_surface_t* picture, const Matrix& m,
+                       const Rect& box, PixelRect target, double alpha, Frame& frame);
     void paintEnlargedFaded(cairo_surface_t* picture, const Matrix& m, const Rect& box, int pw, int ph,
                             PixelRect target, double alpha, Frame& frame);
     Size measureText(Node& node);
@@ -164,8 +175,10 @@ private:
     RenderStats stats_;
     std::optional<std::size_t> pictureBudget_;
     std::optional<std::size_t> layerBudget_;
+    std::optional<std::size_t> fadeBudget_;
     std::shared_ptr<render_detail::PixelLedger> pictures_;
     std::shared_ptr<render_detail::PixelLedger> layers_;
+    std::shared_ptr<render_detail::PixelLedger> fades_;
 };
 
 }  // namespace eng

@@ -18,6 +18,8 @@ namespace {
 
 constexpr double kEpsilon = 1e-9;
 
+bool near(double a, double b) { return std::fabs(a - b) <= kEpsilon * (1 + std::fabs(a) + std::fabs(b)); }
+
 cairo_matrix_t toCairo(const Matrix& m) {
     cairo_matrix_t c;
     cairo_matrix_init(&c, m.a, m.b, m.c, m.d, m.tx, m.ty);
@@ -72,6 +74,30 @@ std::size_t surfaceBytes(cairo_surface_t* surface) {
            static_cast<std::size_t>(cairo_image_surface_get_height(surface));
 }
 
+}  // namespace
+
+// What the renderer keeps for one picture node (in the node's cache slot).
+namespace render_detail {
+
+// A picture drawn larger than its file, resampled once at the size drawn for the frames of a
+// fade (only the opacity changes from one to the next): kept while each frame draws it
+// faded, let go with the first frame that draws it opaque or not at all.
+struct FadeCopy : render_detail::KeptPixels {
+    SurfaceHolder surface;
+    PixelRect box;  // the device pixels it holds (the part of the picture on screen)
+    double linear[4] = {0, 0, 0, 0};
+    double offset[2] = {0, 0};  // the picture's placement less the box's corner
+
+    void release() override { surface.reset(); }
+    bool fits(const Matrix& m, const PixelRect& onScreen) const {
+        if (!surface.surface || !(box == onScreen)) return false;
+        const double now[4] = {m.a, m.b, m.c, m.d};
+        for (int i = 0; i < 4; ++i)
+            if (!near(linear[i], now[i])) return false;
+        return near(offset[0], m.tx - box.x) && near(offset[1], m.ty - box.y);
+    }
+};
+
 struct ImageEntry : render_detail::KeptPixels {
     const Node* node = nullptr;  // the image whose cache slot holds this entry
     // The file the pixels came from: a fade or any other change of look keeps them.
@@ -87,11 +113,30 @@ struct ImageEntry : render_detail::KeptPixels {
     SurfaceHolder scaled;
     double linear[4] = {0, 0, 0, 0};
     int width = 0, height = 0;
+    FadeCopy fade;
+    // Where and how opaque the last frame drew it (drawnAlpha -1: never drawn).
+    double drawnAlpha = -1;
+    Matrix drawnAt;
+    PixelRect drawnBox;
+
+    void drawn(double alpha, const Matrix& m, const PixelRect& box) {
+        drawnAlpha = alpha;
+        drawnAt = m;
+        drawnBox = box;
+    }
+    // Drawn in the last frame at the same place with another opacity: a fade is running.
+    bool fadingInPlace(double alpha, const Matrix& m, const PixelRect& box) const {
+        return drawnAlpha >= 0 && !near(drawnAlpha, alpha) && drawnBox == box && near(drawnAt.a, m.a) &&
+               near(drawnAt.b, m.b) && near(drawnAt.c, m.c) && near(drawnAt.d, m.d) &&
+               near(drawnAt.tx, m.tx) && near(drawnAt.ty, m.ty);
+    }
 
     void release() override {
         picture.reset();
         scaled.reset();
         width = height = 0;
+        fade.release();
+        fade.leave();
     }
     std::size_t bytes() const {
         return surfaceBytes(scaled.surface) + (picture ? surfaceBytes(picture->surface()) : 0);
@@ -101,6 +146,13 @@ struct ImageEntry : render_detail::KeptPixels {
         return stage && node->effectivelyVisible() && node->contentBounds().intersects(stage->canvasRect());
     }
 };
+
+}  // namespace render_detail
+
+namespace {
+
+using render_detail::FadeCopy;
+using render_detail::ImageEntry;
 
 struct FieldEntry {
     std::uint64_t layoutRevision = 0;
@@ -124,8 +176,6 @@ struct LayerEntry : render_detail::KeptPixels {
         builtRevision = 0;
     }
 };
-
-bool near(double a, double b) { return std::fabs(a - b) <= kEpsilon * (1 + std::fabs(a) + std::fabs(b)); }
 
 // Clips to a local box. Upright, the box is snapped to whole device pixels: a clip with
 // fractional edges makes Cairo build a mask of the whole clipped area for every drawing in
@@ -191,7 +241,8 @@ Renderer::Renderer(Stage& stage, PathResolver resolver)
     : stage_(stage),
       images_(std::move(resolver)),
       pictures_(std::make_shared<render_detail::PixelLedger>()),
-      layers_(std::make_shared<render_detail::PixelLedger>()) {
+      layers_(std::make_shared<render_detail::PixelLedger>()),
+      fades_(std::make_shared<render_detail::PixelLedger>()) {
     installHooks();
     ensureSurface();
 }
@@ -387,11 +438,14 @@ std::vector<PixelRect> Renderer::renderAll() {
 
 std::size_t Renderer::keptPictureBytes() const { return pictures_->bytes(); }
 std::size_t Renderer::keptLayerBytes() const { return layers_->bytes(); }
+std::size_t Renderer::keptFadeBytes() const { return fades_->bytes(); }
 
 void Renderer::trimKept() {
     // A layer only pays while its group moves as one: any not drawn as a layer in this frame
     // (the slide ended, the group changed or left the screen) gives its surface back.
     layers_->trim(0);
+    // A fade's copy goes with the first frame that does not draw the picture faded.
+    fades_->trim(0);
     // What is on screen stays ready for the next fade or slide, up to a screen's worth of
     // pixels; beyond that, pictures kept for later stay within their budget.
     pictures_->trim(pictureBudget(), screenBytes());
@@ -403,10 +457,15 @@ void Renderer::paint(cairo_t* cr, int width, int height, Frame& frame) {
     cairo_new_path(cr);
     for (const auto& a : frame.areas) cairo_rectangle(cr, a.x, a.y, a.width, a.height);
     cairo_clip(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, background_.r, background_.g, background_.b, background_.a);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    // Under an opaque rectangle that covers every area (a page's ground) no pixel of the
+    // background would show: a fading banner's frames skip that pass.
+    const bool covered = !frame.coverChain.empty() && frame.coverChain.back()->kind() == NodeKind::Rect;
+    if (!covered) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, background_.r, background_.g, background_.b, background_.a);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
     cairo_scale(cr, width / stage_.canvasWidth(), height / stage_.canvasHeight());
     drawNode(stage_.root(), 1, frame);
     frame.coverReached = frame.coverReached || frame.coverChain.front() == &stage_.root();
@@ -440,6 +499,7 @@ std::vector<PixelRect> Renderer::draw(std::vector<PixelRect> areas) {
     ++stats_.framesDrawn;
     pictures_->beginFrame();
     layers_->beginFrame();
+    fades_->beginFrame();
     cairo_t* cr = cr_;
     Frame frame{cr, std::move(areas)};
     findCover(frame);
@@ -825,9 +885,14 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
         if (!picture) return;
         entry.scaled.reset();
         if (alpha < 1) {
-            paintEnlargedFaded(picture, m, box, entry.pixelWidth, entry.pixelHeight,
-                               PixelRect{x0, y0, tw, th}, alpha, frame);
+            const PixelRect target{x0, y0, tw, th};
+            if (!paintFadeCopy(entry, picture, m, box, target, alpha, frame))
+                paintEnlargedFaded(picture, m, box, entry.pixelWidth, entry.pixelHeight, target, alpha,
+                                   frame);
         } else {
+            // Opaque again: the fade is over.
+            entry.fade.release();
+            entry.fade.leave();
             cairo_save(cr);
             cairo_translate(cr, box.x, box.y);
             cairo_scale(cr, box.width / entry.pixelWidth, box.height / entry.pixelHeight);
@@ -840,9 +905,13 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
             cairo_fill(cr);
             cairo_restore(cr);
         }
+        entry.drawn(alpha, m, PixelRect{x0, y0, tw, th});
         entry.keep(pictures_, entry.bytes());
         return;
     }
+    entry.fade.release();
+    entry.fade.leave();
+    entry.drawnAlpha = -1;
     if (asIs) {
         source = original();
         entry.scaled.reset();
@@ -905,12 +974,100 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
     entry.keep(pictures_, entry.bytes());
 }
 
+namespace {
+constexpr int kStripRows = 64;
+}
+
+// Resamples the device pixels (left, y, cols × rows) of a picture placed by `m` into the top
+// rows of the strip surface.
+void Renderer::resampleStrip(cairo_surface_t* picture, const Matrix& m, const Rect& box, int pw, int ph,
+                             int left, int y, int cols, int rows) {
+    if (!strip_ || cairo_image_surface_get_width(strip_) < std::max(width_, cols)) {
+        if (strip_) cairo_surface_destroy(strip_);
+        strip_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width_, cols), kStripRows);
+    }
+    cairo_t* s = cairo_create(strip_);
+    cairo_set_operator(s, CAIRO_OPERATOR_SOURCE);
+    cairo_matrix_t place = toCairo(Matrix{m.a, m.b, m.c, m.d, m.tx - left, m.ty - y});
+    cairo_set_matrix(s, &place);
+    cairo_translate(s, box.x, box.y);
+    cairo_scale(s, box.width / pw, box.height / ph);
+    cairo_set_source_surface(s, picture, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(s), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(s), CAIRO_EXTEND_PAD);
+    cairo_identity_matrix(s);
+    cairo_rectangle(s, 0, 0, cols, rows);
+    cairo_fill(s);
+    cairo_destroy(s);
+}
+
+// A fade only changes the picture's opacity from frame to frame: resampled once at the size
+// drawn, each frame blends the copy (a third of the cost of resampling it again). The copy
+// is made of the very strips a fade drawn from the file would resample, so every frame shows
+// the same pixels either way. Made only for a picture whose opacity changed since it was last
+// drawn, within the fade budget; a picture that stays translucent is drawn from its file.
+bool Renderer::paintFadeCopy(ImageEntry& entry, cairo_surface_t* picture, const Matrix& m, const Rect& box,
+                             PixelRect target, double alpha, Frame& frame) {
+    if (frame.inLayer || frame.oneOff) return false;
+    const int left = std::max(target.x, 0), top = std::max(target.y, 0);
+    const int right = std::min(target.x + target.width, width_);
+    const int bottom = std::min(target.y + target.height, height_);
+    if (right <= left || bottom <= top) return false;
+    const PixelRect onScreen{left, top, right - left, bottom - top};
+    FadeCopy& fade = entry.fade;
+    if (!fade.fits(m, onScreen)) {
+        fade.release();
+        fade.leave();
+        // Only for a fade in place: a picture that moves (a fade during a slide) would need
+        // a copy a frame.
+        if (!entry.fadingInPlace(alpha, m, target)) return false;
+        const std::size_t bytes = static_cast<std::size_t>(onScreen.width) * onScreen.height * 4;
+        if (fades_->bytes() + bytes > fadeBudget()) return false;
+        cairo_surface_t* copy =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, onScreen.width, onScreen.height);
+        if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(copy);
+            return false;
+        }
+        unsigned char* rows = cairo_image_surface_get_data(copy);
+        const int stride = cairo_image_surface_get_stride(copy);
+        for (int y = top; y < bottom; y += kStripRows) {
+            const int n = std::min(kStripRows, bottom - y);
+            resampleStrip(picture, m, box, entry.pixelWidth, entry.pixelHeight, left, y, onScreen.width, n);
+            cairo_surface_flush(strip_);
+            const unsigned char* from = cairo_image_surface_get_data(strip_);
+            const int fromStride = cairo_image_surface_get_stride(strip_);
+            for (int r = 0; r < n; ++r)
+                std::copy_n(from + static_cast<std::ptrdiff_t>(r) * fromStride,
+                            static_cast<std::size_t>(onScreen.width) * 4,
+                            rows + static_cast<std::ptrdiff_t>(y - top + r) * stride);
+        }
+        cairo_surface_mark_dirty(copy);
+        fade.surface.reset(copy);
+        fade.box = onScreen;
+        const double linear[4] = {m.a, m.b, m.c, m.d};
+        std::copy(linear, linear + 4, fade.linear);
+        fade.offset[0] = m.tx - left;
+        fade.offset[1] = m.ty - top;
+        ++stats_.pictureScales;
+    }
+    cairo_t* cr = frame.cr;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, left, top, onScreen.width, onScreen.height);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, fade.surface.surface, left, top);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+    fade.keep(fades_, surfaceBytes(fade.surface.surface));
+    return true;
+}
+
 // Resampling and fading in one step leaves Cairo's fast paths (about ten times a blit's
 // cost at full screen); resampled a strip of rows at a time into a small surface kept for
 // it, each strip then faded onto the frame, it costs about what the two steps do alone.
 void Renderer::paintEnlargedFaded(cairo_surface_t* picture, const Matrix& m, const Rect& box, int pw, int ph,
                                   PixelRect target, double alpha, Frame& frame) {
-    constexpr int kStripRows = 64;
     cairo_t* cr = frame.cr;
     cairo_save(cr);
     cairo_identity_matrix(cr);
@@ -924,25 +1081,9 @@ void Renderer::paintEnlargedFaded(cairo_surface_t* picture, const Matrix& m, con
         cairo_restore(cr);
         return;
     }
-    if (!strip_ || cairo_image_surface_get_width(strip_) < width_) {
-        if (strip_) cairo_surface_destroy(strip_);
-        strip_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, kStripRows);
-    }
     for (int y = top; y < bottom; y += kStripRows) {
         const int rows = std::min(kStripRows, bottom - y);
-        cairo_t* s = cairo_create(strip_);
-        cairo_set_operator(s, CAIRO_OPERATOR_SOURCE);
-        cairo_matrix_t place = toCairo(Matrix{m.a, m.b, m.c, m.d, m.tx - left, m.ty - y});
-        cairo_set_matrix(s, &place);
-        cairo_translate(s, box.x, box.y);
-        cairo_scale(s, box.width / pw, box.height / ph);
-        cairo_set_source_surface(s, picture, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(s), CAIRO_FILTER_GOOD);
-        cairo_pattern_set_extend(cairo_get_source(s), CAIRO_EXTEND_PAD);
-        cairo_identity_matrix(s);
-        cairo_rectangle(s, 0, 0, right - left, rows);
-        cairo_fill(s);
-        cairo_destroy(s);
+        resampleStrip(picture, m, box, pw, ph, left, y, right - left, rows);
         cairo_rectangle(cr, left, y, right - left, rows);
         cairo_save(cr);
         cairo_clip(cr);
