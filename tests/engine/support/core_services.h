@@ -32,6 +32,7 @@ struct FakeMeasurer {
     std::function<void()> picturesShown;
 
     DisplayHooks hooks() const;
+    // The stage measures with these in place of the estimates, as a renderer's would.
     void installOn(Stage& stage) const { stage.setDisplayHooks(hooks()); }
 };
 
@@ -40,9 +41,6 @@ struct CoreServices {
     virtual ~CoreServices() = default;
     CoreServices(const CoreServices&) = delete;
     CoreServices& operator=(const CoreServices&) = delete;
-
-    // The stage measures with `measurer` in place of the estimates (as a renderer would).
-    void measureWith(const FakeMeasurer& measurer) { measurer.installOn(stage); }
 
     ManualClock clock;
     Loop loop{clock};
