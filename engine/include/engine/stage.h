@@ -1,6 +1,6 @@
-// The stage: the canvas, the display root and the overlay layer above it, dirty-area
-// tracking for the renderer, touch dispatch (hit testing, propagation, focus, taps) and a
-// walk over what is visible (the automation dump).
+// The stage: the canvas, the display root and the overlay layer above it, the display
+// hooks its nodes measure with, dirty-area tracking for the renderer, touch dispatch (hit
+// testing, propagation, focus, taps) and a walk over what is visible (the automation dump).
 #pragma once
 
 #include <cstdint>
