@@ -124,7 +124,8 @@ struct ImageEntry : render_detail::KeptPixels {
         drawnAt = m;
         drawnBox = box;
     }
-    // Drawn in the last frame at the same place with another opacity: a fade is running.
+    // Drawn before at the same place with another opacity: a fade is running (a picture
+    // shown again at its place fades from its first frame on).
     bool fadingInPlace(double alpha, const Matrix& m, const PixelRect& box) const {
         return drawnAlpha >= 0 && !near(drawnAlpha, alpha) && drawnBox == box && near(drawnAt.a, m.a) &&
                near(drawnAt.b, m.b) && near(drawnAt.c, m.c) && near(drawnAt.d, m.d) &&
@@ -997,7 +998,7 @@ void Renderer::resampleStrip(cairo_surface_t* picture, const Matrix& m, const Re
 }
 
 // A fade only changes the picture's opacity from frame to frame: resampled once at the size
-// drawn, each frame blends the copy (a third of the cost of resampling it again). The copy
+// drawn, each frame blends the copy (about a third of resampling and blending it). The copy
 // is made of the very strips a fade drawn from the file would resample, so every frame shows
 // the same pixels either way. Made only for a picture whose opacity changed since it was last
 // drawn, within the fade budget; a picture that stays translucent is drawn from its file.
