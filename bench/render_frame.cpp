@@ -1,16 +1,20 @@
 // Frame costs of the renderer at 1080 × 1920 (run on one core: taskset -c 0):
 // a full redraw of a realistic page, each frame of a side-menu slide and of a scene slide
-// (moving layers, and drawn directly with no layers: /layers:0), and a frame in which
-// nothing changed. Per-frame medians and 95th
+// (moving layers, and drawn directly with no layers: /layers:0), a frame in which
+// nothing changed, and each frame of the dashboard's banners fading in. Per-frame medians and 95th
 // percentiles are reported as counters (milliseconds).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <tuple>
 #include <vector>
 
+#include "engine/display.h"
 #include "engine/renderer.h"
+#include "engine/stage.h"
 #include "frame_timing.h"
 #include "render_page.h"
 
@@ -152,6 +156,65 @@ void BM_UnchangedFrame(benchmark::State& state) {
     state.counters["layouts_made"] = double(eng::TextEngine::layoutsMade() - layoutsBefore);
 }
 BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMicrosecond);
+
+// The dashboard's two banners (files of 620 x 400 and 620 x 310, enlarged to their boxes)
+// fading in together on the page's ground, as each turn of the carousels draws them: one
+// iteration is one frame of the 200 ms fade (12 steps), every 13th the next turn. With
+// /fade_copies:1 a banner fading in place is blended from its copy at the size drawn (as
+// many as the fade budget holds: the top one), with /fade_copies:0 each frame resamples both.
+void BM_BannerFade(benchmark::State& state) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velora-bench-banners";
+    std::filesystem::create_directories(folder);
+    auto writeBanner = [&](const char* name, int w, int h) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+        cairo_t* cr = cairo_create(s);
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, h);
+        cairo_pattern_add_color_stop_rgb(p, 0, 0.63, 0.06, 0.13);
+        cairo_pattern_add_color_stop_rgb(p, 1, 0.12, 0.38, 0.55);
+        cairo_set_source(cr, p);
+        cairo_paint(cr);
+        cairo_pattern_destroy(p);
+        for (int i = 0; i < 12; ++i) {  // soft circles, as the store's banners have
+            cairo_arc(cr, (i * 97) % w, (i * 61) % h, 30 + i * 5, 0, 6.3);
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.15);
+            cairo_fill(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_write_to_png(s, (folder / name).c_str());
+        cairo_surface_destroy(s);
+    };
+    writeBanner("top.png", 620, 400);
+    writeBanner("middle.png", 620, 310);
+    eng::Stage stage;
+    stage.setDevicePixelSize({1080, 1920});
+    eng::Renderer renderer(stage, eng::directoryResolver(folder, folder, folder, folder));
+    if (!state.range(0)) renderer.setFadeBudget(0);
+    auto* ground = stage.root().add<eng::Rectangle>(320, 522);
+    ground->setAnchor(0, 0);
+    ground->setPosition(0, 58);
+    ground->setFill(eng::Color::rgb(0.96, 0.96, 0.96));
+    std::vector<eng::Image*> banners;
+    for (const auto& [file, y, h] : {std::tuple{"top.png", 63.0, 200.0}, {"middle.png", 268.0, 155.0}}) {
+        auto* frame = stage.root().add<eng::Container>(310, h);
+        frame->setAnchor(0, 0);
+        frame->setPosition(5, y);
+        auto* banner = frame->add<eng::Image>(file, eng::BaseDir::Temporary, 310, h);
+        banner->setAnchor(0, 0);
+        banners.push_back(banner);
+    }
+    renderer.renderFrame();
+    std::vector<double> ms;
+    int step = 0;
+    for (auto _ : state) {
+        const double alpha = (step++ % 13) / 12.0;
+        for (auto* banner : banners) banner->setAlpha(alpha);
+        ms.push_back(benchtiming::timedMs([&] { renderer.renderFrame(); }));
+    }
+    report(state, ms);
+    state.counters["fade_copy_mb"] = double(renderer.keptFadeBytes()) / (1 << 20);
+    state.counters["resampled_copies"] = double(renderer.stats().pictureScales);
+}
+BENCHMARK(BM_BannerFade)->ArgName("fade_copies")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
