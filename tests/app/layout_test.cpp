@@ -8,6 +8,7 @@
 #include <map>
 
 #include "class/pages/page_table.h"
+#include "code_pictures.h"
 #include "coupon_page_rig.h"
 #include "engine/keyboard_view.h"
 #include "engine/renderer.h"
@@ -75,6 +76,8 @@ class PageLayout : public CouponPageTest {
 protected:
     void SetUp() override {
         CouponPageTest::SetUp();
+        // The smallest screen the app is drawn for: bars get their fewest pixels there.
+        fx.stage.setDevicePixelSize({720, 1280});
         myapp.MemberInfo.id = kId;
         myapp.MemberInfo.name = kName;
         jvar.coupon_id = jvar.coupon_trans_id = jvar.coupon_multi_id = "201";
@@ -111,6 +114,9 @@ protected:
         jvar.card_add_datetime_text = "วันที่ : 12/31/27 23:59:59";
         jvar.memory_card_id = "1";
         jvar.arr_go_option = "memory_card";
+        // The pictures of the stamp and the promotion, at the size their places are kept for.
+        for (const char* picture : {"S1.png", "P1-proimg.png"})
+            fx.files.write(picture, eng::BaseDir::Temporary, qrPicturePng("1", 120));
         fx.app->db().SET_DATA2({kName, kName, kName, "bluecard.png", "วันที่ : 12/31/27 23:59:59", kFigure});
     }
 
@@ -160,6 +166,32 @@ TEST_F(PageLayout, EveryPageKeepsItsLongTextsInTheirPlaces) {
         const auto faults = layoutFaults(fx.stage, *group);
         EXPECT_TRUE(faults.empty()) << row.id << ":" << joined(faults);
     }
+}
+
+// The turned card view's names run up to where the card's number is really painted on the
+// device's pixels (bars narrower than their box, a code of another symbology, the number in
+// plain type), never into it, on the small and the common screen.
+TEST_F(PageLayout, TheCardViewsNamesRunUpToTheNumberAsPainted) {
+    const struct {
+        std::string format, number;
+    } cards[] = {
+        {"", kFigure},   {"", "8850999000012345"},   {"", "88509990001234567890123456"},     {"", kCode},
+        {"code39", "5"}, {"ean13", "8850999000015"}, {"code128", "VELORA-8850999000012345"}, {"qr", kCode},
+    };
+    for (const eng::Size device : {eng::Size{720, 1280}, eng::Size{1080, 1920}})
+        for (const auto& card : cards) {
+            SCOPED_TRACE(::testing::Message()
+                         << device.width << "x" << device.height << " " << card.format << " " << card.number);
+            fx.stage.setDevicePixelSize(device);
+            jvar.memory_card_format = card.format;
+            jvar.memory_card_number = card.number;
+            go("memory_card");
+            go("memory_card_detail");
+            shoot("memory_card_detail-" + std::to_string(std::lround(device.width)) + "-" + card.format +
+                  "-" + std::to_string(card.number.size()));
+            const auto faults = layoutFaults(fx.stage, *arranger->currentPageGroup());
+            EXPECT_TRUE(faults.empty()) << joined(faults);
+        }
 }
 
 TEST_F(PageLayout, TheFullScreenCardViewHidesTheMenuButtonAndATouchThereDoesNotOpenTheMenu) {
