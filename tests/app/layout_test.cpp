@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "class/pages/page_table.h"
@@ -31,8 +32,9 @@ const std::string kCode = "SP0000012345678901234567890123456789ABCD";
 const std::string kDate = "2027-12-31 23:59:59.000000";
 
 json stampBalances() {
-    return json::array({{{"StampID", "S1"}, {"StampName", kName}, {"Remain", kBalance}},
-                        {{"StampID", "S2"}, {"StampName", kName}, {"Remain", kBalance}}});
+    return json::array({{{"id", "S1"}, {"StampID", "S1"}, {"StampName", kName}, {"Remain", kBalance}},
+                        {{"id", "S2"}, {"StampID", "S2"}, {"StampName", kName}, {"Remain", kBalance}},
+                        {{"id", "12"}, {"StampID", "12"}, {"StampName", kName}, {"Remain", kBalance}}});
 }
 
 // What the store answers each service the pages send.
@@ -231,6 +233,78 @@ TEST_F(PageLayout, EveryFormKeepsItsFieldAndButtonsAboveTheKeyboard) {
     // The forms whose fields show as the page opens: the stamp transfer, the merchant's
     // collection and the two card forms.
     EXPECT_GE(forms, 4);
+}
+
+// The forms that show their fields only after the member's tap (a scan by the page's own
+// button, a tile of the profile menu) or the store's answer, reached that way and checked
+// with the keyboard up on each field as above. The coupon give and use pages take their
+// codes from the scanner and have no field.
+TEST_F(PageLayout, EveryFormOpenedByATapKeepsItsFieldAndButtonsAboveTheKeyboard) {
+    const double keyboardTop = conH - eng::KeyboardView::kHeight;
+    auto stampUse = [&](const std::string& type, const std::string& exchange, const std::string& every) {
+        jvar.promotion_DiscountStampType = type;
+        jvar.promotion_Exchange = exchange;
+        jvar.promotion_DiscountByShopEvery = every;
+        jvar.promotion_Cash = "10.00";
+        jvar.promotion_CashFix = "0";
+        go("stampchange_by");
+        answerAll();
+    };
+    auto scan = [&](const std::string& code) {
+        ASSERT_TRUE(fx.tap("Scan QR-CODE"));
+        ASSERT_TRUE(scanner.answer(code));
+        fx.advance(300);
+    };
+    const struct {
+        const char* form;
+        std::function<void()> road;
+    } forms[] = {
+        {"stamp use: the confirmation number", [&] { stampUse("หักแสตมป์คงที่", "1", "0"); }},
+        {"stamp use: the purchase at the counter",
+         [&] {
+             stampUse("หักแสตมป์คงที่", "0", "0");
+             scan("ST000001");
+         }},
+        {"stamp use: a percentage off",
+         [&] {
+             stampUse("", "0", "0");
+             scan("EMP12345");
+         }},
+        {"stamp use: stamps by the purchase",
+         [&] {
+             stampUse("แปรผันตามจำนวนเท่าของยอดซื้อ", "0", "0");
+             scan("ST000001");
+         }},
+        {"stamp use: every full step of the purchase",
+         [&] {
+             stampUse("หักทุกยอดซื้อครบ", "0", "100");
+             scan("ST000002");
+         }},
+        {"profile: the password change",
+         [&] {
+             go("A_Profile");
+             ASSERT_TRUE(tapNamed("tile:2"));
+             fx.advance(300);
+             answerAll();
+         }},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.form);
+        form.road();
+        const auto count = fields().size();
+        EXPECT_GT(count, 0u) << "no field shown";
+        for (std::size_t i = 0; i < count; ++i) {
+            auto* field = fields().at(i);
+            fx.native.setKeyboardFocus(field);
+            fx.advance(600);
+            shoot(std::string(page()) + "-tapped-keyboard-" + std::to_string(i));
+            const eng::Group* group = arranger->currentPageGroup();
+            ASSERT_NE(group, nullptr);
+            const auto faults = keyboardFaults(fx.stage, *group, *field, keyboardTop, arranger->topOffset());
+            EXPECT_TRUE(faults.empty()) << form.form << ", field " << i << ":" << joined(faults);
+            endEditing();
+        }
+    }
 }
 
 }  // namespace
