@@ -207,8 +207,8 @@ TEST_F(PageLayout, TheFullScreenCardViewHidesTheMenuButtonAndATouchThereDoesNotO
     EXPECT_TRUE(named("menuButton")) << "back on the next page";
 }
 
-// Off until the keyboard lift works its distance out (it still lifts two amount fields under
-// the navigation bar and leaves the card forms' template button half under the keyboard).
+// Every form whose fields show as its page opens, with the keyboard up on each field: the
+// field between the navigation bar and the keyboard, no button of the page half under it.
 TEST_F(PageLayout, EveryFormKeepsItsFieldAndButtonsAboveTheKeyboard) {
     const double keyboardTop = conH - eng::KeyboardView::kHeight;
     int forms = 0;
