@@ -297,7 +297,7 @@ TEST_F(PageLayout, EveryFormOpenedByATapKeepsItsFieldAndButtonsAboveTheKeyboard)
             auto* field = fields().at(i);
             fx.native.setKeyboardFocus(field);
             fx.advance(600);
-            shoot(std::string(page()) + "-tapped-keyboard-" + std::to_string(i));
+            shoot(std::string(page()) + "-" + form.form + "-keyboard-" + std::to_string(i));
             const eng::Group* group = arranger->currentPageGroup();
             ASSERT_NE(group, nullptr);
             const auto faults = keyboardFaults(fx.stage, *group, *field, keyboardTop, arranger->topOffset());
