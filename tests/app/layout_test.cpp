@@ -203,20 +203,28 @@ TEST_F(PageLayout, EveryPageKeepsItsLongTextsInTheirPlaces) {
 }
 
 // The stamp use page's five forms with the long replies, as they open (a 15-digit balance,
-// 12-digit costs and their remainder) and after the staff code is scanned.
+// a 12- or 15-digit cost and their remainder) and after the staff code is scanned, on the
+// small and the common screen.
 TEST_F(PageLayout, EveryStampUseFormKeepsItsLongFiguresInTheirPlaces) {
-    for (const auto& form : kStampUseForms) {
-        SCOPED_TRACE(form.form);
-        openStampUse(form);
-        shoot(std::string("stampchange_by-") + form.form);
-        auto faults = layoutFaults(fx.stage, *arranger->currentPageGroup());
-        EXPECT_TRUE(faults.empty()) << form.form << ", as it opens:" << joined(faults);
-        if (!form.staffCode) continue;
-        scanStaffCode(form);
-        shoot(std::string("stampchange_by-") + form.form + "-scanned");
-        faults = layoutFaults(fx.stage, *arranger->currentPageGroup());
-        EXPECT_TRUE(faults.empty()) << form.form << ", scanned:" << joined(faults);
-    }
+    for (const eng::Size device : {eng::Size{720, 1280}, eng::Size{1080, 1920}})
+        for (const std::string cost : {kFigure, std::string("100000000000000")})
+            for (const auto& form : kStampUseForms) {
+                const std::string name = std::string(form.form) + " " +
+                                         std::to_string(std::lround(device.width)) + " cost " +
+                                         std::to_string(cost.size());
+                SCOPED_TRACE(name);
+                fx.stage.setDevicePixelSize(device);
+                jvar.promotion_disstamp = cost;
+                openStampUse(form);
+                shoot("stampchange_by-" + name);
+                auto faults = layoutFaults(fx.stage, *arranger->currentPageGroup());
+                EXPECT_TRUE(faults.empty()) << name << ", as it opens:" << joined(faults);
+                if (!form.staffCode) continue;
+                scanStaffCode(form);
+                shoot("stampchange_by-" + name + "-scanned");
+                faults = layoutFaults(fx.stage, *arranger->currentPageGroup());
+                EXPECT_TRUE(faults.empty()) << name << ", scanned:" << joined(faults);
+            }
 }
 
 // The turned card view's names run up to where the card's number is really painted on the
