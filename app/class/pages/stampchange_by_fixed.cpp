@@ -34,8 +34,9 @@ constexpr double kSmallestLineSize = 13;
 
 void addUpperPart(StampUse& use) {
     eng::Group& g = use.content;
-    kit::addLine(g, jvar.promotion_detail.value_or(""), conW / 2.0, use.body + 25, 300, 2, kLineSize,
-                 eng::colors::black, true, eng::TextAlign::Center);
+    auto* detail = kit::addLabel(g, jvar.promotion_detail.value_or(""), conW / 2.0, use.body + 25, kLineSize,
+                                 eng::colors::black, true, eng::TextAlign::Center);
+    kit::fitWithin(*detail, 300, kLineSize, kLineSize, 2);
     addStampPicture(g, use.runtime, jvar.promotion_StampID.value_or(""), 55, use.body + 85, 0.6, 0.33);
     const std::string lines[] = {
         "จำนวนที่ใช้แลกโปรโมชั่น : " + shownAsReceived(jvar.promotion_disstamp) + " ดวง",

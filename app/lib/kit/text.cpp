@@ -51,7 +51,9 @@ void fitWithin(eng::Text& text, double width, double size, double smallest, int 
             text.setFontSize(fitted);
         }
     }
-    text.fitLines(width, lines);
+    // As tall as its lines: a text that takes fewer lines than allowed keeps its centre.
+    text.setBox(width, 0);
+    if (text.measured().height > std::max(1, lines) * text.lineHeight() + 0.5) text.fitLines(width, lines);
 }
 
 eng::Text* addText(eng::Group& parent, const std::string& text, const std::string& font, double size,
