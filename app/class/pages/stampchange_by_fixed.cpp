@@ -25,8 +25,8 @@ std::string wholeCost() {
 }
 
 // The promotion's upper part, shared by both flows: detail, stamp picture, cost and
-// discount lines. The lines beside the picture keep to the screen: set smaller for a long
-// figure, never cut inside it.
+// discount lines. The lines beside the picture keep to the screen on one line each: set
+// smaller for a long figure (a 15-digit one fits at the floor); only a long text is cut.
 constexpr double kBesidePictureX = 105;
 constexpr double kBesidePictureWidth = conW - kBesidePictureX - 10;
 constexpr double kLineSize = 17;
@@ -45,7 +45,7 @@ void addUpperPart(StampUse& use) {
     double y = use.body + 72;
     for (const auto& text : lines) {
         auto* line = kit::addLabel(g, text, kBesidePictureX, y, kLineSize, kit::kNoteGrey);
-        kit::fitWithin(*line, kBesidePictureWidth, kLineSize, kSmallestLineSize, 2);
+        kit::fitWithin(*line, kBesidePictureWidth, kLineSize, kSmallestLineSize);
         y += 25;
     }
 }
