@@ -207,7 +207,7 @@ TEST_F(PageLayout, EveryPageKeepsItsLongTextsInTheirPlaces) {
 // small and the common screen.
 TEST_F(PageLayout, EveryStampUseFormKeepsItsLongFiguresInTheirPlaces) {
     for (const eng::Size device : {eng::Size{720, 1280}, eng::Size{1080, 1920}})
-        for (const std::string cost : {kFigure, std::string("100000000000000")})
+        for (const std::string& cost : {kFigure, std::string("100000000000000")})
             for (const auto& form : kStampUseForms) {
                 const std::string name = std::string(form.form) + " " +
                                          std::to_string(std::lround(device.width)) + " cost " +
