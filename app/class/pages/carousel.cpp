@@ -40,7 +40,15 @@ Carousel::Carousel(eng::Runtime& runtime, eng::Container& frame, const std::vect
     show(0);
     if (images_.size() > 1) {
         timer_ = loop_.every(
-            kCarouselPeriod, 0, [this](int) { show(position_.next()); }, owner_);
+            kCarouselPeriod, 0,
+            [this](int) {
+                show(position_.next());
+                ahead_ = loop_.after(
+                    kCarouselPeriod - kCarouselReadyAhead, [this] { readyNext(); }, owner_);
+            },
+            owner_);
+        ahead_ = loop_.after(
+            kCarouselPeriod - kCarouselReadyAhead, [this] { readyNext(); }, owner_);
     } else {
         show(0);  // a single picture is shown once more and never turns
     }
@@ -58,6 +66,15 @@ void Carousel::show(int index) {
     motion::fadeIn(runtime_, image, kCarouselFade);
 }
 
+void Carousel::readyNext() {
+    if (!running() || images_.empty()) return;
+    eng::Image& next = *images_[(position_.index() + 1) % position_.count()];
+    const eng::Stage* stage = next.stage();
+    if (!stage || !stage->displayHooks().preparePicture || stage->displayHooks().preparePicture(next)) return;
+    ahead_ = loop_.after(
+        16, [this] { readyNext(); }, owner_);
+}
+
 bool Carousel::onTouch(const eng::TouchEvent& e) {
     if (images_.empty()) return true;
     show(position_.turn(turnForTouch(e.xStart, e.x)));
@@ -67,7 +84,9 @@ bool Carousel::onTouch(const eng::TouchEvent& e) {
 
 void Carousel::stop() {
     if (timer_) loop_.cancel(timer_);
+    if (ahead_) loop_.cancel(ahead_);
     timer_ = {};
+    ahead_ = {};
 }
 
 bool Carousel::running() const { return timer_ && loop_.pending(timer_); }

@@ -15,6 +15,9 @@ namespace velora::dashboard {
 
 inline constexpr eng::Millis kCarouselPeriod = 9000;
 inline constexpr eng::Millis kCarouselFade = 200;
+// The next picture is decoded on the helper thread this long before its turn; until then
+// only the one shown keeps decoded pixels.
+inline constexpr eng::Millis kCarouselReadyAhead = 1500;
 
 class Carousel {
 public:
@@ -38,6 +41,8 @@ public:
 
 private:
     bool onTouch(const eng::TouchEvent& event);
+    // Hands the next picture to the helper thread, asking again each frame until it is in.
+    void readyNext();
 
     eng::Runtime& runtime_;
     eng::Loop& loop_;
@@ -45,6 +50,7 @@ private:
     CarouselPosition position_;
     TouchStops touchStops_;
     eng::TimerId timer_;
+    eng::TimerId ahead_;
     eng::Guard owner_;
 };
 

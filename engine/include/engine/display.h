@@ -34,6 +34,7 @@ class Stage;
 class Group;
 class Text;
 class TextField;
+class Image;
 
 enum class NodeKind { Group, Container, Rect, RoundedRect, Circle, Image, Text, Custom, TextField };
 
@@ -53,6 +54,9 @@ struct DisplayHooks {
     // Readies the pictures of a view about to be shown (decoded away from the event
     // thread); true once they all are. Asked again until it says so.
     std::function<bool(const Group& view)> preparePictures;
+    // Readies one picture, hidden or not, for the frame that will show it (decoded on the
+    // helper thread, then kept as the most recently used); true once it is.
+    std::function<bool(const Image& picture)> preparePicture;
     // The view that was readied has been shown: what was held for it may go.
     std::function<void()> picturesShown;
 };

@@ -118,10 +118,14 @@ public:
     // Hands the pictures a view shows to the image cache to decode ahead (see
     // ImageCache::prepare); true when they are all decoded now.
     bool preparePictures(const Group& view);
+    // The same for one picture, hidden or not (not held: see DisplayHooks::preparePicture).
+    bool preparePicture(const Image& image);
     TextEngine& text() { return text_; }
     const RenderStats& stats() const { return stats_; }
 
 private:
+    // The device pixels a node is drawn over, where it is drawn upright (0 × 0 otherwise).
+    std::pair<int, int> drawnSize(const Node& node) const;
     struct Frame;
     void ensureSurface();
     std::vector<PixelRect> draw(std::vector<PixelRect> areas);

@@ -26,6 +26,9 @@ public:
     // Whether what the pixels show is on screen now (drawn again by the next full frame,
     // whether or not the last frame touched it).
     virtual bool inView() const { return false; }
+    // Whether what the pixels show has been hidden by its page (not merely moved off
+    // screen): such pixels go with the first frame that does not draw them.
+    virtual bool setAside() const { return false; }
 
     // The entry was drawn in the ledger's current frame and now keeps `bytes`.
     void keep(const std::shared_ptr<PixelLedger>& ledger, std::size_t bytes);
@@ -50,6 +53,13 @@ public:
     // Lets go of the least recently drawn entries until at most `budget` bytes are kept.
     // Entries in view are spared while all kept stays within `inViewBudget` more.
     void trim(std::size_t budget, std::size_t inViewBudget = 0) {
+        for (auto it = order_.begin(); it != order_.end();) {
+            KeptPixels* entry = *it++;
+            if (entry->frame_ != frame_ && entry->setAside()) {
+                entry->release();
+                entry->leave();
+            }
+        }
         if (bytes_ <= budget) return;
         std::size_t spared = 0;
         for (auto it = order_.begin(); it != order_.end() && bytes_ > budget + spared;) {

@@ -146,6 +146,10 @@ struct ImageEntry : render_detail::KeptPixels {
         const Stage* stage = node ? node->stage() : nullptr;
         return stage && node->effectivelyVisible() && node->contentBounds().intersects(stage->canvasRect());
     }
+    // A picture hidden on its own (a carousel's pictures other than the one shown) gives its
+    // decoded file back: shown again it is readied on the helper thread, ahead of its turn
+    // when its page asks (DisplayHooks::preparePicture).
+    bool setAside() const override { return node && !node->visible(); }
 };
 
 }  // namespace render_detail
@@ -269,6 +273,7 @@ void Renderer::installHooks() {
         return measureField(const_cast<TextField&>(field));
     };
     hooks.preparePictures = [this](const Group& view) { return preparePictures(view); };
+    hooks.preparePicture = [this](const Image& image) { return preparePicture(image); };
     // The frame after the change shows every picture it readied; then they may go.
     hooks.picturesShown = [this] { releasePrepared_ = true; };
     stage_.setDisplayHooks(std::move(hooks));
@@ -319,6 +324,15 @@ void Renderer::setBackground(Color color) {
     fullPending_ = true;
 }
 
+std::pair<int, int> Renderer::drawnSize(const Node& node) const {
+    // The device size it will be drawn at, where it is drawn upright.
+    const double sx = width_ / stage_.canvasWidth(), sy = height_ / stage_.canvasHeight();
+    const Matrix m = Matrix::scaling(sx, sy) * node.canvasTransform();
+    if (!(m.a > 0 && m.d > 0 && near(m.b, 0) && near(m.c, 0))) return {};
+    const Rect device = m.mapRect(node.localBounds());
+    return {static_cast<int>(std::lround(device.width)), static_cast<int>(std::lround(device.height))};
+}
+
 bool Renderer::preparePictures(const Group& view) {
     if (!images_.decodeAhead()) return true;
     ensureSurface();  // the device's picture variants
@@ -326,7 +340,6 @@ bool Renderer::preparePictures(const Group& view) {
     constexpr int kMostPictures = 32;
     int asked = 0;
     bool ready = true;
-    const double sx = width_ / stage_.canvasWidth(), sy = height_ / stage_.canvasHeight();
     std::function<void(const Group&)> visit = [&](const Group& group) {
         for (const auto& child : group.children()) {
             if (asked >= kMostPictures) return;
@@ -334,15 +347,7 @@ bool Renderer::preparePictures(const Group& view) {
             if (child->kind() == NodeKind::Image) {
                 const auto& image = static_cast<const Image&>(*child);
                 ++asked;
-                // The device size it will be drawn at, where it is drawn upright.
-                std::pair<int, int> size;
-                const Matrix m = Matrix::scaling(sx, sy) * child->canvasTransform();
-                if (m.a > 0 && m.d > 0 && near(m.b, 0) && near(m.c, 0)) {
-                    const Rect device = m.mapRect(child->localBounds());
-                    size = {static_cast<int>(std::lround(device.width)),
-                            static_cast<int>(std::lround(device.height))};
-                }
-                if (!images_.prepare(image.file(), image.baseDir(), true, size)) ready = false;
+                if (!images_.prepare(image.file(), image.baseDir(), true, drawnSize(image))) ready = false;
             } else if (child->isGroup()) {
                 visit(static_cast<const Group&>(*child));
             }
@@ -350,6 +355,14 @@ bool Renderer::preparePictures(const Group& view) {
     };
     visit(view);
     return ready;
+}
+
+bool Renderer::preparePicture(const Image& image) {
+    if (!images_.decodeAhead()) return true;
+    ensureSurface();
+    // Not held: once decoded it is the image cache's most recently used, which its turn
+    // finds a moment later.
+    return images_.prepare(image.file(), image.baseDir(), false, drawnSize(image));
 }
 
 void Renderer::awaitPicture(Node& node) {
@@ -826,6 +839,13 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
     // The decoded file, fetched again from the image cache when it was let go.
     auto original = [&]() -> cairo_surface_t* {
         if (!entry.picture) {
+            // Given back meanwhile and not readied ahead: decoded on the helper thread and
+            // drawn a frame or two later, never decoded in this frame.
+            if (!frame.oneOff && images_.decodeAhead() &&
+                !images_.prepare(image.file(), image.baseDir(), false)) {
+                awaitPicture(node);
+                return nullptr;
+            }
             entry.picture = images_.load(image.file(), image.baseDir());
             if (!entry.picture) return nullptr;  // gone from its folder since
             entry.pixelWidth = entry.picture->pixelWidth();
