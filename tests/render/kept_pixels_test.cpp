@@ -6,8 +6,10 @@
 // their sizes stay known.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/display.h"
@@ -19,6 +21,7 @@ namespace {
 
 using namespace rendertest;
 using eng::Color;
+using namespace std::chrono_literals;
 
 constexpr std::size_t kCopyBytes = 100 * 100 * 4;  // a 50-unit square on the 640-pixel device
 
@@ -200,6 +203,69 @@ TEST(KeptPixels, FadingBannerIsResampledOncePerFadeWithTheSamePixels) {
     EXPECT_EQ(copied.renderer.keptFadeBytes(), kBannerCopy);
     copied.stage.root().remove(pages[0]);  // the page is left mid-fade
     EXPECT_EQ(copied.renderer.keptFadeBytes(), 0u);
+}
+
+// A carousel's turns: only the picture shown keeps decoded pixels; the next is readied on
+// the helper thread before its turn, so the frame that shows it decodes nothing.
+TEST(KeptPixels, HiddenCarouselPicturesGiveTheirPixelsBackAndTheNextIsReadyBeforeItsTurn) {
+    Scene scene(640, 1160);
+    scene.renderer.images().setDecodeAhead(true);
+    const Color colors[] = {red(), blue(), Color::rgb(0, 1, 0)};
+    const Rgb shown[] = {kRed, kBlue, Rgb{0, 255, 0}};
+    constexpr std::size_t kFileBytes = std::size_t(124) * 80 * 4;  // drawn larger than the file
+    std::vector<eng::Image*> pictures;
+    box(scene.stage.root(), 0, 0, 320, 580, Color::rgb(1, 1, 1));  // the page's ground
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "banner" + std::to_string(i) + ".png";
+        scene.writePng(name, 124, 80, colors[i]);
+        pictures.push_back(scene.stage.root().add<eng::Image>(name, eng::BaseDir::Temporary, 155, 100));
+        pictures.back()->setPosition(160, 100);
+        pictures.back()->setVisible(i == 0);
+    }
+    eng::ImageCache& cache = scene.renderer.images();
+    auto ready = [&](const eng::Image& picture) {
+        const auto& hook = scene.stage.displayHooks().preparePicture;
+        EXPECT_TRUE(hook);
+        for (int i = 0; i < 1000 && hook && !hook(picture); ++i) std::this_thread::sleep_for(2ms);
+        return hook && hook(picture);
+    };
+    ASSERT_TRUE(ready(*pictures[0]));
+    scene.renderer.renderFrame();
+    EXPECT_EQ(scene.at(160, 100), kRed);
+
+    for (int turn = 1; turn <= 4; ++turn) {  // round to the first picture again
+        const int from = (turn - 1) % 3, to = turn % 3;
+        ASSERT_TRUE(ready(*pictures[to])) << "turn " << turn;
+        const auto decodes = cache.decodes();
+        pictures[from]->setVisible(false);
+        pictures[to]->setVisible(true);
+        pictures[to]->setAlpha(0.5);  // the fade's first frame
+        scene.renderer.renderFrame();
+        EXPECT_EQ(cache.decodes(), decodes) << "turn " << turn << ": decoded in the frame that shows it";
+        EXPECT_TRUE(near(scene.at(160, 100),
+                         Rgb{(255 + shown[to].r) / 2, (255 + shown[to].g) / 2, (255 + shown[to].b) / 2}))
+            << "turn " << turn << ": " << scene.at(160, 100);
+        pictures[to]->setAlpha(1);
+        scene.renderer.renderFrame();
+        EXPECT_EQ(scene.at(160, 100), shown[to]) << "turn " << turn;
+        EXPECT_EQ(scene.renderer.keptPictureBytes(), kFileBytes) << "turn " << turn << ": only the one shown";
+    }
+
+    // Turned by a touch to a picture not readied and no longer in the image cache: its
+    // frames decode nothing and draw it once the helper thread has it.
+    cache.setRetainedBytes(0);
+    pictures[1]->setVisible(false);
+    pictures[2]->setVisible(true);
+    const auto decodes = cache.decodes();
+    scene.renderer.renderFrame();
+    EXPECT_EQ(cache.decodes(), decodes);
+    for (int i = 0; i < 1000 && scene.at(160, 100) != shown[2]; ++i) {
+        std::this_thread::sleep_for(2ms);
+        scene.renderer.renderFrame();
+    }
+    EXPECT_EQ(scene.at(160, 100), shown[2]);
+    EXPECT_EQ(cache.decodes(), decodes + 1) << "decoded once, on the helper thread";
+    EXPECT_EQ(scene.renderer.keptPictureBytes(), kFileBytes);
 }
 
 TEST(KeptPixels, LayerIsGivenBackWhenTheSlideEndsAndKeptWithinItsBudget) {
