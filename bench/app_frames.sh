@@ -69,12 +69,14 @@ start_store() {
   done
 }
 
-# start_x WxH -> an X server on :$display_no of that size
+# start_x WxH -> an X server on :$display_no of that size (the first display from
+# 90 + PID % 9 on that no other X server holds: other people's runs may share the machine)
 display_no=$((90 + $$ % 9))
 start_x() {
   [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
   xvfb_pid=""
   command -v Xvfb >/dev/null 2>&1 || return 1
+  while [ -e "/tmp/.X$display_no-lock" ]; do display_no=$((display_no + 1)); done
   taskset -c "$cpus" Xvfb ":$display_no" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   sleep 1
