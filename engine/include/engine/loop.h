@@ -107,6 +107,9 @@ public:
     // touch only what its closure owns. A manual clock's advance() waits for the helper,
     // as if the work took no time, so tests stay in step.
     void runAside(std::function<void()> work, std::function<void()> done, Guard guard = {});
+    // Waits until the helper has nothing left to run and runs what follows its jobs now, as
+    // the next pass would (a test's answer to a long reply, taken back at once).
+    void finishAside();
 
     int addFrameHook(FrameHook hook);
     void removeFrameHook(int id);

@@ -95,6 +95,12 @@ void Loop::runAside(std::function<void()> work, std::function<void()> done, Guar
     aside_->submit(std::move(work), std::move(done), std::move(guard));
 }
 
+void Loop::finishAside() {
+    if (!aside_) return;
+    aside_->waitIdle();
+    runFinishedAside();
+}
+
 void Loop::runFinishedAside() {
     if (!aside_) return;
     for (auto& finished : aside_->takeFinished())
