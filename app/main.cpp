@@ -24,15 +24,18 @@
 
 namespace velora {
 
-MemberApp::MemberApp(eng::Runtime& runtime, Config config) : runtime_(runtime), config_(std::move(config)) {}
+MemberApp::MemberApp(eng::Runtime& runtime, Config config)
+    : runtime_(runtime),
+      config_(std::move(config)),
+      codeBrightness_(std::make_unique<CodeBrightness>(runtime.brightness, runtime.system)) {}
 
 MemberApp::~MemberApp() {
     // Scenes hold a reference to the app: they go first. Each name is passed as its own
     // string, never as a reference into the manager's table that the removal frees.
     if (runtime_.scenes) {
         for (const char* name :
-             {scene::title, scene::version, scene::offline, scene::logout, scene::sclogin, scene::home,
-              scene::register_, scene::register_signup, scene::forgot_password})
+             {scene::title, scene::version, scene::offline, scene::offline_card, scene::logout,
+              scene::sclogin, scene::home, scene::register_, scene::register_signup, scene::forgot_password})
             runtime_.scenes->removeScene(std::string(name));
     }
     runtime_.currentPage = nullptr;
@@ -57,6 +60,7 @@ void MemberApp::registerScenes() {
     add(scene::title, makeTitleScene);
     add(scene::version, makeVersionScene);
     add(scene::offline, makeOfflineScene);
+    add(scene::offline_card, makeOfflineCardScene);
     add(scene::logout, makeLogoutScene);
     add(scene::sclogin, makeLoginScene);
     add(scene::home, makeHomeScene);
@@ -95,6 +99,9 @@ void MemberApp::start() {
         Api::Hooks{
             [this] { hideActivityIndicator(); },
             [this] {
+                // The first failure leads to the offline scene; a later one must not pull
+                // the member off the member card shown from there.
+                if (wentOffline_) return;
                 wentOffline_ = true;
                 gotoScene(scene::offline, eng::SceneEffect::None, 800);
             },

@@ -16,6 +16,7 @@
 #include "engine/lifetime.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
+#include "lib/code_brightness.h"
 #include "lib/lib_api.h"
 
 namespace eng {
@@ -33,6 +34,7 @@ namespace scene {
 inline constexpr const char* title = "title";
 inline constexpr const char* version = "version";
 inline constexpr const char* offline = "offline";
+inline constexpr const char* offline_card = "offline_card";
 inline constexpr const char* logout = "logout";
 inline constexpr const char* sclogin = "sclogin";
 inline constexpr const char* home = "view.home";
@@ -61,6 +63,8 @@ public:
     const Config& config() const { return config_; }
     Db& db() { return db_; }
     Api& api() { return *api_; }
+    // Pages and scenes that show a code for a scanner hold the screen at full brightness.
+    CodeBrightness& codeBrightness() { return *codeBrightness_; }
     eng::Guard guard() const { return lifetime_.guard(); }
 
     // Goes to a registered scene; the scene manager's rules apply (the last request wins).
@@ -89,6 +93,7 @@ private:
     Config config_;
     Db db_;
     std::unique_ptr<Api> api_;
+    std::unique_ptr<CodeBrightness> codeBrightness_;
     bool started_ = false;
     bool wentOffline_ = false;  // a service call has failed at the network level
     eng::Lifetime lifetime_;

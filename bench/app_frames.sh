@@ -11,7 +11,8 @@
 #   (its one frame) and its slide back to login twice, and login -> home
 #   private memory on the dashboard above the floor program (bench/floor.cpp), steady and
 #   at its peak (Anonymous of /proc/PID/smaps_rollup sampled every 50 ms)
-#   memory-card list of 500 cards (bench/seed_cards.sh): open, scroll
+#   memory-card list of 500 cards (bench/seed_cards.sh): open, scroll, and the search
+#   field's filter as the member types (each step filters all 500 and redraws the list)
 #   stamp history of 10,000 rows (bench/seed_history.sh): tap to rows shown, scroll
 #   coupon list and coupon history of 10,000 coupons (bench/seed_coupons.sh): tap to rows
 #   shown, and the private memory a row (open with 10,000 rows against the demo rows)
@@ -256,7 +257,28 @@ frames begin
 EOF
   flicks 3 450 150
   flicks 2 150 450
-  printf 'frames end cards-scroll\nquit\n'
+  printf 'frames end cards-scroll\n'
+  cat <<'EOF'
+focus "ค้นหา ชื่อบัตร ชื่อ หรือหมายเลข"
+waitidle
+frames begin
+type "บ"
+wait 100
+type "บัตร"
+wait 100
+type "บัตรที่ 4"
+wait 100
+type "สมชาย 49"
+wait 100
+type "0000049"
+wait 100
+type "zz"
+wait 100
+type ""
+wait 300
+frames end cards-search
+quit
+EOF
 } >"$work/cards.velora"
 
 # The coupon hub, from the bottom menu's vouchers item.
@@ -483,6 +505,7 @@ for mode in $modes; do
     o=$(med cards-open max-ms $cfiles)
     row "$label: memory-card list of 500 opens" "$o ms (the longest frame)" "<= 50 ms" "$o" 50
     frame_row "$label: memory-card list scroll" cards-scroll 16.7 16.7 $cfiles
+    frame_row "$label: memory-card search of 500 as typed" cards-search 16.7 16.7 $cfiles
   }
   fi
 

@@ -5,6 +5,9 @@
 //                        frame drawn (only the rows in view and its margin are built)
 //   BM_CardListScroll/N  each frame of a drag through the list at N units a frame: rows are
 //                        built as they scroll in, recycled as they leave, and drawn
+//   BM_CardListFilter    one step of the search field: all 500 cards matched against what
+//                        is typed (Thai words, Latin, digits, a word found nowhere), the
+//                        list laid out again with the cards kept and the frame drawn
 // Per-frame medians and 95th percentiles are reported as counters (milliseconds).
 //
 // Measured 2026-12-23 on the shared build machine (under load from other builds),
@@ -15,6 +18,11 @@
 //   BM_CardListScroll/4     median  1.7 ms, p95  2.7 ms a frame
 //   BM_CardListScroll/16    median  1.8 ms, p95  5.7 ms a frame
 //   BM_CardListScroll/40    median  2.5 ms, p95  7.1 ms a frame
+// Measured 2027-01-03 the same way (--benchmark_filter=Filter, 5 repetitions):
+//   BM_CardListFilter       median  5.4 ms, p95  7.0 ms a step
+// and in the running app (PARTS=cards MODES=headless bench/app_frames.sh build 3): the
+// search stretch's p95 and longest frame 8.7 ms, medians of 3 runs: a step of the search
+// fits in one frame at 60 Hz.
 // Opening costs under two frames at 60 Hz, far below a pause a member sees, and a scrolling
 // frame stays well within its 16.7 ms. Opening measured the same with the emoji face absent
 // (median 25 to 27 ms either way over four runs).
@@ -33,6 +41,7 @@
 #include "class/db.h"
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
+#include "class/pages/memory_card_rules.h"
 #include "engine/console.h"
 #include "engine/fonts.h"
 #include "engine/renderer.h"
@@ -125,6 +134,31 @@ void BM_CardListScroll(benchmark::State& state) {
     benchtiming::timeScrolling(state, *screen.table, screen.renderer);
 }
 BENCHMARK(BM_CardListScroll)->Arg(4)->Arg(16)->Arg(40)->Unit(benchmark::kMillisecond);
+
+void BM_CardListFilter(benchmark::State& state) {
+    eng::console::Capture quiet;
+    velora::Db db;
+    db.connect(cardFile());
+    CardListScreen screen;
+    const auto all = db.SHOW_DATA2();
+    auto shown = std::make_shared<std::vector<velora::MemoryCardRow>>(all);
+    screen.table =
+        velora::cards::addCardList(screen.stage.root(), shown, kTop, kBottom, {}, screen.owner.guard());
+    screen.renderer.renderFrame();
+    const char* const typed[] = {"ร", "ร้านค้า", "ร้านค้าที่ 4", "สมชาย 49", "TOM'S", "885099900004", "zz", ""};
+    std::vector<double> ms;
+    std::size_t step = 0;
+    for (auto _ : state) {
+        const char* query = typed[step++ % std::size(typed)];
+        ms.push_back(benchtiming::timedMs([&] {
+            *shown = velora::cards::shownCards(all, query, false);
+            velora::cards::refillCardList(*screen.table, shown->size());
+            screen.renderer.renderFrame();
+        }));
+    }
+    benchtiming::reportTimes(state, ms);
+}
+BENCHMARK(BM_CardListFilter)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "class/db.h"
 
+#include <algorithm>
 #include <ctime>
 #include <system_error>
 
@@ -81,6 +82,22 @@ constexpr const char* kSchema[] = {
     "cardname TEXT, name TEXT, description TEXT, cardimage TEXT, cdate TEXT, barcode TEXT)",
 };
 
+// Columns added to tables after the app first shipped, in the order they came. A database
+// made by an older app gains the missing ones when it is opened (ALTER TABLE ADD COLUMN, so
+// its rows keep their values and take the column's default); a new one gets them the same
+// way, right after the CREATE TABLE above. Add a column here, never to kSchema.
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    const char* declaration;
+};
+constexpr AddedColumn kAddedColumns[] = {
+    {"memory_card", "last_used", "INTEGER NOT NULL DEFAULT 0"},
+    // The symbology the scanner read the card's number in ("ean13", "qr", ...); empty or
+    // NULL: Code 39, the barcode cards were drawn in before.
+    {"memory_card", "barcode_format", "TEXT"},
+};
+
 bool isUnusableFile(int rc) {
     rc &= 0xFF;
     return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_CANTOPEN;
@@ -154,11 +171,41 @@ int Db::createSchema() {
         if (rc != SQLITE_ROW) return rc;
         if (check.text(0) != std::optional<std::string>("ok")) return SQLITE_CORRUPT;
     }
+    // The tables an earlier launch made: gaining a column is worth a console line there.
+    std::vector<std::string> existing;
+    {
+        Statement tables(db_, "SELECT name FROM sqlite_master WHERE type = 'table'");
+        while (tables.step() == SQLITE_ROW) existing.push_back(tables.text(0).value_or(""));
+    }
     for (const char* sql : kSchema) {
         Statement create(db_, sql);
         if (!create.ok()) return sqlite3_errcode(db_);
         int rc = create.step();
         if (rc != SQLITE_DONE) return rc;
+    }
+    return addMissingColumns(existing);
+}
+
+std::vector<std::string> Db::columnsOf(std::string_view table) {
+    std::vector<std::string> names;
+    Statement info(db_, "SELECT name FROM pragma_table_info(?)");
+    info.bind(table);
+    while (info.step() == SQLITE_ROW) names.push_back(info.text(0).value_or(""));
+    return names;
+}
+
+int Db::addMissingColumns(const std::vector<std::string>& existingTables) {
+    for (const AddedColumn& added : kAddedColumns) {
+        const auto have = columnsOf(added.table);
+        if (std::find(have.begin(), have.end(), added.column) != have.end()) continue;
+        const std::string sql = std::string("ALTER TABLE ") + added.table + " ADD COLUMN " + added.column +
+                                " " + added.declaration;
+        Statement alter(db_, sql);
+        if (!alter.ok()) return sqlite3_errcode(db_);
+        int rc = alter.step();
+        if (rc != SQLITE_DONE) return rc;
+        if (std::find(existingTables.begin(), existingTables.end(), added.table) != existingTables.end())
+            eng::console::print(std::string("DB: added column ") + added.table + "." + added.column);
     }
     return SQLITE_OK;
 }
@@ -244,9 +291,15 @@ std::optional<std::int64_t> Db::SET_DATA2(const MemoryCardValues& c) {
     std::optional<std::int64_t> id;
     bool saved = inTransaction([&] {
         Statement s(db_,
-                    "INSERT INTO memory_card (cardname, name, description, cardimage, cdate, barcode) "
-                    "VALUES (?, ?, ?, ?, ?, ?)");
-        s.bind(c.cardname).bind(c.name).bind(c.description).bind(c.cardimage).bind(c.cdate).bind(c.barcode);
+                    "INSERT INTO memory_card (cardname, name, description, cardimage, cdate, barcode, "
+                    "barcode_format) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        s.bind(c.cardname)
+            .bind(c.name)
+            .bind(c.description)
+            .bind(c.cardimage)
+            .bind(c.cdate)
+            .bind(c.barcode)
+            .bind(c.barcode_format);
         if (!s.run()) return false;
         id = sqlite3_last_insert_rowid(db_);
         return true;
@@ -269,13 +322,14 @@ bool Db::UPDATE_DATA2(std::int64_t id, const MemoryCardValues& c) {
     return inTransaction([&] {
         Statement s(db_,
                     "UPDATE memory_card SET cardname = ?, name = ?, description = ?, cardimage = ?, "
-                    "cdate = ?, barcode = ? WHERE id = ?");
+                    "cdate = ?, barcode = ?, barcode_format = ? WHERE id = ?");
         s.bind(c.cardname)
             .bind(c.name)
             .bind(c.description)
             .bind(c.cardimage)
             .bind(c.cdate)
             .bind(c.barcode)
+            .bind(c.barcode_format)
             .bind(id);
         return s.run() && sqlite3_changes(db_) == 1;
     });
@@ -298,9 +352,11 @@ bool Db::DEL_DATA2(std::int64_t id) {
 
 std::vector<MemoryCardRow> Db::SHOW_DATA2() {
     std::vector<MemoryCardRow> rows;
-    Statement s(db_,
-                "SELECT id, cardname, name, description, cardimage, cdate, barcode FROM memory_card "
-                "ORDER BY id ASC");
+    Statement s(
+        db_,
+        "SELECT id, cardname, name, description, cardimage, cdate, barcode, last_used, barcode_format "
+        "FROM memory_card "
+        "ORDER BY id ASC");
     while (s.step() == SQLITE_ROW) {
         MemoryCardRow r;
         r.id = s.integer(0);
@@ -310,9 +366,85 @@ std::vector<MemoryCardRow> Db::SHOW_DATA2() {
         r.cardimage = s.text(4);
         r.cdate = s.text(5);
         r.barcode = s.text(6);
+        r.last_used = s.integer(7);
+        r.barcode_format = s.text(8);
         rows.push_back(std::move(r));
     }
     return rows;
+}
+
+bool Db::markCardUsed(std::int64_t id) {
+    return inTransaction([&] {
+        Statement s(
+            db_,
+            "UPDATE memory_card SET last_used = (SELECT COALESCE(MAX(last_used), 0) + 1 FROM memory_card) "
+            "WHERE id = ?");
+        s.bind(id);
+        return s.run() && sqlite3_changes(db_) == 1;
+    });
+}
+
+namespace {
+bool isPhoneOwnColumn(std::string_view column) { return column == "id" || column == "last_used"; }
+}  // namespace
+
+std::vector<nlohmann::json> Db::exportCards() {
+    std::vector<nlohmann::json> cards;
+    Statement s(db_, "SELECT * FROM memory_card ORDER BY id ASC");
+    while (s.ok() && s.step() == SQLITE_ROW) {
+        nlohmann::json card = nlohmann::json::object();
+        for (int c = 0; c < s.columns(); ++c) {
+            const std::string column = s.columnName(c);
+            if (isPhoneOwnColumn(column)) continue;
+            auto v = s.text(c);
+            card[column] = v ? nlohmann::json(*v) : nlohmann::json();
+        }
+        cards.push_back(std::move(card));
+    }
+    return cards;
+}
+
+std::optional<Db::ImportCount> Db::importCards(const std::vector<nlohmann::json>& cards) {
+    std::vector<std::string> columns;
+    for (auto& column : columnsOf("memory_card"))
+        if (!isPhoneOwnColumn(column)) columns.push_back(column);
+    auto field = [](const nlohmann::json& card, const std::string& key) -> std::optional<std::string> {
+        auto it = card.find(key);
+        if (it == card.end() || !it->is_string()) return std::nullopt;
+        return it->get<std::string>();
+    };
+    ImportCount count;
+    bool done = inTransaction([&] {
+        for (const auto& card : cards) {
+            if (!card.is_object()) return false;
+            Statement same(
+                db_, "SELECT 1 FROM memory_card WHERE cardname IS ? AND name IS ? AND barcode IS ? LIMIT 1");
+            same.bind(field(card, "cardname")).bind(field(card, "name")).bind(field(card, "barcode"));
+            int rc = same.step();
+            if (rc == SQLITE_ROW) {
+                ++count.skipped;
+                continue;
+            }
+            if (rc != SQLITE_DONE) return false;
+            // Names cannot be bound: only the table's own column names go into the text.
+            std::string names, marks;
+            std::vector<std::optional<std::string>> values;
+            for (const auto& column : columns) {
+                if (!card.contains(column)) continue;
+                names += (names.empty() ? "\"" : ", \"") + column + "\"";
+                marks += marks.empty() ? "?" : ", ?";
+                values.push_back(field(card, column));
+            }
+            if (names.empty()) return false;
+            Statement insert(db_, "INSERT INTO memory_card (" + names + ") VALUES (" + marks + ")");
+            for (const auto& v : values) insert.bind(v);
+            if (!insert.run()) return false;
+            ++count.added;
+        }
+        return true;
+    });
+    if (!done) return std::nullopt;
+    return count;
 }
 
 std::vector<nlohmann::json> Db::GET_LIST(std::string_view table, std::string_view columns,

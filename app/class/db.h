@@ -28,11 +28,17 @@ struct MemoryCardRow {
     std::optional<std::string> cardimage;
     std::optional<std::string> cdate;
     std::optional<std::string> barcode;
+    // The place of the card's last opening in this phone's order of openings (0: never
+    // opened); the list's "recently used first" order.
+    std::int64_t last_used = 0;
+    // The symbology of `barcode` as the scanner read it; absent or empty: Code 39.
+    std::optional<std::string> barcode_format;
 };
 
-// The six values of a memory card, as the card form fills them.
+// The values of a memory card, as the card form fills them.
 struct MemoryCardValues {
     std::optional<std::string> cardname, name, description, cardimage, cdate, barcode;
+    std::optional<std::string> barcode_format;  // the symbology the number was scanned in
 };
 
 class Db {
@@ -68,6 +74,20 @@ public:
     std::pair<std::optional<std::string>, std::optional<std::string>> GET_DATA2(std::int64_t id);
     bool DEL_DATA2(std::int64_t id);
     std::vector<MemoryCardRow> SHOW_DATA2();
+    // Counts an opening of the card's view: the card becomes the most recently used one.
+    bool markCardUsed(std::int64_t id);
+
+    // Every card with every column the table has but `id` and `last_used` (which belong to
+    // this phone), in ascending `id`, each a record of texts (null for no value).
+    std::vector<nlohmann::json> exportCards();
+    // Adds, in one transaction, the cards that are not here already (same `cardname`, `name`
+    // and `barcode`, also among the cards given). A card's fields that are not columns of
+    // the table are left out; `id` and `last_used` are never taken. The number of cards
+    // added and of those skipped, or nothing (and no change at all) when a statement failed.
+    struct ImportCount {
+        int added = 0, skipped = 0;
+    };
+    std::optional<ImportCount> importCards(const std::vector<nlohmann::json>& cards);
 
     // Rows of a SELECT over `table` (an existing table) and `columns` ("*" or a comma list
     // of its column names), each row a record of texts. The condition is program text with
@@ -87,6 +107,10 @@ private:
     // SQLite result codes; SQLITE_CORRUPT also when the integrity check finds damage.
     int open(const std::filesystem::path& file);
     int createSchema();
+    // Gives tables made by an older app the columns added since (see kAddedColumns), with
+    // a console line for those of `existingTables` (made before this launch).
+    int addMissingColumns(const std::vector<std::string>& existingTables);
+    std::vector<std::string> columnsOf(std::string_view table);
     void closeHandle();
     // Runs `change` inside BEGIN IMMEDIATE ... COMMIT; rolls back when it or the commit fails.
     template <class Change>

@@ -7,6 +7,7 @@
 #include "engine/console.h"
 #include "engine/qr_picture.h"
 #include "engine/symbol.h"
+#include "engine/written_code.h"
 
 namespace velora::codes {
 
@@ -14,6 +15,30 @@ namespace {
 
 // The text drawn in the barcode font: the number between the start and stop marks.
 std::string framed(std::string_view number) { return "*" + std::string(number) + "*"; }
+
+eng::Text* addPlainNumber(eng::Group& parent, const std::string& number, double cx, double cy, double length,
+                          double plainSize) {
+    auto* plain = parent.add<eng::Text>(number, myapp.mainFontBold, plainSize);
+    plain->setColor(eng::colors::black);
+    plain->setAlign(eng::TextAlign::Center);
+    const double natural = plain->measured().width;
+    if (natural > length) plain->setFontSize(std::max(kSmallestPlainSize, plainSize * length / natural));
+    // Wider still: over as many lines as it takes, never cut (a number is typed whole).
+    if (plain->measured().width > length) plain->setBox(length, 0);
+    plain->setPosition(cx, cy);
+    return plain;
+}
+
+eng::Custom* addSymbol(eng::Group& parent, eng::Symbol symbol, double cx, double cy, double width,
+                       double height) {
+    auto* code =
+        parent.add<eng::Custom>(width, height, [symbol = std::move(symbol)](cairo_t* cr, double w, double h) {
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            eng::paintSymbol(cr, symbol, 0, 0, w, h);
+        });
+    code->setPosition(cx, cy);
+    return code;
+}
 
 }  // namespace
 
@@ -34,15 +59,7 @@ ShownCode addCode39(eng::Group& parent, const std::string& number, double cx, do
         shown.bars = bars;
         return shown;
     }
-    auto* plain = parent.add<eng::Text>(number, myapp.mainFontBold, plainSize);
-    plain->setColor(eng::colors::black);
-    plain->setAlign(eng::TextAlign::Center);
-    const double natural = plain->measured().width;
-    if (natural > length) plain->setFontSize(std::max(kSmallestPlainSize, plainSize * length / natural));
-    // Wider still: over as many lines as it takes, never cut (a number is typed whole).
-    if (plain->measured().width > length) plain->setBox(length, 0);
-    plain->setPosition(cx, cy);
-    shown.plain = plain;
+    shown.plain = addPlainNumber(parent, number, cx, cy, length, plainSize);
     return shown;
 }
 
@@ -54,14 +71,50 @@ eng::Custom* addQrCode(eng::Group& parent, const eng::Files& files, const std::s
         eng::console::print("QR code: " + file + " holds no QR code of the text it was asked for");
         return nullptr;
     }
-    auto* qr =
-        parent.add<eng::Custom>(side, side, [symbol = std::move(*symbol)](cairo_t* cr, double w, double h) {
-            cairo_set_source_rgb(cr, 0, 0, 0);
-            eng::paintSymbol(cr, symbol, 0, 0, w, h);
-        });
+    auto* qr = addSymbol(parent, std::move(*symbol), cx, cy, side, side);
     qr->setName(file);
     qr->setPosition(cx, cy);
     return qr;
+}
+
+ShownSymbol addWrittenCode(eng::Group& parent, std::string_view format, const std::string& text, double cx,
+                           double cy, double width, double height, double plainSize, double digitsSize) {
+    ShownSymbol shown;
+    if (text.empty()) return shown;
+    // The line of digits under the code, and a gap between them.
+    const double digitsLine = digitsSize > 0 ? digitsSize * 1.2 : 0;
+    const double codeHeight = height - digitsLine;
+    auto symbol = codeHeight > 0 ? eng::writtenSymbol(format, text) : std::nullopt;
+    if (symbol) {
+        const double codeWidth = symbol->linear() ? width : std::min(width, codeHeight);
+        const double across = symbol->linear() ? codeHeight : codeWidth;
+        if (eng::moduleWithin(*symbol, codeWidth, across) >= kNarrowestModule) {
+            const double top = cy - height / 2;
+            shown.code = addSymbol(parent, std::move(*symbol), cx, top + across / 2, codeWidth, across);
+            shown.code->setName("code:" + std::string(format.empty() ? "code39" : format));
+            if (digitsSize <= 0) return shown;
+            shown.digits = parent.add<eng::Text>(text, myapp.mainFontBold, digitsSize);
+            shown.digits->setColor(eng::colors::black);
+            shown.digits->setAlign(eng::TextAlign::Center);
+            shown.digits->setPosition(cx, top + across + digitsLine / 2);
+            return shown;
+        }
+    }
+    shown.plain = addPlainNumber(parent, text, cx, cy, width, plainSize);
+    return shown;
+}
+
+bool isCode39(std::string_view format) { return format.empty() || format == "code39"; }
+
+ShownNumber addCardNumber(eng::Group& parent, std::string_view format, const std::string& number, double cx,
+                          double cy, double length, double across, double plainSize, double digitsSize) {
+    if (isCode39(format)) {
+        const ShownCode shown = addCode39(parent, number, cx, cy, length, across, plainSize);
+        return {shown.bars, shown.plain};
+    }
+    const ShownSymbol shown =
+        addWrittenCode(parent, format, number, cx, cy, length, across, plainSize, digitsSize);
+    return {shown.code, shown.plain};
 }
 
 }  // namespace velora::codes

@@ -41,4 +41,33 @@ ShownCode addCode39(eng::Group& parent, const std::string& number, double cx, do
 eng::Custom* addQrCode(eng::Group& parent, const eng::Files& files, const std::string& file,
                        const std::string& text, double cx, double cy, double side);
 
+struct ShownSymbol {
+    eng::Custom* code = nullptr;  // the code, when drawn
+    eng::Text* digits = nullptr;  // the text read out under it
+    eng::Text* plain = nullptr;   // else the text itself, in plain type
+};
+
+// `text` as a code the phone writes itself in `format` (engine/written_code.h: "qr",
+// "ean13", "ean8", "upca", "code128", "code39"; empty is Code 39), centred on (cx, cy) in a
+// box `width` × `height`: the code on top (a QR code square, bars as wide as the box) with
+// the text in `digitsSize` type under it (none when `digitsSize` is 0). When the symbology does not carry the
+// text as it stands, or its modules would be narrower than kNarrowestModule, the text alone in plain bold
+// `plainSize` type, as addCode39 shows it. An empty text shows nothing.
+ShownSymbol addWrittenCode(eng::Group& parent, std::string_view format, const std::string& text, double cx,
+                           double cy, double width, double height, double plainSize, double digitsSize = 18);
+
+// Whether `format` is drawn as Code 39 (empty, the cards kept before symbologies were).
+bool isCode39(std::string_view format);
+
+// A kept card's number in the symbology it was scanned in, in the box `length` × `across`
+// centred on (cx, cy): Code 39 as addCode39 draws it (bars filling the box), any other as
+// addWrittenCode (the digits under it in `digitsSize` type). `node()` is what was drawn.
+struct ShownNumber {
+    eng::Node* code = nullptr;
+    eng::Text* plain = nullptr;
+    eng::Node* node() const { return code ? code : plain; }
+};
+ShownNumber addCardNumber(eng::Group& parent, std::string_view format, const std::string& number, double cx,
+                          double cy, double length, double across, double plainSize, double digitsSize);
+
 }  // namespace velora::codes

@@ -55,6 +55,12 @@ struct Jvar {
         memory_card_cards_img;
     OptText arr_go_option;
     OptText qrscanner;
+    // The symbology of `qrscanner` and of `memory_card_number`, as the scanner read them
+    // (empty: Code 39).
+    OptText qrscanner_format, memory_card_format;
+    // What is typed into the card list's search: kept while the member looks at a card
+    // found and comes back; the memory-card menu drops it.
+    OptText memory_card_search;
 };
 
 extern Jvar jvar;

@@ -54,6 +54,7 @@ private:
 std::unique_ptr<eng::Scene> makeTitleScene(MemberApp& app);
 std::unique_ptr<eng::Scene> makeVersionScene(MemberApp& app);
 std::unique_ptr<eng::Scene> makeOfflineScene(MemberApp& app);
+std::unique_ptr<eng::Scene> makeOfflineCardScene(MemberApp& app);
 std::unique_ptr<eng::Scene> makeLogoutScene(MemberApp& app);
 std::unique_ptr<eng::Scene> makeLoginScene(MemberApp& app);
 std::unique_ptr<eng::Scene> makeRegisterScene(MemberApp& app);

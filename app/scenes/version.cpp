@@ -2,12 +2,14 @@
 // its store badge opens the app's page in this platform's store.
 #include "class/myapp.h"
 #include "engine/system.h"
+#include "lib/kit/button.h"
 #include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
 #include "lib/kit/pictures.h"
 #include "lib/kit/text.h"
 #include "member_app.h"
 #include "scenes/app_scene.h"
+#include "scenes/offline_card.h"
 
 namespace velora {
 namespace {
@@ -36,7 +38,8 @@ protected:
     }
 };
 
-// Scene `offline`: the dead end after a network failure; no control, no retry.
+// Scene `offline`: the dead end after a network failure; no retry. With a member session
+// kept on the phone it offers the member card, which needs no signal.
 class OfflineScene final : public AppScene {
 public:
     using AppScene::AppScene;
@@ -48,6 +51,9 @@ protected:
         auto* logo = view().add<eng::Image>("logo.png", eng::BaseDir::Resource);
         logo->setScale(0.5, 0.5);
         logo->setPosition(conW / 2.0, 290);
+        if (storedMemberCard(app_.db()).stored())
+            kit::addButton(view(), "บัตรสมาชิก", conW / 2.0, 420, kit::formLook(200),
+                           [this] { app_.gotoScene(scene::offline_card, eng::SceneEffect::None, 0); });
     }
 };
 

@@ -226,3 +226,49 @@ TEST_F(DbTest, EmptyFileIsANewDatabase) {
 
 }  // namespace
 }  // namespace velora
+
+namespace velora {
+namespace {
+
+TEST_F(DbTest, AnOlderCardTableGainsTheAddedColumnsOnOpenAndKeepsItsCards) {
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(raw,
+                         "CREATE TABLE memory_card (id INTEGER PRIMARY KEY AUTOINCREMENT, cardname TEXT, "
+                         "name TEXT, description TEXT, cardimage TEXT, cdate TEXT, barcode TEXT);"
+                         "INSERT INTO memory_card (cardname, name, description, cardimage, cdate, barcode) "
+                         "VALUES ('Tom''s', 'A', 'd', 'mk.png', 'วันที่ : 1', '111'), "
+                         "('ร้าน', 'B', 'd', 'star.png', 'วันที่ : 2', '222');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    {
+        eng::console::Capture capture;
+        Db db;
+        ASSERT_TRUE(db.connect(file));
+        EXPECT_TRUE(capture.contains("DB: added column memory_card.last_used"));
+        auto rows = db.SHOW_DATA2();
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].card_name, std::optional<std::string>("Tom's"));
+        EXPECT_EQ(rows[1].barcode, std::optional<std::string>("222"));
+        EXPECT_EQ(rows[0].last_used, 0);
+        // Each opening is the newest use; a card that is not there counts nothing.
+        EXPECT_TRUE(db.markCardUsed(rows[1].id));
+        EXPECT_TRUE(db.markCardUsed(rows[0].id));
+        EXPECT_FALSE(db.markCardUsed(999));
+        rows = db.SHOW_DATA2();
+        EXPECT_GT(rows[0].last_used, rows[1].last_used);
+        EXPECT_GT(rows[1].last_used, 0);
+    }
+    eng::console::Capture capture;
+    Db again;
+    ASSERT_TRUE(again.connect(file));
+    EXPECT_FALSE(capture.contains("DB: added column")) << "a database opened before is left as it is";
+    EXPECT_GT(again.SHOW_DATA2()[0].last_used, 0);
+}
+
+}  // namespace
+}  // namespace velora

@@ -153,7 +153,8 @@ TEST_F(CardAdd, EachFormOpensItsOwnScannerAndTheAddPageReportsErrors) {
     ASSERT_TRUE(tapButton("แสกนรหัสจากการ์ด"));
     ASSERT_NE(scanner.options(), nullptr);
     EXPECT_EQ(scanner.options()->title, "Barcode Scanner");
-    EXPECT_EQ(scanner.options()->symbologies, (std::vector<std::string>{"ean8", "ean13"}));
+    EXPECT_EQ(scanner.options()->symbologies,
+              (std::vector<std::string>{"ean8", "ean13", "upca", "code128", "code39", "qr"}));
     EXPECT_EQ(scanner.options()->overlays,
               (std::vector<std::string>{"images/searching.png", "images/found.png"}));
     ASSERT_TRUE(scanner.cancel());

@@ -170,8 +170,9 @@ TEST_F(MemoryCardsEndToEnd, AddEditDeleteRestartAndTheNumberOnTheCardViewDecodes
 
     e2e::Screenshot shot(view);
     ASSERT_TRUE(shot.ok());
-    // The bars run down the band on the right of the turned card.
-    EXPECT_EQ(shot.read(ZXing::BarcodeFormat::Code39, 225, 40, 90, 320), kNumber);
+    // The bars run down the band on the right of the turned card, in the EAN-13 the
+    // number was scanned in.
+    EXPECT_EQ(shot.read(ZXing::BarcodeFormat::EAN13, 200, 40, 120, 320), kNumber);
 }
 
 }  // namespace

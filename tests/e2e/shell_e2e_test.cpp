@@ -29,9 +29,9 @@ focus "ชื่อผู้ใช้"
 type somchai
 focus "รหัสผ่าน"
 type wrong
-wait 500
+waitidle
 tap "เข้าสู่ระบบ"
-wait 2000
+waitidle
 alert
 alertpress "Not a button"
 alertpress OK
@@ -53,11 +53,13 @@ tap "never run"
     EXPECT_EQ(
         states[0],
         "@state {\"scene\":\"sclogin\",\"page\":null,\"alert\":false,\"scanner\":false,\"keyboard\":false,"
-        "\"device\":{\"name\":\"fhd\",\"width\":1080,\"height\":1920}}");
+        "\"brightness\":{\"level\":0.5,\"held\":false},\"device\":{\"name\":\"fhd\",\"width\":1080,"
+        "\"height\":1920}}");
     EXPECT_EQ(states[1],
               "@state "
               "{\"scene\":\"view.home\",\"page\":\"dashboard\",\"alert\":false,\"scanner\":false,"
-              "\"keyboard\":false,\"device\":{\"name\":\"fhd\",\"width\":1080,\"height\":1920}}");
+              "\"keyboard\":false,\"brightness\":{\"level\":0.5,\"held\":false},"
+              "\"device\":{\"name\":\"fhd\",\"width\":1080,\"height\":1920}}");
 
     const auto alerts = result.at("@alert ");
     ASSERT_EQ(alerts.size(), 2u);

@@ -1,14 +1,17 @@
 // The program as a tester drives it from a terminal: SIGINT and SIGTERM end it cleanly in
 // the desktop window (on a virtual X display) and headless, stopping scripts/run ends the
-// window it opened, and a reference screenshot holds when the fonts, language and time
-// zone of the machine are others.
+// window it opened, a session done with mouse and keyboard in the window and recorded
+// replays headless to the same page, and a reference screenshot holds when the fonts,
+// language and time zone of the machine are others.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -144,6 +147,64 @@ bool processWith(const std::string& text) {
     return false;
 }
 
+bool haveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
+
+// What `command` printed (standard output), run by the shell.
+std::string output(const std::string& command) {
+    std::string all;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) all += buf;
+        ::pclose(p);
+    }
+    return all;
+}
+
+// A tester's mouse and keyboard on the app's window, by canvas units (320 x 580) mapped to
+// the window's size as it was opened.
+class Tester {
+public:
+    Tester(std::string display) : display_(std::move(display)) {}
+    // Finds the app's window (up to 30 s); false when it never showed.
+    bool findWindow() {
+        for (int i = 0; i < 300 && window_.empty(); ++i) {
+            std::string found = output(xdo("search --name '^VELORA$'"));
+            if (auto end = found.find('\n'); end != std::string::npos) window_ = found.substr(0, end);
+            if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (window_.empty()) return false;
+        const std::string geometry = output(xdo("getwindowgeometry --shell " + window_));
+        auto value = [&](const std::string& key) {
+            const auto at = geometry.find(key + "=");
+            return at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + key.size() + 1);
+        };
+        width_ = value("WIDTH");
+        height_ = value("HEIGHT");
+        return width_ > 0 && height_ > 0;
+    }
+    void click(double x, double y) const {
+        run("mousemove --window " + window_ + " " + std::to_string(int(x * width_ / 320)) + " " +
+            std::to_string(int(y * height_ / 580)) + " click 1");
+    }
+    void type(const std::string& text) const { run("type --delay 40 '" + text + "'"); }
+    void key(const std::string& name) const { run("key " + name); }
+
+private:
+    std::string xdo(const std::string& args) const { return "DISPLAY=" + display_ + " xdotool " + args; }
+    void run(const std::string& args) const { EXPECT_EQ(std::system(xdo(args).c_str()), 0) << args; }
+    std::string display_, window_;
+    int width_ = 0, height_ = 0;
+};
+
+// The JSON of every line of `text` that begins with `prefix`.
+std::vector<nlohmann::json> reports(const std::string& text, const std::string& prefix) {
+    std::vector<nlohmann::json> out;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(prefix, 0) == 0) out.push_back(nlohmann::json::parse(line.substr(prefix.size())));
+    return out;
+}
+
 using WindowEndToEnd = e2e::EndToEndTest;
 
 TEST_F(WindowEndToEnd, SigintAndSigtermEndTheAppCleanlyInTheWindowAndHeadless) {
@@ -205,6 +266,106 @@ TEST_F(WindowEndToEnd, StoppingScriptsRunEndsTheWindowAndTheService) {
     EXPECT_FALSE(processWith("--data-dir " + data.string())) << "the window app was left open";
     EXPECT_FALSE(processWith((data / "store").string())) << "the store service was left running";
     EXPECT_NE(readFile(out).find("DB Closed"), std::string::npos) << readFile(out);
+}
+
+TEST_F(WindowEndToEnd, ASessionRecordedInTheWindowReplaysHeadlessToTheSamePage) {
+    if (!haveXvfb() || !haveXdotool()) GTEST_SKIP() << "needs Xvfb and xdotool";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    e2e::StoreProcess store(folder_, e2e::storeBinary());
+    ASSERT_FALSE(store.address().empty()) << "velora-store did not report its address";
+    std::vector<std::string> env = {"DISPLAY=" + display.name()};
+    for (const char* key : {"VELORA_SERVICE_URL=", "VELORA_STORE_URL=", "VELORA_QR_URL="})
+        env.push_back(key + store.address());
+
+    // The window's own script only reports (its lines are not the tester's, so they are not
+    // recorded): it comes through a pipe, a line when the test asks.
+    const fs::path pipe = folder_ / "observer";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path recording = folder_ / "session.velora";
+    const fs::path windowOut = folder_ / "window.txt";
+    Program window({e2e::appBinary().string(), "--device", "hd", "--data-dir", (folder_ / "window").string(),
+                    "--record", recording.string(), "--script", pipe.string()},
+                   windowOut, env);
+    const int observer = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(observer, 0);
+    auto ask = [&](const std::string& lines) {
+        ASSERT_EQ(::write(observer, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    };
+    ask("waitfor \"เข้าสู่ระบบ\" 30000\nwaitidle 10000\nstate\n");
+    ASSERT_TRUE(waitForText(windowOut, "@state ", std::chrono::seconds(40))) << readFile(windowOut);
+    Tester tester(display.name());
+    ASSERT_TRUE(tester.findWindow()) << "no VELORA window on " << display.name();
+
+    // The member's login by mouse and keyboard: the user name field, its text, the password
+    // (its field lifted with the form by now), the return key, then the button.
+    auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(900)); };
+    tester.click(140, 485);
+    settle();
+    tester.type("somchai");
+    settle();
+    ask("dump\n");
+    ASSERT_TRUE(waitForText(windowOut, "@dump ", std::chrono::seconds(10)));
+    double passwordY = 0;
+    const nlohmann::json login = reports(readFile(windowOut), "@dump ").back();
+    for (const auto& field : login["fields"])
+        if (field["secure"] == true) passwordY = field["y"].get<double>() + field["h"].get<double>() / 2;
+    ASSERT_GT(passwordY, 0) << readFile(windowOut);
+    tester.click(140, passwordY);
+    settle();
+    tester.type("velora123");
+    settle();
+    tester.key("Return");
+    settle();
+    tester.click(273, 508);  // the form is down again: the return key put the keyboard away
+    ask("waitfor \"สมชาย ใจดี\" 30000\nwaitidle 10000\nstate\n");
+    ASSERT_TRUE(waitForText(windowOut, "\"page\":\"dashboard\"", std::chrono::seconds(40)))
+        << readFile(windowOut);
+    // On to the profile by the bottom bar, a pause on a calm page, and the state it ends in.
+    settle();
+    tester.click(96, 548);
+    settle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ask("waitidle 10000\nstate\ndump\n");
+    ASSERT_TRUE(waitForText(windowOut, "@dump {\"scene\":\"view.home\",\"page\":\"A_Profile",
+                            std::chrono::seconds(20)))
+        << readFile(windowOut);
+    ::close(observer);
+    window.signal(SIGTERM);
+    const auto ended = window.waitExit(std::chrono::seconds(10));
+    ASSERT_TRUE(ended) << "the window did not end";
+    EXPECT_EQ(*ended, 128 + SIGTERM) << readFile(windowOut);
+
+    const std::string recorded = readFile(recording);
+    // The field found again by its label, the password kept out of the file, the return
+    // key, a pause that waited for the app and one that simply waited.
+    for (const char* line : {"tap \"ชื่อผู้ใช้\"\n", "focus \"ชื่อผู้ใช้\"\ntype \"somchai\"\n",
+                             "typesecret VELORA_SECRET_1\n", "\nsubmit\n", "\nwaitidle\n", "\nwait "})
+        EXPECT_NE(recorded.find(line), std::string::npos) << line << " not in\n" << recorded;
+    EXPECT_EQ(recorded.find("velora123"), std::string::npos) << recorded;
+
+    // The replay, on a first start of its own, with the password given to it.
+    const fs::path replay = folder_ / "replay.velora";
+    std::ofstream(replay) << recorded << "waitidle 10000\nstate\ndump\nquit\n";
+    const fs::path replayOut = folder_ / "replay.txt";
+    env.push_back("VELORA_SECRET_1=velora123");
+    Program headless({e2e::appBinary().string(), "--headless", "--device", "hd", "--data-dir",
+                      (folder_ / "replay").string(), "--script", replay.string()},
+                     replayOut, env);
+    const auto status = headless.waitExit(std::chrono::seconds(120));
+    ASSERT_TRUE(status) << "the replay did not end";
+    const std::string replayed = readFile(replayOut);
+    EXPECT_EQ(*status, 0) << replayed << "\n" << recorded;
+    const auto windowStates = reports(readFile(windowOut), "@state ");
+    const auto replayStates = reports(replayed, "@state ");
+    ASSERT_FALSE(replayStates.empty()) << replayed;
+    EXPECT_EQ(replayStates.back(), windowStates.back());
+    const auto windowDump = reports(readFile(windowOut), "@dump ").back();
+    const auto replayDumps = reports(replayed, "@dump ");
+    ASSERT_FALSE(replayDumps.empty()) << replayed;
+    EXPECT_EQ(replayDumps.back()["page"], windowDump["page"]);
+    EXPECT_EQ(replayDumps.back()["fields"], windowDump["fields"]);
+    EXPECT_EQ(replayDumps.back()["texts"], windowDump["texts"]);
 }
 
 TEST_F(WindowEndToEnd, AReferenceHoldsUnderAnotherMachinesFontsLanguageAndTimeZone) {

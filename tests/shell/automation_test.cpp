@@ -315,4 +315,39 @@ TEST_F(AutomationTest, ReportsSceneAndPageAndWhatIsOnScreen) {
     EXPECT_TRUE(std::find(events.begin(), events.end(), "picture tap at 1,1") == events.end());
 }
 
+// A text under the on-screen keyboard cannot be touched: the keyboard takes the finger,
+// so the line fails rather than seem to tap; once the keyboard is away the tap lands.
+TEST_F(AutomationTest, ALabelledTapUnderTheKeyboardFailsItsLine) {
+    auto* below = stage.root().add<eng::Text>("Send", "ThaiSansNeue-Regular", 18);
+    below->setPosition(160, 540);
+    below->addTouchListener([this](const eng::TouchEvent& t) {
+        if (t.phase == eng::TouchPhase::Ended) events.push_back("send");
+        return true;
+    });
+    auto lines = run("focus Username\ntype ab\ntap Send\ntap m\nsubmit\nalertpress OK\nwaitidle\ntap Send\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "@fail line 3 (tap Send): \"Send\" is under the on-screen keyboard");
+    EXPECT_EQ(user->text(), "abm") << "the keyboard's own keys take taps";
+    EXPECT_EQ(std::count(events.begin(), events.end(), "send"), 1);
+}
+
+// A password a recorded session kept out of its file comes from the environment, and
+// neither its name's value nor the text ever shows on the console.
+TEST_F(AutomationTest, TypesecretTypesAnEnvironmentVariableUnseen) {
+    ::setenv("VELORA_TEST_SECRET", "hush-123", 1);
+    ::unsetenv("VELORA_TEST_MISSING");
+    user->setSecure(true);
+    auto lines =
+        run("typesecret VELORA_TEST_SECRET\nfocus Username\ntypesecret VELORA_TEST_SECRET\n"
+            "typesecret VELORA_TEST_MISSING\n");
+    EXPECT_EQ(user->text(), "hush-123");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0],
+              "@fail line 1 (typesecret ******): no field has the keyboard focus (use focus TEXT first)");
+    EXPECT_EQ(lines[1],
+              "@fail line 4 (typesecret VELORA_TEST_MISSING): the environment has no VELORA_TEST_MISSING "
+              "(the text to type)");
+    for (const auto& line : lines) EXPECT_EQ(line.find("hush"), std::string::npos) << line;
+}
+
 }  // namespace

@@ -30,13 +30,27 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.script, "-");
     EXPECT_TRUE(o.printDictionary);
+    EXPECT_TRUE(o.record.empty());
+    auto recording = shell::parseOptions(std::vector<std::string>{"--record", "my session.velora"});
+    ASSERT_TRUE(recording.ok()) << recording.error;
+    EXPECT_EQ(recording.options.record, "my session.velora");
 }
 
 TEST(Options, RejectsBadCommandLines) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--platform", "windows"}, {"--device", "1080"}, {"--device", "0x100"}, {"--device", "10x99999"},
-        {"--device", "12ax40"},    {"--script"},         {"--frobnicate"},      {"--headless=yes"},
-        {"--script", ""},          {"positional"},
+        {"--platform", "windows"},
+        {"--device", "1080"},
+        {"--device", "0x100"},
+        {"--device", "10x99999"},
+        {"--device", "12ax40"},
+        {"--script"},
+        {"--frobnicate"},
+        {"--headless=yes"},
+        {"--script", ""},
+        {"positional"},
+        {"--record"},
+        {"--record="},
+        {"--record", "s.velora", "--headless"},
     };
     for (const auto& args : bad) {
         auto parsed = shell::parseOptions(args);

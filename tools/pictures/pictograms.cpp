@@ -285,6 +285,18 @@ const std::map<std::string, Draw>& table() {
              smallCard(cr);
              polyline(cr, {56, 88, 60, 74, 84, 50, 94, 60, 70, 84}, true);
          }},
+        {"cardExport",
+         [](cairo_t* cr) {
+             smallCard(cr);
+             line(cr, 74, 90, 74, 56);
+             polyline(cr, {62, 68, 74, 56, 86, 68}, false);
+         }},
+        {"cardImport",
+         [](cairo_t* cr) {
+             smallCard(cr);
+             line(cr, 74, 56, 74, 90);
+             polyline(cr, {62, 78, 74, 90, 86, 78}, false);
+         }},
         {"cardRemove",
          [](cairo_t* cr) {
              smallCard(cr);

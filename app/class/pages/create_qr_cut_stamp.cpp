@@ -126,6 +126,7 @@ private:
 
     // ---- stage 3 ----
     void showCode() {
+        fullBrightness_ = app().codeBrightness().hold();  // the shop scans it off the screen
         eng::Group& g = *content_;
         const double middle = top_ + (conH - top_) / 2;
         kit::addLabel(g, "QR CODE ชำระแสตมป์", conW / 2.0, top_ + 25, 24, eng::colors::black, true,
@@ -167,6 +168,7 @@ private:
     eng::KeyboardLift lift_;
     const ConfirmationNumber number_ = ConfirmationNumber::draw();
     eng::Group* content_ = nullptr;
+    CodeBrightness::Hold fullBrightness_;
     eng::TextField* amount_ = nullptr;
     eng::TextField* confirm_ = nullptr;
     double top_ = 0;

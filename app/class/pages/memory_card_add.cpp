@@ -22,7 +22,9 @@ public:
                              .pictureButton = "เปลี่ยนรูปการ์ด",
                              .scanButton = "แสกนรหัสจากการ์ด",
                              .self = "memory_card_add",
-                             .symbologies = {"ean8", "ean13"},
+                             // The EANs first, then every other code a kept card
+                             // can be drawn in again (a shop's Code 128 or QR card).
+                             .symbologies = {"ean8", "ean13", "upca", "code128", "code39", "qr"},
                              .backBar = true}) {}
 
 protected:
@@ -39,16 +41,21 @@ protected:
         app().alert("Error: " + error.code, error.message, {"OK"});
     }
 
-    void preparePreview() override { jvar.memory_card_number = jvar.qrscanner.value_or(""); }
+    void preparePreview() override {
+        jvar.memory_card_number = jvar.qrscanner.value_or("");
+        jvar.memory_card_format = jvar.qrscanner ? jvar.qrscanner_format : std::nullopt;
+    }
 
     void save() override {
-        const MemoryCardValues card = addedCard(typed(), jvar.memory_card_cards_img, jvar.qrscanner);
+        MemoryCardValues card = addedCard(typed(), jvar.memory_card_cards_img, jvar.qrscanner);
+        if (jvar.qrscanner) card.barcode_format = jvar.qrscanner_format;
         if (!db().SET_DATA2(card)) {
             saveFailed();
             return;
         }
         jvar.memory_card_cards_img = card.cardimage;
         jvar.qrscanner.reset();
+        jvar.qrscanner_format.reset();
         app().alert("Complete", "บันทึกเรียบร้อยแล้ว", {"OK"});
         arranger().gotoPage("memory_card");
     }

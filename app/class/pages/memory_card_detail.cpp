@@ -42,6 +42,7 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().setStatusBarHidden(true);
+        fullBrightness_ = app().codeBrightness().hold();  // the shop's scanner reads the number
         auto group = kit::newPageGroup(x);
         auto* fill = kit::addPageBackground(*group, 0, kit::kCardViewGround);
         fill->setName("cardViewBackground");
@@ -89,9 +90,16 @@ public:
         // The number in bars the shop's scanner reads, or, what bars cannot carry (a Thai
         // letter, an emoji, a number too long for bars that read), the number itself over
         // the bars' part of the band, for the cashier to type.
-        const auto code = codes::addCode39(*card, number, barsStart + kBarsLong / 2,
-                                           kBarsOuter - kBarsAcross / 2, kBarsLong, kBarsAcross, kPlainSize);
-        if (code.bars) code.bars->setName("cardNumberBars");
+        // A card scanned in another symbology is drawn in it, with its digits under the
+        // code; a QR code takes the band's whole depth.
+        const std::string format = jvar.memory_card_format.value_or("");
+        const bool square = format == "qr";
+        const double across = square                    ? kBandAcross - 10
+                              : codes::isCode39(format) ? kBarsAcross
+                                                        : kBarsAcross + 20;
+        const auto code = codes::addCardNumber(*card, format, number, barsStart + kBarsLong / 2,
+                                               kBarsOuter - across / 2, kBarsLong, across, kPlainSize, 16);
+        if (code.code) code.code->setName("cardNumberBars");
         if (code.plain) {
             code.plain->setName("cardNumberText");
             code.plain->setY(kBandTop + kBandAcross / 2);
@@ -108,6 +116,9 @@ public:
         });
         return group;
     }
+
+private:
+    CodeBrightness::Hold fullBrightness_;
 };
 
 }  // namespace

@@ -54,18 +54,26 @@ protected:
     void onScanError(const eng::ScanError&) override {}
 
     void preparePreview() override {
-        if (jvar.qrscanner) jvar.memory_card_number = jvar.qrscanner;
+        if (!jvar.qrscanner) return;
+        jvar.memory_card_number = jvar.qrscanner;
+        jvar.memory_card_format = jvar.qrscanner_format;
     }
 
     void save() override {
         const auto id = cardId(jvar.memory_card_id);
         const std::optional<std::string> number = jvar.qrscanner ? jvar.qrscanner : jvar.memory_card_number;
-        if (!id || !db().UPDATE_DATA2(*id, editedCard(typed(), jvar.memory_card_cards_img, number))) {
+        // A number scanned anew brings its symbology; the card's own stays with its number.
+        const OptText format = jvar.qrscanner ? jvar.qrscanner_format : jvar.memory_card_format;
+        MemoryCardValues card = editedCard(typed(), jvar.memory_card_cards_img, number);
+        card.barcode_format = format;
+        if (!id || !db().UPDATE_DATA2(*id, card)) {
             saveFailed();
             return;
         }
         jvar.memory_card_number = number;
+        jvar.memory_card_format = format;
         jvar.qrscanner.reset();
+        jvar.qrscanner_format.reset();
         app().alert("Complete", "แก้ไขเรียบร้อยแล้ว", {"OK"});
         arranger().gotoPage("memory_card_edit_view");
     }

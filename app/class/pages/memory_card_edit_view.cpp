@@ -35,8 +35,10 @@ private:
         jvar.card_add_description_text = card.description;
         jvar.memory_card_cards_img = card.cardimage;
         jvar.memory_card_number = card.barcode;
+        jvar.memory_card_format = card.barcode_format;
         // A number scanned for another card never reaches this one.
         jvar.qrscanner.reset();
+        jvar.qrscanner_format.reset();
         arranger().gotoPage("memory_card_edit_edit");
     }
 };

@@ -196,8 +196,12 @@ void CardForm::scan() {
     options.title = "Barcode Scanner";
     options.symbologies = texts_.symbologies;
     options.overlays = {"images/searching.png", "images/found.png"};
-    kit::openScanner(
-        runtime(), [this](const std::string& text) { onScanned(text); },
+    kit::openCodeScanner(
+        runtime(),
+        [this](const std::string& text, const std::string& format) {
+            jvar.qrscanner_format = format;
+            onScanned(text);
+        },
         [this](const eng::ScanError& error) { onScanError(error); }, guard(), std::move(options));
 }
 

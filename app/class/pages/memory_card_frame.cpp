@@ -57,9 +57,11 @@ void drawCardRow(eng::Group& row, const MemoryCardRow& card) {
         text->fitLines(kTextWidth, 1);
     }
 
-    const auto code = codes::addCode39(row, number, (kCodeLeft + kCodeRight) / 2, kCodeTop + kCodeAcross / 2,
-                                       kCodeRight - kCodeLeft, kCodeAcross, kPlainSize);
-    if (code.bars) code.bars->setName("cardBars");
+    // The number line above says the digits; the row's code has none under it.
+    const auto code =
+        codes::addCardNumber(row, card.barcode_format.value_or(""), number, (kCodeLeft + kCodeRight) / 2,
+                             kCodeTop + kCodeAcross / 2, kCodeRight - kCodeLeft, kCodeAcross, kPlainSize, 0);
+    if (code.code) code.code->setName("cardBars");
     if (code.plain) {
         code.plain->setName("cardNumberText");
         code.plain->setY(kRowHeight - 65 / 2.0);
@@ -69,29 +71,40 @@ void drawCardRow(eng::Group& row, const MemoryCardRow& card) {
 eng::TableView* addCardList(eng::Group& page, std::vector<MemoryCardRow> cardRows, double top, double bottom,
                             std::function<void(const MemoryCardRow& card)> onCard, eng::Guard guard,
                             double trailingRow, std::function<void()> onTrailing) {
+    return addCardList(page, std::make_shared<std::vector<MemoryCardRow>>(std::move(cardRows)), top, bottom,
+                       std::move(onCard), std::move(guard), trailingRow, std::move(onTrailing));
+}
+
+eng::TableView* addCardList(eng::Group& page, std::shared_ptr<std::vector<MemoryCardRow>> shown, double top,
+                            double bottom, std::function<void(const MemoryCardRow& card)> onCard,
+                            eng::Guard guard, double trailingRow, std::function<void()> onTrailing) {
     auto* table = page.add<eng::TableView>(conW, bottom - top);
     table->setName("cardList");
     table->setAnchor(0, 0);
     table->setPosition(0, top);
-    auto kept = std::make_shared<const std::vector<MemoryCardRow>>(std::move(cardRows));
-    const auto count = static_cast<int>(kept->size());
-    table->onRowRender = [kept](const eng::RowRenderEvent& e) {
-        if (e.index >= 0 && e.index < static_cast<int>(kept->size()))
-            drawCardRow(*e.row, (*kept)[static_cast<std::size_t>(e.index)]);
+    table->onRowRender = [shown](const eng::RowRenderEvent& e) {
+        if (e.index >= 0 && e.index < static_cast<int>(shown->size()))
+            drawCardRow(*e.row, (*shown)[static_cast<std::size_t>(e.index)]);
     };
-    table->onRowTouch = [kept, onCard = std::move(onCard), onTrailing = std::move(onTrailing),
+    table->onRowTouch = [shown, onCard = std::move(onCard), onTrailing = std::move(onTrailing),
                          guard](const eng::RowTouchEvent& e) {
         if (e.phase != eng::RowPhase::Release || !guard.alive()) return;
-        if (e.index >= 0 && e.index < static_cast<int>(kept->size())) {
-            if (onCard) onCard((*kept)[static_cast<std::size_t>(e.index)]);
-        } else if (e.index == static_cast<int>(kept->size()) && onTrailing) {
+        if (e.index >= 0 && e.index < static_cast<int>(shown->size())) {
+            // A copy: the handler may change what the list shows.
+            const MemoryCardRow card = (*shown)[static_cast<std::size_t>(e.index)];
+            if (onCard) onCard(card);
+        } else if (e.index == static_cast<int>(shown->size()) && onTrailing) {
             onTrailing();
         }
     };
-    std::vector<double> heights(static_cast<std::size_t>(count), kRowHeight);
-    if (trailingRow > 0) heights.push_back(trailingRow);
-    table->setRows(std::move(heights));
+    refillCardList(*table, shown->size(), trailingRow);
     return table;
+}
+
+void refillCardList(eng::TableView& table, std::size_t cards, double trailingRow) {
+    std::vector<double> heights(cards, kRowHeight);
+    if (trailingRow > 0) heights.push_back(trailingRow);
+    table.setRows(std::move(heights));
 }
 
 void addBackBar(eng::Group& page, PageContext& context) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,14 @@ void drawCardRow(eng::Group& row, const MemoryCardRow& card);
 eng::TableView* addCardList(eng::Group& page, std::vector<MemoryCardRow> cardRows, double top, double bottom,
                             std::function<void(const MemoryCardRow& card)> onCard, eng::Guard guard,
                             double trailingRow = 0, std::function<void()> onTrailing = {});
+
+// A card list whose cards can change while it is shown (a search, another order): the rows
+// draw and hand over what `shown` holds. After changing `shown`, refillCardList lays the
+// rows out again from the top.
+eng::TableView* addCardList(eng::Group& page, std::shared_ptr<std::vector<MemoryCardRow>> shown, double top,
+                            double bottom, std::function<void(const MemoryCardRow& card)> onCard,
+                            eng::Guard guard, double trailingRow = 0, std::function<void()> onTrailing = {});
+void refillCardList(eng::TableView& table, std::size_t cards, double trailingRow = 0);
 
 // The back bar of the card pages: its "ย้อนกลับ" button goes to the memory-card menu.
 void addBackBar(eng::Group& page, PageContext& context);

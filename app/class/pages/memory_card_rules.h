@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "class/db.h"
 
@@ -44,5 +45,21 @@ MemoryCardValues addedCard(const TypedCard& typed, const std::optional<std::stri
 // template (the default one when none) and the number.
 MemoryCardValues editedCard(const TypedCard& typed, const std::optional<std::string>& pendingTemplate,
                             const std::optional<std::string>& number);
+
+// ---- finding a card among many ----
+
+// `text` folded for a search that ignores case: Latin letters (ASCII, accented Latin and
+// full-width forms) in lower case; Thai, which has no case, and everything else as it is.
+std::string foldCase(std::string_view text);
+
+// Whether every word of `query` (words split at spaces) appears in the card's name, its
+// holder's name or its number, case ignored; in the number also with its spaces and dashes
+// left out ("8850 1234" finds "88501234"). An empty query matches every card.
+bool cardMatches(const MemoryCardRow& card, std::string_view query);
+
+// The cards that match `query`, in the list's order: as added, or, with `recentFirst`, the
+// most recently opened first and the never opened after them, as added.
+std::vector<MemoryCardRow> shownCards(const std::vector<MemoryCardRow>& all, std::string_view query,
+                                      bool recentFirst);
 
 }  // namespace velora::cards

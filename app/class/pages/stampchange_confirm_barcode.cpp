@@ -52,6 +52,7 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().clearKeyboardFocus();
+        fullBrightness_ = app().codeBrightness().hold();  // the cashier scans both blocks
         auto group = kit::newPageGroup(x);
         content_ = group.get();
         body_ = top + 45;
@@ -93,6 +94,7 @@ private:
 
     eng::Group* content_ = nullptr;
     double body_ = 0;
+    CodeBrightness::Hold fullBrightness_;
 };
 
 }  // namespace

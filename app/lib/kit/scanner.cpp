@@ -8,16 +8,28 @@ namespace velora::kit {
 void openScanner(eng::Runtime& runtime, std::function<void(const std::string& text)> onText,
                  std::function<void(const eng::ScanError& error)> onError, eng::Guard guard,
                  eng::ScanOptions options) {
+    openCodeScanner(
+        runtime,
+        [onText = std::move(onText)](const std::string& text, const std::string&) {
+            if (onText) onText(text);
+        },
+        std::move(onError), std::move(guard), std::move(options));
+}
+
+void openCodeScanner(eng::Runtime& runtime,
+                     std::function<void(const std::string& text, const std::string& format)> onCode,
+                     std::function<void(const eng::ScanError& error)> onError, eng::Guard guard,
+                     eng::ScanOptions options) {
     if (!runtime.scanner) {
         if (onError) onError({"unavailable", "no scanner"});
         return;
     }
     runtime.scanner->open(
         std::move(options),
-        [onText = std::move(onText), onError = std::move(onError), guard](const eng::ScanResult& result) {
+        [onCode = std::move(onCode), onError = std::move(onError), guard](const eng::ScanResult& result) {
             if (!guard.alive()) return;
             if (result.ok()) {
-                if (onText) onText(*result.text);
+                if (onCode) onCode(*result.text, result.format);
             } else if (onError) {
                 onError(result.error);
             }

@@ -21,6 +21,13 @@ void openScanner(eng::Runtime& runtime, std::function<void(const std::string& te
                  std::function<void(const eng::ScanError& error)> onError, eng::Guard guard,
                  eng::ScanOptions options = {});
 
+// The same, with the symbology the scanner read the code in ("ean13", "qr", ...; empty when
+// it did not say) beside its text.
+void openCodeScanner(eng::Runtime& runtime,
+                     std::function<void(const std::string& text, const std::string& format)> onCode,
+                     std::function<void(const eng::ScanError& error)> onError, eng::Guard guard,
+                     eng::ScanOptions options = {});
+
 // Opens the scanner for another member's QR code (a receiver, a recipient): a read text
 // that is a member id (lib/server_numbers.h) goes to `onMemberId`; any other text shows the
 // alert "ข้อมูลผิดพลาด" / kNotAMemberCode and the page stays; an error goes to `onError`.

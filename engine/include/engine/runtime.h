@@ -19,6 +19,7 @@ class Files;
 class Scanner;
 class PushService;
 class System;
+class ScreenBrightness;
 class WebViewFactory;
 struct PictureLimits;
 
@@ -33,7 +34,8 @@ struct Runtime {
     Files* files = nullptr;
     Scanner* scanner = nullptr;
     PushService* push = nullptr;
-    System* system = nullptr;  // platform name, back key, app exit, open address
+    System* system = nullptr;                // platform name, back key, app exit, open address
+    ScreenBrightness* brightness = nullptr;  // the screen's brightness (null: not offered)
     WebViewFactory* webviews = nullptr;
     // The bound on decoded pictures that the renderer, the scanner and the web views read
     // (the app sets it from its configuration; null: each uses the default bound).

@@ -35,6 +35,9 @@ inline const char* const kScanCancelledMessage = "ยกเลิกโดยผ
 struct ScanResult {
     std::optional<std::string> text;  // set when a code was read
     ScanError error;                  // otherwise
+    // The symbology the code was read in, by the names of ScanOptions ("ean13", "qr", ...);
+    // empty when the scanner did not say.
+    std::string format;
 
     bool ok() const { return text.has_value(); }
     bool cancelled() const { return !text && error.code == kScanCancelled; }
@@ -49,9 +52,18 @@ public:
     virtual void open(ScanOptions options, ScanListener listener, Guard guard = {}) = 0;
 };
 
+// A code read from a picture: its text and its symbology's name.
+struct ScannedCode {
+    std::string text;
+    std::string format;
+};
+
+// The name ScanOptions gives the symbology a decoder reported ("qr", "ean13", "upca", ...).
+std::string symbologyName(int zxingFormat);
+
 // Reads the first code of the given kinds in a PNG or JPEG file; a picture over the
 // limits is refused unread ("unreadable", the message naming the limit).
-std::variant<std::string, ScanError> decodeBarcodeFile(const std::filesystem::path& file,
+std::variant<ScannedCode, ScanError> decodeBarcodeFile(const std::filesystem::path& file,
                                                        const std::vector<std::string>& symbologies,
                                                        const PictureLimits& limits = kDefaultPictureLimits);
 
@@ -65,7 +77,7 @@ public:
     const ScanOptions* options() const;
 
     // Each answers the open request and closes it; false when nothing was open.
-    bool answer(std::string text);
+    bool answer(std::string text, std::string format = {});
     bool cancel();
     bool fail(ScanError error);
     // Decodes the picture with the request's symbologies: its text, or an error when no

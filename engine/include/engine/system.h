@@ -1,5 +1,6 @@
 // The phone around the app: the platform name, the back key (listeners may handle it), the
-// app-exit event, the exit request and opening an address outside the app.
+// background and foreground events, the app-exit event, the exit request and opening an address outside the
+// app.
 #pragma once
 
 #include <functional>
@@ -60,6 +61,13 @@ public:
     void removeExitListener(int id);
     void notifyExit();
 
+    // The app goes to the background (false) and comes back to the foreground (true): each
+    // listener hears every change; the same state twice in a row is one change.
+    int addActiveListener(std::function<void(bool active)> listener, Guard guard = {});
+    void removeActiveListener(int id);
+    void notifyActive(bool active);
+    bool active() const { return active_; }
+
     // The app asks to end; the shell watches the flag or the handler.
     void requestExit();
     bool exitRequested() const { return exitRequested_; }
@@ -82,6 +90,8 @@ private:
     int nextId_ = 1;
     std::map<int, Listener<std::function<bool()>>> back_;
     std::map<int, Listener<std::function<void()>>> exit_;
+    std::map<int, Listener<std::function<void(bool)>>> active_listeners_;
+    bool active_ = true;
     bool exitNotified_ = false;
     bool exitRequested_ = false;
     std::function<void()> exitHandler_;

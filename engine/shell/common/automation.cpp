@@ -1,8 +1,10 @@
 #include "shell/automation.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/back_key.h"
+#include "engine/brightness.h"
 #include "engine/console.h"
 #include "engine/json_decode.h"
 #include "engine/loop.h"
@@ -72,6 +74,24 @@ void Automation::tapAt(double x, double y) {
     touch(static_cast<int>(eng::TouchPhase::Ended), x, y);
 }
 
+Outcome Automation::tapFound(const Found& found, const std::string& what) {
+    const auto centre = found.center();
+    // The on-screen keyboard takes a finger that lands on it: a tap meant for what lies
+    // under it (a form that did not lift) would go nowhere, so the line says so instead.
+    // (Its own keys, in the native layer's "keyboard" group, are meant to be tapped.)
+    const auto* native = runtime_.native;
+    auto onTheKeyboard = [](const eng::Node* node) {
+        for (; node; node = node->parent())
+            if (node->name() == "keyboard") return true;
+        return false;
+    };
+    if (native && native->keyboardVisible() && !onTheKeyboard(found.node) &&
+        centre.y >= runtime_.stage->canvasHeight() - native->keyboardHeight())
+        return Outcome::fail(what + " is under the on-screen keyboard");
+    tapAt(centre.x, centre.y);
+    return Outcome::done();
+}
+
 void Automation::defineTouches() {
     runner_.define("tap", 1, 2, "tap TEXT | tap X Y", [this](const Command& c) {
         if (c.args.size() == 2) {
@@ -82,16 +102,12 @@ void Automation::defineTouches() {
         }
         auto found = findText(*runtime_.stage, c.args[0]);
         if (!found) return Outcome::fail("no visible object shows " + quoted(c.args[0]));
-        const auto centre = found->center();
-        tapAt(centre.x, centre.y);
-        return Outcome::done();
+        return tapFound(*found, quoted(c.args[0]));
     });
     runner_.define("tapimage", 1, 1, "tapimage NAME", [this](const Command& c) {
         auto found = findImage(*runtime_.stage, c.args[0]);
         if (!found) return Outcome::fail("no visible image file ends with " + quoted(c.args[0]));
-        const auto centre = found->center();
-        tapAt(centre.x, centre.y);
-        return Outcome::done();
+        return tapFound(*found, "the image " + quoted(c.args[0]));
     });
     runner_.define("down", 2, 2, "down X Y", [this](const Command& c) {
         auto p = pointArgs(c, 0);
@@ -177,9 +193,10 @@ void Automation::defineWaits() {
 }
 
 void Automation::defineDevice() {
-    runner_.define("scan", 1, 1, "scan TEXT", [this](const Command& c) {
+    runner_.define("scan", 1, 2, "scan TEXT [FORMAT]", [this](const Command& c) {
         auto* s = scanner();
-        if (!s || !s->answer(c.args[0])) return Outcome::fail("the scanner is not open");
+        if (!s || !s->answer(c.args[0], c.args.size() > 1 ? c.args[1] : std::string()))
+            return Outcome::fail("the scanner is not open");
         return Outcome::done();
     });
     runner_.define("scancancel", 0, 0, "scancancel", [this](const Command&) {
@@ -199,6 +216,16 @@ void Automation::defineDevice() {
     });
     runner_.define("back", 0, 0, "back", [this](const Command&) {
         if (!eng::pressBackKey(runtime_) && hooks_.unhandledBack) hooks_.unhandledBack();
+        return Outcome::done();
+    });
+    runner_.define("background", 0, 0, "background", [this](const Command&) {
+        if (!runtime_.system) return Outcome::fail("the system services are not available");
+        runtime_.system->notifyActive(false);
+        return Outcome::done();
+    });
+    runner_.define("foreground", 0, 0, "foreground", [this](const Command&) {
+        if (!runtime_.system) return Outcome::fail("the system services are not available");
+        runtime_.system->notifyActive(true);
         return Outcome::done();
     });
     runner_.define("push", 1, 1, "push JSON", [this](const Command& c) {
@@ -356,27 +383,36 @@ void Automation::defineKeyboard() {
         runtime_.native->setKeyboardFocus(field);
         return Outcome::done();
     });
-    runner_.define("type", 1, 1, "type TEXT", [this](const Command& c) {
-        auto& native = *runtime_.native;
-        eng::TextField* field = native.keyboardFocus();
-        // Text meant for a password field stays off the console: with no field focused
-        // (a focus that failed just before, say) it may well have been meant for one.
-        if (!field)
-            return Outcome::failHidingArguments("no field has the keyboard focus (use focus TEXT first)");
-        // Replaces the text as a member would: erase what is there, then type.
-        for (std::size_t guard = field->text().size() + 1; !field->text().empty() && guard > 0; --guard)
-            if (!native.deleteBackward()) break;
-        if (c.args[0].empty()) return Outcome::done();
-        if (!native.typeText(c.args[0])) {
-            if (field->secure()) return Outcome::failHidingArguments("the field took none of the text");
-            return Outcome::fail("the field took none of " + quoted(c.args[0]));
-        }
-        return Outcome::done();
+    runner_.define("type", 1, 1, "type TEXT",
+                   [this](const Command& c) { return typeText(c.args[0], false); });
+    runner_.define("typesecret", 1, 1, "typesecret NAME", [this](const Command& c) {
+        // A password kept out of the script (a recorded session writes it so): the text is
+        // the environment variable NAME's, never shown.
+        const char* secret = std::getenv(c.args[0].c_str());
+        if (!secret) return Outcome::fail("the environment has no " + c.args[0] + " (the text to type)");
+        return typeText(secret, true);
     });
     runner_.define("submit", 0, 0, "submit", [this](const Command&) {
         if (!runtime_.native->submit()) return Outcome::fail("no field has the keyboard focus");
         return Outcome::done();
     });
+}
+
+Outcome Automation::typeText(const std::string& text, bool secret) {
+    auto& native = *runtime_.native;
+    eng::TextField* field = native.keyboardFocus();
+    // Text meant for a password field stays off the console: with no field focused
+    // (a focus that failed just before, say) it may well have been meant for one.
+    if (!field) return Outcome::failHidingArguments("no field has the keyboard focus (use focus TEXT first)");
+    // Replaces the text as a member would: erase what is there, then type.
+    for (std::size_t guard = field->text().size() + 1; !field->text().empty() && guard > 0; --guard)
+        if (!native.deleteBackward()) break;
+    if (text.empty()) return Outcome::done();
+    if (!native.typeText(text)) {
+        if (field->secure() || secret) return Outcome::failHidingArguments("the field took none of the text");
+        return Outcome::fail("the field took none of " + quoted(text));
+    }
+    return Outcome::done();
 }
 
 void Automation::defineAlerts() {
@@ -410,6 +446,12 @@ nlohmann::ordered_json Automation::state() const {
     auto* s = scanner();
     out["scanner"] = s && s->isOpen();
     out["keyboard"] = runtime_.native && runtime_.native->keyboardVisible();
+    if (runtime_.brightness) {
+        nlohmann::ordered_json brightness = nlohmann::ordered_json::object();
+        brightness["level"] = runtime_.brightness->level();
+        brightness["held"] = runtime_.brightness->held();
+        out["brightness"] = std::move(brightness);
+    }
     const eng::Size screen = runtime_.stage->devicePixelSize();
     const DeviceSize size{static_cast<int>(screen.width), static_cast<int>(screen.height)};
     nlohmann::ordered_json device = nlohmann::ordered_json::object();
@@ -420,15 +462,19 @@ nlohmann::ordered_json Automation::state() const {
     return out;
 }
 
-std::optional<std::string> Automation::whatMoves() const {
+std::optional<std::string> whatMoves(const eng::Loop& loop, std::size_t requestsInFlight) {
     // A timer due within the next frame is motion (a coasting scroll, a spinner); one due
     // later (a carousel's next picture) is a wait of its own.
     constexpr eng::Millis kOneFrame = static_cast<eng::Millis>(eng::kFrameMillis) + 1;
-    if (auto busy = runtime_.loop->busyWith(kOneFrame)) return busy;
-    if (hooks_.requestsInFlight)
-        if (const std::size_t n = hooks_.requestsInFlight())
-            return std::to_string(n) + (n == 1 ? " request is" : " requests are") + " not finished";
+    if (auto busy = loop.busyWith(kOneFrame)) return busy;
+    if (requestsInFlight)
+        return std::to_string(requestsInFlight) + (requestsInFlight == 1 ? " request is" : " requests are") +
+               " not finished";
     return std::nullopt;
+}
+
+std::optional<std::string> Automation::whatMoves() const {
+    return shell::whatMoves(*runtime_.loop, hooks_.requestsInFlight ? hooks_.requestsInFlight() : 0);
 }
 
 nlohmann::json Automation::sceneName() const {

@@ -85,6 +85,13 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             if (auto v = value()) o.dataDir = *v;
         } else if (name == "--script") {
             if (auto v = value()) o.script = *v;
+        } else if (name == "--record") {
+            if (auto v = value()) {
+                if (v->empty())
+                    parsed.error = "--record needs a file name";
+                else
+                    o.record = *v;
+            }
         } else if (name == "--platform") {
             if (auto v = value()) {
                 if (*v == "android" || *v == "ios")
@@ -106,6 +113,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         if (!parsed.error.empty()) return parsed;
     }
     if (o.script && o.script->empty()) parsed.error = "--script needs a file name or -";
+    if (!o.record.empty() && o.headless)
+        parsed.error = "--record records what is done in the window: not with --headless";
     return parsed;
 }
 
@@ -153,6 +162,7 @@ The VELORA member app in a desktop window (or headless).
            R"(
   --headless           no window: run on the real clock, for scripts and servers
   --script FILE        automation commands from FILE ("-" reads standard input)
+  --record FILE        write what is done in the window to FILE as a script that replays it
   --update-references  the script's `compare` lines write their reference pictures
   --print-dictionary   print every phrase row as one JSON object a line, then exit
   --help               this text

@@ -19,6 +19,7 @@
 #include "shell/front_end.h"
 #include "shell/script_runner.h"
 #include "shell/services.h"
+#include "shell/session_recorder.h"
 #include "shell/window_front_end.h"
 
 namespace shell {
@@ -183,16 +184,37 @@ int runProgram(int argc, char** argv, const AppEntry& app) {
     loop.addSource(&signals);
     services.system().setExitRequestHandler([&loop] { loop.quit(); });
 
+    // --record: the session in the window as a script, from the app's first moment.
+    std::unique_ptr<SessionRecorder> session;
+    if (!options.record.empty()) {
+        const std::string size =
+            std::to_string(options.device.width) + "x" + std::to_string(options.device.height);
+        const std::string device = deviceName(options.device).value_or(size);
+        std::string error;
+        session = SessionRecorder::open(
+            options.record, services.runtime(),
+            [&services] { return whatMoves(services.loop(), services.http().active()).has_value(); },
+            "# A session recorded in the window (" + size + ", " + options.platform +
+                "); it replays with\n#   velora --headless --device " + device + " --platform " +
+                options.platform + " --script " + options.record.filename().string(),
+            error);
+        if (!session) {
+            complain(error);
+            return 2;
+        }
+    }
+
     std::shared_ptr<void> theApp = app.launch ? app.launch(services.runtime(), options) : nullptr;
 
     FrameCounter frames;
     frames.recorder = recorder.get();
     if (window) {
-        window->run(services, switches, frames);
+        window->run(services, switches, frames, session.get());
     } else {
         runHeadless(services, switches, frames);
     }
     services.system().notifyExit();
+    if (session) session->finish();
 
     if (switches.stats) {
         auto since = [&](std::chrono::steady_clock::time_point t) {

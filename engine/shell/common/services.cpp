@@ -51,6 +51,7 @@ Services::Services(const Options& options, const std::filesystem::path& dataDir)
     runtime_.scanner = &scanner_;
     runtime_.push = &push_;
     runtime_.system = &system_;
+    runtime_.brightness = &brightness_;
     runtime_.pictureLimits = &pictureLimits_;
 }
 

@@ -1,17 +1,20 @@
 #include "shell/window_front_end.h"
 
 #include <ctime>
+#include <functional>
 
 #include "sdl_library.h"
 
 #include "engine/back_key.h"
 #include "engine/console.h"
+#include "engine/native.h"
 #include "engine/scanner.h"
 #include "engine/system.h"
 #include "fd_waiter.h"
 #include "keyboard_input.h"
 #include "scanner_panel.h"
 #include "shell/sdl_window.h"
+#include "shell/session_recorder.h"
 
 namespace shell {
 
@@ -21,6 +24,7 @@ struct WindowFrontEnd::Impl {
     Services* services = nullptr;
     const RunSwitches* switches = nullptr;
     FrameCounter* frames = nullptr;
+    SessionRecorder* recorder = nullptr;  // --record
     std::unique_ptr<ScannerPanel> panel;
     bool panelChanged = false;
     bool mouseDown = false;
@@ -41,6 +45,12 @@ struct WindowFrontEnd::Impl {
 
     void touch(eng::TouchPhase phase, int wx, int wy) {
         const eng::Point p = toCanvas(wx, wy);
+        if (recorder) {
+            // Told before the app hears of it: what the touch lands on is looked at first.
+            if (phase == eng::TouchPhase::Began) recorder->touchBegan(p);
+            if (phase == eng::TouchPhase::Moved) recorder->touchMoved(p);
+            if (phase == eng::TouchPhase::Ended) recorder->touchEnded(p);
+        }
         if (phase == eng::TouchPhase::Began) touchStart = p;
         eng::TouchEvent event;
         event.id = 0;
@@ -65,7 +75,19 @@ struct WindowFrontEnd::Impl {
             eng::console::print("screenshot saved: " + file.string());
     }
 
+    // A key for the app's focused field, told to the recorder around its delivery.
+    void toField(const std::function<void()>& deliver) {
+        if (recorder)
+            recorder->typing(deliver);
+        else
+            deliver();
+    }
+    void record(const std::string& line) {
+        if (recorder) recorder->act(line);
+    }
+
     void back() {
+        record("back");
         if (!eng::pressBackKey(services->runtime())) {
             // Nobody took the back key: like a phone, the app closes.
             services->system().notifyExit();
@@ -101,6 +123,7 @@ struct WindowFrontEnd::Impl {
                     showPanel();
                     return;
                 }
+                record("scan " + SessionRecorder::quoted(panel->text()));
                 scanner.answer(panel->text());
                 break;
             case ScannerPanel::Action::Decode: {
@@ -110,10 +133,12 @@ struct WindowFrontEnd::Impl {
                     showPanel();
                     return;
                 }
+                record("scanimage " + SessionRecorder::quoted(panel->text()));
                 scanner.answerImage(panel->text());
                 break;
             }
             case ScannerPanel::Action::Cancel:
+                record("scancancel");
                 scanner.cancel();
                 break;
         }
@@ -157,6 +182,7 @@ struct WindowFrontEnd::Impl {
             case SDL_DROPFILE:
                 if (e.drop.file) {
                     if (panel) {
+                        record("scanimage " + SessionRecorder::quoted(e.drop.file));
                         services->scanner().answerImage(e.drop.file);
                         syncPanel();
                     }
@@ -168,7 +194,7 @@ struct WindowFrontEnd::Impl {
                     panel->type(e.text.text);
                     showPanel();
                 } else {
-                    keyboardType(services->runtime(), e.text.text);
+                    toField([&] { keyboardType(services->runtime(), e.text.text); });
                 }
                 break;
             case SDL_KEYDOWN:
@@ -193,13 +219,17 @@ struct WindowFrontEnd::Impl {
                 panel->backspace();
                 showPanel();
             } else {
-                keyboardBackspace(services->runtime());
+                toField([&] { keyboardBackspace(services->runtime()); });
             }
         } else if (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) {
-            if (panel)
+            if (panel) {
                 panelAction(ScannerPanel::Action::Scan);
-            else
+            } else {
+                // Return with no field focused goes nowhere, and `submit` would fail there.
+                if (services->runtime().native && services->runtime().native->keyboardFocus())
+                    record("submit");
                 keyboardSubmit(services->runtime());
+            }
         } else if (ctrl && k.sym == SDLK_v && sdl::api().HasClipboardText()) {
             char* text = sdl::api().GetClipboardText();
             if (text) {
@@ -207,7 +237,7 @@ struct WindowFrontEnd::Impl {
                     panel->type(text);
                     showPanel();
                 } else {
-                    keyboardType(services->runtime(), text);
+                    toField([&] { keyboardType(services->runtime(), text); });
                 }
                 sdl::api().free(text);
             }
@@ -258,6 +288,7 @@ struct WindowFrontEnd::Impl {
             waiter.disarm();
             if (loop.quitRequested()) break;
             loop.runOnce();
+            if (recorder) recorder->pass();
             if (panelChanged) {
                 panelChanged = false;
                 syncPanel();
@@ -284,8 +315,10 @@ WindowFrontEnd::WindowFrontEnd(std::unique_ptr<Impl> impl) : impl_(std::move(imp
 
 WindowFrontEnd::~WindowFrontEnd() = default;
 
-void WindowFrontEnd::run(Services& services, const RunSwitches& switches, FrameCounter& frames) {
+void WindowFrontEnd::run(Services& services, const RunSwitches& switches, FrameCounter& frames,
+                         SessionRecorder* recorder) {
     impl_->services = &services;
+    impl_->recorder = recorder;
     impl_->switches = &switches;
     impl_->frames = &frames;
     impl_->run();

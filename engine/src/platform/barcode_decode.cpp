@@ -87,7 +87,49 @@ ZXing::BarcodeFormats formatsFor(const std::vector<std::string>& symbologies) {
 
 }  // namespace
 
-std::variant<std::string, ScanError> decodeBarcodeFile(const std::filesystem::path& file,
+std::string symbologyName(int zxingFormat) {
+    using F = ZXing::BarcodeFormat;
+    switch (static_cast<F>(zxingFormat)) {
+        case F::QRCode:
+            return "qr";
+        case F::Aztec:
+            return "aztec";
+        case F::Codabar:
+            return "codabar";
+        case F::Code39:
+            return "code39";
+        case F::Code93:
+            return "code93";
+        case F::Code128:
+            return "code128";
+        case F::DataBar:
+            return "databar";
+        case F::DataBarExpanded:
+            return "databar_exp";
+        case F::DataMatrix:
+            return "datamatrix";
+        case F::EAN8:
+            return "ean8";
+        case F::EAN13:
+            return "ean13";
+        case F::ITF:
+            return "interleaved2of5";
+        case F::PDF417:
+            return "pdf417";
+        case F::UPCA:
+            return "upca";
+        case F::UPCE:
+            return "upce";
+        case F::MaxiCode:
+            return "maxicode";
+        case F::MicroQRCode:
+            return "microqr";
+        default:
+            return "";
+    }
+}
+
+std::variant<ScannedCode, ScanError> decodeBarcodeFile(const std::filesystem::path& file,
                                                        const std::vector<std::string>& symbologies,
                                                        const PictureLimits& limits) {
     std::string error;
@@ -105,7 +147,7 @@ std::variant<std::string, ScanError> decodeBarcodeFile(const std::filesystem::pa
     try {
         const ZXing::Result result = ZXing::ReadBarcode(view, hints);
         if (!result.isValid()) return ScanError{"notfound", "no code found"};
-        return result.text();
+        return ScannedCode{result.text(), symbologyName(static_cast<int>(result.format()))};
     } catch (const std::exception& e) {
         return ScanError{"unreadable", e.what()};
     }

@@ -3,7 +3,7 @@
 namespace eng {
 
 void DesktopScanner::open(ScanOptions options, ScanListener listener, Guard guard) {
-    if (isOpen()) finish(ScanResult{std::nullopt, ScanError{kScanCancelled, kScanCancelledMessage}});
+    if (isOpen()) finish(ScanResult{std::nullopt, ScanError{kScanCancelled, kScanCancelledMessage}, {}});
     pending_ = Pending{std::move(options), std::move(listener), std::move(guard)};
     if (onChange_) onChange_();
 }
@@ -24,19 +24,22 @@ bool DesktopScanner::finish(const ScanResult& result) {
     return true;
 }
 
-bool DesktopScanner::answer(std::string text) { return finish(ScanResult{std::move(text), {}}); }
-
-bool DesktopScanner::cancel() {
-    return finish(ScanResult{std::nullopt, ScanError{kScanCancelled, kScanCancelledMessage}});
+bool DesktopScanner::answer(std::string text, std::string format) {
+    return finish(ScanResult{std::move(text), {}, std::move(format)});
 }
 
-bool DesktopScanner::fail(ScanError error) { return finish(ScanResult{std::nullopt, std::move(error)}); }
+bool DesktopScanner::cancel() {
+    return finish(ScanResult{std::nullopt, ScanError{kScanCancelled, kScanCancelledMessage}, {}});
+}
+
+bool DesktopScanner::fail(ScanError error) { return finish(ScanResult{std::nullopt, std::move(error), {}}); }
 
 bool DesktopScanner::answerImage(const std::filesystem::path& file) {
     if (!isOpen()) return false;
     auto decoded =
         decodeBarcodeFile(file, pending_->options.symbologies, limits_ ? *limits_ : kDefaultPictureLimits);
-    if (auto* text = std::get_if<std::string>(&decoded)) return answer(std::move(*text));
+    if (auto* code = std::get_if<ScannedCode>(&decoded))
+        return answer(std::move(code->text), std::move(code->format));
     return fail(std::get<ScanError>(std::move(decoded)));
 }
 

@@ -84,6 +84,23 @@ void System::notifyExit() {
         if (listener.guard.alive() && listener.fn) listener.fn();
 }
 
+int System::addActiveListener(std::function<void(bool)> listener, Guard guard) {
+    const int id = nextId_++;
+    active_listeners_[id] = {std::move(listener), std::move(guard)};
+    return id;
+}
+
+void System::removeActiveListener(int id) { active_listeners_.erase(id); }
+
+void System::notifyActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    console::print(active ? "System: app in the foreground" : "System: app in the background");
+    auto listeners = active_listeners_;  // a listener may add or remove others
+    for (auto& [id, listener] : listeners)
+        if (listener.guard.alive() && listener.fn) listener.fn(active);
+}
+
 void System::requestExit() {
     if (exitRequested_) return;
     exitRequested_ = true;

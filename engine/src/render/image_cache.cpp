@@ -330,7 +330,10 @@ void ImageCache::collectDecoded() {
     if (!decoder_ || asked_.empty()) return;
     for (auto& done : decoder_->takeDone()) {
         auto asked = asked_.find(done.path);
-        if (asked == asked_.end()) continue;  // forgotten meanwhile (clear)
+        if (asked == asked_.end()) {  // forgotten meanwhile (clear)
+            if (done.scaled) cairo_surface_destroy(done.scaled);
+            continue;
+        }
         const Asked what = asked->second;
         asked_.erase(asked);
         ++decodes_;

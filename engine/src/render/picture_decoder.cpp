@@ -37,6 +37,10 @@ PictureDecoder::~PictureDecoder() {
     }
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
+    // Pictures finished but never taken (the program ends while a scene is being prepared)
+    // still own their resampled copies.
+    for (Done& done : done_)
+        if (done.scaled) cairo_surface_destroy(done.scaled);
 }
 
 void PictureDecoder::request(const std::filesystem::path& path, const PictureLimits& limits, int width,

@@ -1,7 +1,7 @@
 // A helper thread that decodes picture files handed to it, so that a scene's pictures are
 // ready before its first frame: the event thread asks, goes on, and takes the finished
 // pictures when it next looks. Started at the first request; the destructor waits for the
-// file being decoded and drops the rest.
+// file being decoded and drops the rest, with whatever was decoded and never taken.
 #pragma once
 
 #include <condition_variable>

@@ -72,36 +72,51 @@ void savePicture(const GreyPicture& picture, const std::filesystem::path& file) 
 
 namespace {
 
-std::string readWithApp(const GreyPicture& picture, const std::string& kind,
-                        const std::filesystem::path& folder) {
+eng::ScannedCode readWithApp(const GreyPicture& picture, const std::string& kind,
+                             const std::filesystem::path& folder) {
     const auto file = folder / ("read-" + kind + ".png");
     savePicture(picture, file);
     const auto read = eng::decodeBarcodeFile(file, {kind});
-    return std::holds_alternative<std::string>(read) ? std::get<std::string>(read) : std::string();
+    return std::holds_alternative<eng::ScannedCode>(read) ? std::get<eng::ScannedCode>(read)
+                                                          : eng::ScannedCode{};
 }
 
-std::string readWithZbar(const GreyPicture& picture, const std::string& kind) {
+struct ZbarKind {
+    const char* name;
+    zbar_symbol_type_t type;
+};
+constexpr ZbarKind kZbarKinds[] = {{"qr", ZBAR_QRCODE},   {"code39", ZBAR_CODE39}, {"code128", ZBAR_CODE128},
+                                   {"ean13", ZBAR_EAN13}, {"ean8", ZBAR_EAN8},     {"upca", ZBAR_UPCA}};
+
+eng::ScannedCode readWithZbar(const GreyPicture& picture, const std::string& kind) {
     zbar_image_scanner_t* scanner = zbar_image_scanner_create();
     zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
-    zbar_image_scanner_set_config(scanner, kind == "qr" ? ZBAR_QRCODE : ZBAR_CODE39, ZBAR_CFG_ENABLE, 1);
+    for (const auto& k : kZbarKinds)
+        if (kind == k.name) zbar_image_scanner_set_config(scanner, k.type, ZBAR_CFG_ENABLE, 1);
+    // zbar reads a UPC-A through its EAN-13 decoder, and reports it as UPC-A.
+    if (kind == "upca") zbar_image_scanner_set_config(scanner, ZBAR_EAN13, ZBAR_CFG_ENABLE, 1);
     zbar_image_t* image = zbar_image_create();
     zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
     zbar_image_set_size(image, static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height));
     zbar_image_set_data(image, picture.pixels.data(), picture.pixels.size(), nullptr);
-    std::string text;
+    eng::ScannedCode code;
     if (zbar_scan_image(scanner, image) > 0) {
         const zbar_symbol_t* symbol = zbar_image_first_symbol(image);
-        text.assign(zbar_symbol_get_data(symbol), zbar_symbol_get_data_length(symbol));
+        code.text.assign(zbar_symbol_get_data(symbol), zbar_symbol_get_data_length(symbol));
+        for (const auto& k : kZbarKinds)
+            if (zbar_symbol_get_type(symbol) == k.type) code.format = k.name;
     }
     zbar_image_destroy(image);
     zbar_image_scanner_destroy(scanner);
-    return text;
+    return code;
 }
 
 }  // namespace
 
 Readings readCodes(const GreyPicture& picture, const std::string& kind, const std::filesystem::path& folder) {
-    return {readWithApp(picture, kind, folder), readWithZbar(picture, kind)};
+    const auto app = readWithApp(picture, kind, folder);
+    const auto zbar = readWithZbar(picture, kind);
+    return {app.text, zbar.text, app.format, zbar.format};
 }
 
 }  // namespace velora::testing

@@ -22,9 +22,11 @@ struct GreyPicture {
 void savePicture(const GreyPicture& picture, const std::filesystem::path& file);
 
 // The texts the app's own decoder (the scanner's, through a PNG file in `folder`) and zbar
-// read on the picture, each for one kind: "code39" or "qr". "" when a reader finds nothing.
+// read on the picture, each for one kind ("code39", "qr", "ean13", "ean8", "upca",
+// "code128"), with the symbology each says it read. "" when a reader finds nothing.
 struct Readings {
     std::string app, zbar;
+    std::string appFormat, zbarFormat;
 };
 Readings readCodes(const GreyPicture& picture, const std::string& kind, const std::filesystem::path& folder);
 

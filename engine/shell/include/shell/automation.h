@@ -15,6 +15,7 @@
 #include "engine/runtime.h"
 #include "shell/contact_sheet.h"
 #include "shell/screen_compare.h"
+#include "shell/screen_query.h"
 #include "shell/script_runner.h"
 
 namespace eng {
@@ -44,6 +45,11 @@ struct AutomationHooks {
     bool updateReferences = false;
 };
 
+// What still goes on in the app (an animation, a timer due within a frame, a request in
+// flight), in a few words; nullopt when it is at rest. `waitidle` waits for rest, and
+// --record tells the app's motion from the tester's own waits by it.
+std::optional<std::string> whatMoves(const eng::Loop& loop, std::size_t requestsInFlight);
+
 class Automation {
 public:
     // The runtime's scanner and push service must be the desktop ones for scan/push.
@@ -66,6 +72,10 @@ private:
     void defineReports();
     void defineCompare();
 
+    // `type` and `typesecret`: replaces the focused field's text.
+    Outcome typeText(const std::string& text, bool secret);
+    // A tap at the middle of what `tap TEXT` or `tapimage` found (`what` names it).
+    Outcome tapFound(const Found& found, const std::string& what);
     // A whole touch (began, then ended) at a canvas point.
     void tapAt(double x, double y);
     void touch(int phase, double x, double y);

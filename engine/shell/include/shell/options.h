@@ -21,6 +21,7 @@ struct Options {
     DeviceSize device;
     bool headless = false;
     std::optional<std::string> script;  // a file path, or "-" for standard input
+    std::filesystem::path record;       // --record: the window's session as a script; empty: off
     bool printDictionary = false;
     bool updateReferences = false;  // `compare` writes its reference pictures
     bool help = false;

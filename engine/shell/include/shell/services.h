@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/brightness.h"
 #include "engine/curl_http.h"
 #include "engine/files.h"
 #include "engine/loop.h"
@@ -64,6 +65,7 @@ private:
     eng::DesktopScanner scanner_;
     eng::LocalPushService push_;
     eng::System system_;
+    eng::SimulatedBrightness brightness_;
     eng::Runtime runtime_;
 };
 

@@ -12,6 +12,8 @@
 
 namespace shell {
 
+class SessionRecorder;
+
 class WindowFrontEnd {
 public:
     // Null (with the reason in `error`) when no window can be opened.
@@ -19,8 +21,10 @@ public:
                                                 std::string& error);
     ~WindowFrontEnd();
 
-    // Runs until the loop is told to quit or the window is closed.
-    void run(Services& services, const RunSwitches& switches, FrameCounter& frames);
+    // Runs until the loop is told to quit or the window is closed; what the tester does is
+    // told to `recorder` when there is one (--record).
+    void run(Services& services, const RunSwitches& switches, FrameCounter& frames,
+             SessionRecorder* recorder = nullptr);
 
     struct Impl;
 
