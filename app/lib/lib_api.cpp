@@ -56,16 +56,43 @@ void Api::send(std::string_view service, Fields fields, ApiEntryCallback entry, 
 
 void Api::handle(const std::string& service, const SecretFields& secrets, const eng::HttpResponse& response,
                  const ApiEntryCallback& entry, const ApiCallback& callback, const eng::Guard& guard) {
+    if (response.networkError) {
+        if (hooks_.hideActivityIndicator) hooks_.hideActivityIndicator();
+        if (hooks_.goOffline) hooks_.goOffline();
+        if (callback && guard.alive()) callback(localFailureRecord());
+        return;
+    }
+    if (entry && hooks_.runAside && !response.overLimit && response.body.size() >= kLongReplyBytes) {
+        // A long list is decoded and made into records on the helper thread: a frame would
+        // not hold it. The entries check the caller's guard there; the dump, the alert and
+        // the callback follow here, as for a short reply.
+        struct Aside {
+            std::string body;
+            DecodedList list;
+        };
+        auto aside = std::make_shared<Aside>();
+        aside->body = response.body;
+        hooks_.runAside(
+            [aside, entry, guard] {
+                aside->list = decodeList(aside->body, [&](const nlohmann::json& e) {
+                    if (guard.alive()) entry(e);
+                });
+            },
+            [this, alive = lifetime_.guard(), aside, service, secrets, callback, guard] {
+                if (!alive.alive()) return;
+                report(service, secrets, aside->body, aside->list, true, [&](const ApiReply& reply) {
+                    if (callback && guard.alive()) callback(reply);
+                });
+                aside->body = std::string();
+                aside->list = DecodedList{};
+                eng::giveBackFreedMemory();
+            });
+        return;
+    }
     // The reply is handed over where it was decoded, never copied on its way.
     auto deliver = [&](const ApiReply& reply) {
         if (callback && guard.alive()) callback(reply);
     };
-    if (response.networkError) {
-        if (hooks_.hideActivityIndicator) hooks_.hideActivityIndicator();
-        if (hooks_.goOffline) hooks_.goOffline();
-        deliver(localFailureRecord());
-        return;
-    }
     ApiEntryCallback onEntry;
     if (entry)
         onEntry = [&](const nlohmann::json& e) {
@@ -77,31 +104,38 @@ void Api::handle(const std::string& service, const SecretFields& secrets, const 
     if (response.body.size() >= kLongReplyBytes) eng::giveBackFreedMemory();
 }
 
+Api::DecodedList Api::decodeList(std::string_view body, const ApiEntryCallback& entry) {
+    DecodedList list;
+    const auto take = [&](const nlohmann::json& e) {
+        if (list.entries++ < kPrintMostEntries) list.shown.push_back(e);
+        entry(e);
+    };
+    list.decoded = eng::decodeJsonEntries(body, take);
+    return list;
+}
+
 void Api::deliverDecoded(const std::string& service, const SecretFields& secrets,
                          const eng::HttpResponse& response, const ApiEntryCallback& entry,
                          const std::function<void(const ApiReply&)>& deliver) {
-    // A reply over the size limit did come: the server answered, only not usably.
-    eng::DecodedJson decoded;
-    // What the dump shows of a list read entry by entry: its first entries and their count.
-    nlohmann::json shown = nlohmann::json::array();
-    std::size_t entries = 0;
-    if (response.overLimit) {
-        decoded.problem = response.errorMessage;
-    } else if (entry) {
-        const auto take = [&](const nlohmann::json& e) {
-            if (entries++ < kPrintMostEntries) shown.push_back(e);
-            entry(e);
-        };
-        decoded = eng::decodeJsonEntries(response.body, take);
-    } else {
-        decoded = eng::decodeJson(response.body);
-    }
+    DecodedList list;
+    if (response.overLimit)  // the server answered, only not usably
+        list.decoded.problem = response.errorMessage;
+    else if (entry)
+        list = decodeList(response.body, entry);
+    else
+        list.decoded = eng::decodeJson(response.body);
+    report(service, secrets, response.body, list, bool(entry), deliver);
+}
+
+void Api::report(const std::string& service, const SecretFields& secrets, const std::string& body,
+                 const DecodedList& list, bool listed, const std::function<void(const ApiReply&)>& deliver) {
+    const eng::DecodedJson& decoded = list.decoded;
     if (!decoded.value) {
         eng::console::print("Reply of " + service + " not decoded: " + secrets.masked(decoded.problem));
         // Masked before it is cut short, so no part of a password is left at the cut.
-        const std::string body = secrets.empty() ? std::string() : secrets.masked(response.body);
+        const std::string masked = secrets.empty() ? std::string() : secrets.masked(body);
         print_r(nlohmann::json(
-            eng::console::printable(secrets.empty() ? response.body : body, kShownBodyBytes, " ...")));
+            eng::console::printable(secrets.empty() ? body : masked, kShownBodyBytes, " ...")));
         eng::console::print(apiEndLine(service));
         if (hooks_.alert) hooks_.alert("รับข้อมูลผิดพลาด", "เกิดปัญหาระหว่างการรับขอมูลของ " + service, "ok");
         if (hooks_.hideActivityIndicator) hooks_.hideActivityIndicator();
@@ -110,8 +144,8 @@ void Api::deliverDecoded(const std::string& service, const SecretFields& secrets
     }
     const ApiReply& reply = decoded.value;
     // Only a request that carried a password pays for a masked copy of its reply.
-    if (entry && reply->is_array())
-        print_r_list(secrets.empty() ? shown : secrets.masked(shown), entries);
+    if (listed && reply->is_array())
+        print_r_list(secrets.empty() ? list.shown : secrets.masked(list.shown), list.entries);
     else if (secrets.empty())
         print_r(*reply);
     else

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/http.h"
+#include "engine/json_decode.h"
 #include "engine/lifetime.h"
 #include "lib/form_body.h"
 #include "lib/secret_fields.h"
@@ -42,6 +43,9 @@ public:
         std::function<void()> goOffline;
         std::function<void(const std::string& title, const std::string& message, const std::string& button)>
             alert;
+        // Runs `work` off the event thread and then `done` back on it (the loop's helper);
+        // unset, a long list is decoded where its reply arrives.
+        std::function<void(std::function<void()> work, std::function<void()> done)> runAside;
     };
 
     Api(eng::HttpClient& http, std::string endpoint, Hooks hooks);
@@ -57,7 +61,9 @@ public:
     // `entry` one by one as they are decoded, no list of them is ever built, and `done`
     // then receives an empty list. Any other reply reaches `done` as with apiCall; nullopt
     // (an undecodable reply) means the entries already handed over are to be dropped. The
-    // console dump, the alert and the limits are those of apiCall.
+    // console dump, the alert and the limits are those of apiCall. A long reply is decoded
+    // off the event thread (Hooks::runAside): `entry` then runs there, so it touches only
+    // what its closure owns; `done` and everything on the screen stay on the event thread.
     void apiCallEntries(std::string_view service, Fields fields, ApiEntryCallback entry, ApiCallback done,
                         eng::Guard guard = {});
 
@@ -106,6 +112,17 @@ private:
     void deliverDecoded(const std::string& service, const SecretFields& secrets,
                         const eng::HttpResponse& response, const ApiEntryCallback& entry,
                         const std::function<void(const ApiReply&)>& deliver);
+    // A list decoded entry by entry: the reply, the first entries the dump shows and the
+    // count of them all.
+    struct DecodedList {
+        eng::DecodedJson decoded;
+        nlohmann::json shown = nlohmann::json::array();
+        std::size_t entries = 0;
+    };
+    static DecodedList decodeList(std::string_view body, const ApiEntryCallback& entry);
+    // The console dump, the alert and the delivery of a decoded reply.
+    void report(const std::string& service, const SecretFields& secrets, const std::string& body,
+                const DecodedList& list, bool listed, const std::function<void(const ApiReply&)>& deliver);
 
     eng::HttpClient& http_;
     std::string endpoint_;

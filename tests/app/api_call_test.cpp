@@ -30,7 +30,8 @@ protected:
                          [this] { events.push_back("offline"); },
                          [this](const std::string& t, const std::string& m, const std::string& b) {
                              events.push_back("alert " + t + " | " + m + " | " + b);
-                         }}) {}
+                         },
+                         nullptr}) {}
 
     // Sends `service` and records what the callback receives.
     void call(const std::string& service, Fields fields = {}) {
@@ -326,6 +327,69 @@ TEST_F(ApiCallTest, EntryByEntryReadingKeepsTheDumpAlertAndOutcomeOfTheWholeRepl
         "GetStamp", {}, [&](const json&) { ++heard; }, [&](const ApiReply&) { ++heard; }, owner->guard());
     owner.reset();
     ASSERT_TRUE(http.answer(last().id, longList.dump()));
+    EXPECT_EQ(heard, 0);
+}
+
+// A long list is decoded on the loop's helper thread: its entries, the dump, the alert and
+// the outcome are those of the same reply read in place; nothing is handed over before the
+// loop takes it back, and a caller gone meanwhile hears nothing.
+TEST_F(ApiCallTest, ALongListDecodedAsideEndsAsTheSameListReadInPlace) {
+    Api aside(
+        http, "http://service.test/api/webservice.php",
+        Api::Hooks{[this] { events.push_back("hide indicator"); }, [this] { events.push_back("offline"); },
+                   [this](const std::string& t, const std::string& m, const std::string& b) {
+                       events.push_back("alert " + t + " | " + m + " | " + b);
+                   },
+                   [this](std::function<void()> work, std::function<void()> done) {
+                       loop.runAside(std::move(work), std::move(done));
+                   }});
+    json longList = json::array();
+    for (int i = 0; i < 6000; ++i)
+        longList.push_back({{"DocNo", "D" + std::to_string(i)}, {"detail", std::string(40, 'x')}});
+    const std::string whole = longList.dump();
+    ASSERT_GE(whole.size(), 300'000u);
+    for (const std::string& body :
+         {whole, whole.substr(0, 280'000), std::string(300'000, ' ') + "{\"error\":\"x\"}"}) {
+        SCOPED_TRACE(body.substr(body.size() - 20));
+        std::vector<std::vector<std::string>> lines, seen;
+        std::vector<json> lists;
+        std::vector<ApiReply> outcomes;
+        for (Api* api : {&this->api, &aside}) {
+            events.clear();
+            eng::console::Capture capture;
+            json entries = json::array();
+            int done = 0;
+            ApiReply got;
+            api->apiCallEntries(
+                "GetStamp", {}, [&](const json& e) { entries.push_back(e); },
+                [&](const ApiReply& reply) {
+                    ++done;
+                    got = reply;
+                });
+            ASSERT_TRUE(http.answer(last().id, body));
+            if (api == &aside) {
+                EXPECT_EQ(done, 0);
+                EXPECT_TRUE(capture.lines().empty());
+                loop.advance(0);
+            }
+            EXPECT_EQ(done, 1);
+            lines.push_back(capture.lines());
+            seen.push_back(events);
+            lists.push_back(entries);
+            outcomes.push_back(got);
+        }
+        EXPECT_EQ(lines[1], lines[0]);
+        EXPECT_EQ(seen[1], seen[0]);
+        EXPECT_EQ(lists[1], lists[0]);
+        EXPECT_EQ(outcomes[1], outcomes[0]);
+    }
+    auto owner = std::make_unique<eng::Lifetime>();
+    int heard = 0;
+    aside.apiCallEntries(
+        "GetStamp", {}, [&](const json&) { ++heard; }, [&](const ApiReply&) { ++heard; }, owner->guard());
+    owner.reset();
+    ASSERT_TRUE(http.answer(last().id, whole));
+    loop.advance(0);
     EXPECT_EQ(heard, 0);
 }
 

@@ -1,9 +1,12 @@
-// The loop on a manual clock: timer order, repeats, cancel, guards, posted tasks.
+// The loop on a manual clock: timer order, repeats, cancel, guards, posted tasks, work run
+// aside on the helper thread.
 #include "engine/loop.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace eng;
@@ -82,4 +85,65 @@ TEST(Loop, FramesWhileAnimatingStayOnTheSixtyHertzGridAndAlwaysMoveOn) {
             EXPECT_LE(frames[i] - frames[i - 1], 17);
         }
     }
+}
+
+// Work run aside happens off the loop's thread; what follows it runs on the loop's thread,
+// once, in submission order, only while its owner lives, and the loop is busy until then.
+TEST(Loop, WorkRunAsideIsHandedBackOnTheLoopsThreadOnceWhileItsOwnerLives) {
+    ManualClock clock;
+    Loop loop(clock);
+    const auto loopThread = std::this_thread::get_id();
+    std::atomic<int> asideOnLoopThread{0};
+    std::vector<std::string> log;
+    auto owner = std::make_unique<Lifetime>();
+    for (const char* name : {"a", "b", "gone"}) {
+        loop.runAside(
+            [&] {
+                if (std::this_thread::get_id() == loopThread) ++asideOnLoopThread;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            },
+            [&, name] {
+                EXPECT_EQ(std::this_thread::get_id(), loopThread);
+                log.push_back(name);
+            },
+            std::string(name) == "gone" ? owner->guard() : Guard{});
+    }
+    EXPECT_TRUE(loop.busyWith(0).has_value());
+    owner.reset();
+    loop.advance(1);
+    EXPECT_EQ(asideOnLoopThread, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(loop.busyWith(0).has_value());
+    loop.advance(100);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+// On the real clock a finished job wakes a loop that sleeps on nothing else.
+TEST(Loop, FinishedWorkWakesASleepingLoop) {
+    SteadyClock clock;
+    Loop loop(clock);
+    bool done = false;
+    loop.runAside([] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }, [&] { done = true; });
+    const Millis start = clock.now();
+    while (!done && clock.now() - start < 5000) loop.waitAndRun(10'000);
+    EXPECT_TRUE(done);
+    EXPECT_LT(clock.now() - start, 5000);
+}
+
+// A loop shut down while work runs waits for it and drops what would have followed.
+TEST(Loop, ShutdownDropsWorkNotYetHandedBack) {
+    ManualClock clock;
+    Loop loop(clock);
+    bool followed = false;
+    std::atomic<bool> ran{false};
+    loop.runAside(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ran = true;
+        },
+        [&] { followed = true; });
+    loop.shutdown();
+    EXPECT_FALSE(followed);
+    loop.runAside([] {}, [&] { followed = true; });
+    EXPECT_FALSE(followed);
 }
