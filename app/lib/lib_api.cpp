@@ -33,16 +33,16 @@ Api::Api(eng::HttpClient& http, std::string endpoint, Hooks hooks)
     : http_(http), endpoint_(std::move(endpoint)), hooks_(std::move(hooks)) {}
 
 void Api::apiCall(std::string_view service, Fields fields, ApiCallback callback, eng::Guard guard) {
-    send(service, std::move(fields), nullptr, std::move(callback), std::move(guard));
+    send(service, std::move(fields), nullptr, std::move(callback), std::move(guard), {});
 }
 
 void Api::apiCallEntries(std::string_view service, Fields fields, ApiEntryCallback entry, ApiCallback done,
-                         eng::Guard guard) {
-    send(service, std::move(fields), std::move(entry), std::move(done), std::move(guard));
+                         eng::Guard guard, ApiListSteps steps) {
+    send(service, std::move(fields), std::move(entry), std::move(done), std::move(guard), std::move(steps));
 }
 
 void Api::send(std::string_view service, Fields fields, ApiEntryCallback entry, ApiCallback callback,
-               eng::Guard guard) {
+               eng::Guard guard, ApiListSteps steps) {
     std::string name(service);
     SecretFields secrets = SecretFields::of(fields);
     // The request is bound to the client's own lifetime, not the caller's: the failure rows
@@ -50,12 +50,15 @@ void Api::send(std::string_view service, Fields fields, ApiEntryCallback entry, 
     http_.request(
         buildApiRequest(endpoint_, service, std::move(fields)),
         [this, name, secrets = std::move(secrets), entry = std::move(entry), callback = std::move(callback),
-         guard](const eng::HttpResponse& r) { handle(name, secrets, r, entry, callback, guard); },
+         guard, steps = std::move(steps)](const eng::HttpResponse& r) {
+            handle(name, secrets, r, entry, callback, guard, steps);
+        },
         lifetime_.guard());
 }
 
 void Api::handle(const std::string& service, const SecretFields& secrets, const eng::HttpResponse& response,
-                 const ApiEntryCallback& entry, const ApiCallback& callback, const eng::Guard& guard) {
+                 const ApiEntryCallback& entry, const ApiCallback& callback, const eng::Guard& guard,
+                 const ApiListSteps& steps) {
     if (response.networkError) {
         if (hooks_.hideActivityIndicator) hooks_.hideActivityIndicator();
         if (hooks_.goOffline) hooks_.goOffline();
@@ -63,30 +66,7 @@ void Api::handle(const std::string& service, const SecretFields& secrets, const 
         return;
     }
     if (entry && hooks_.runAside && !response.overLimit && response.body.size() >= kLongReplyBytes) {
-        // A long list is decoded and made into records on the helper thread: a frame would
-        // not hold it. The entries check the caller's guard there; the dump, the alert and
-        // the callback follow here, as for a short reply.
-        struct Aside {
-            std::string body;
-            DecodedList list;
-        };
-        auto aside = std::make_shared<Aside>();
-        aside->body = response.body;
-        hooks_.runAside(
-            [aside, entry, guard] {
-                aside->list = decodeList(aside->body, [&](const nlohmann::json& e) {
-                    if (guard.alive()) entry(e);
-                });
-            },
-            [this, alive = lifetime_.guard(), aside, service, secrets, callback, guard] {
-                if (!alive.alive()) return;
-                report(service, secrets, aside->body, aside->list, true, [&](const ApiReply& reply) {
-                    if (callback && guard.alive()) callback(reply);
-                });
-                aside->body = std::string();
-                aside->list = DecodedList{};
-                eng::giveBackFreedMemory();
-            });
+        handleAside(service, secrets, response, entry, callback, guard, steps);
         return;
     }
     // The reply is handed over where it was decoded, never copied on its way.
@@ -98,10 +78,65 @@ void Api::handle(const std::string& service, const SecretFields& secrets, const 
         onEntry = [&](const nlohmann::json& e) {
             if (guard.alive()) entry(e);
         };
-    deliverDecoded(service, secrets, response, onEntry, deliver);
+    DecodedList list;
+    if (response.overLimit)  // the server answered, only not usably
+        list.decoded.problem = response.errorMessage;
+    else if (entry)
+        list = decodeList(response.body, onEntry);
+    else
+        list.decoded = eng::decodeJson(response.body);
+    if (entry && steps.last && isWholeList(list) && guard.alive()) steps.last();
+    report(service, secrets, response.body, list, bool(entry), deliver);
     // A long list leaves megabytes of freed records and dump lines behind: give them back
     // rather than keep them with the process while it shows the page.
     if (response.body.size() >= kLongReplyBytes) eng::giveBackFreedMemory();
+}
+
+void Api::handleAside(const std::string& service, const SecretFields& secrets,
+                      const eng::HttpResponse& response, const ApiEntryCallback& entry,
+                      const ApiCallback& callback, const eng::Guard& guard, const ApiListSteps& steps) {
+    // A long list is decoded and made into records on the helper thread: a frame would not
+    // hold it. Its first rows are handed back as soon as they are read; the entries check
+    // the caller's guard there; the dump, the alert and the callback follow here, as for a
+    // short reply.
+    struct Aside {
+        std::string body;
+        DecodedList list;
+    };
+    auto aside = std::make_shared<Aside>();
+    aside->body = response.body;  // the response stays the client's
+    hooks_.runAside(
+        [aside, entry, guard, steps](const Hooks::HandBack& handBack) {
+            std::size_t taken = 0;
+            aside->list = decodeList(aside->body, [&](const nlohmann::json& e) {
+                if (!guard.alive()) return;
+                entry(e);
+                if (++taken != kFirstEntries || !steps.first) return;
+                if (auto show = steps.first())
+                    handBack([guard, show = std::move(show)] {
+                        if (guard.alive()) show();
+                    });
+            });
+            if (!aside->list.decoded.value) return;  // its dump shows the body
+            if (steps.last && isWholeList(aside->list) && guard.alive()) steps.last();
+            // The body and what the decoding freed are given back here, not in a frame.
+            aside->body = std::string();
+            eng::giveBackFreedMemory();
+        },
+        [this, alive = lifetime_.guard(), aside, service, secrets, callback, guard] {
+            if (!alive.alive()) return;
+            report(service, secrets, aside->body, aside->list, true, [&](const ApiReply& reply) {
+                if (callback && guard.alive()) callback(reply);
+            });
+            aside->body = std::string();
+            aside->list = DecodedList{};
+            // The dump's lines and the entries it showed, given back off the event thread.
+            hooks_.runAside([](const Hooks::HandBack&) { eng::giveBackFreedMemory(); }, nullptr);
+        });
+}
+
+bool Api::isWholeList(const DecodedList& list) {
+    return list.decoded.value && list.decoded.value->is_array();
 }
 
 Api::DecodedList Api::decodeList(std::string_view body, const ApiEntryCallback& entry) {
@@ -112,19 +147,6 @@ Api::DecodedList Api::decodeList(std::string_view body, const ApiEntryCallback& 
     };
     list.decoded = eng::decodeJsonEntries(body, take);
     return list;
-}
-
-void Api::deliverDecoded(const std::string& service, const SecretFields& secrets,
-                         const eng::HttpResponse& response, const ApiEntryCallback& entry,
-                         const std::function<void(const ApiReply&)>& deliver) {
-    DecodedList list;
-    if (response.overLimit)  // the server answered, only not usably
-        list.decoded.problem = response.errorMessage;
-    else if (entry)
-        list = decodeList(response.body, entry);
-    else
-        list.decoded = eng::decodeJson(response.body);
-    report(service, secrets, response.body, list, bool(entry), deliver);
 }
 
 void Api::report(const std::string& service, const SecretFields& secrets, const std::string& body,

@@ -340,7 +340,7 @@ TEST_F(ApiCallTest, ALongListDecodedAsideEndsAsTheSameListReadInPlace) {
                    [this](const std::string& t, const std::string& m, const std::string& b) {
                        events.push_back("alert " + t + " | " + m + " | " + b);
                    },
-                   [this](std::function<void()> work, std::function<void()> done) {
+                   [this](std::function<void(const Api::Hooks::HandBack&)> work, std::function<void()> done) {
                        loop.runAside(std::move(work), std::move(done));
                    }});
     json longList = json::array();

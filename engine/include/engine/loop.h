@@ -107,6 +107,12 @@ public:
     // touch only what its closure owns. A manual clock's advance() waits for the helper,
     // as if the work took no time, so tests stay in step.
     void runAside(std::function<void()> work, std::function<void()> done, Guard guard = {});
+    // The same for work that hands things back on its way: each `handBack(fn)` has `fn` run
+    // on the loop's thread in a later pass, in order and before `done`, under the same guard
+    // (a long list's first rows shown while the rest is still being read).
+    using HandBack = std::function<void(std::function<void()> fn)>;
+    void runAside(std::function<void(const HandBack& handBack)> work, std::function<void()> done,
+                  Guard guard = {});
     // Waits until the helper has nothing left to run and runs what follows its jobs now, as
     // the next pass would (a test's answer to a long reply, taken back at once).
     void finishAside();

@@ -26,7 +26,7 @@ AsideWorker::~AsideWorker() {
     if (wakeWrite_ >= 0) ::close(wakeWrite_);
 }
 
-void AsideWorker::submit(std::function<void()> work, std::function<void()> done, Guard guard) {
+void AsideWorker::submit(std::function<void(const HandBack&)> work, std::function<void()> done, Guard guard) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back({std::move(work), {std::move(done), std::move(guard)}});
@@ -60,6 +60,14 @@ std::vector<AsideWorker::Finished> AsideWorker::takeFinished() {
     return taken;
 }
 
+void AsideWorker::hand(Finished finished) {
+    finished_.push_back(std::move(finished));
+    if (wakeWrite_ >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const auto wrote = ::write(wakeWrite_, &byte, 1);
+    }
+}
+
 void AsideWorker::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -69,15 +77,15 @@ void AsideWorker::run() {
         queue_.pop_front();
         running_ = true;
         lock.unlock();
-        if (job.work) job.work();
+        const HandBack handBack = [this, guard = job.then.guard](std::function<void()> fn) {
+            std::lock_guard<std::mutex> handing(mutex_);
+            hand({std::move(fn), guard});
+        };
+        if (job.work) job.work(handBack);
         job.work = nullptr;  // what the work held goes here, not on the event thread
         lock.lock();
         running_ = false;
-        finished_.push_back(std::move(job.then));
-        if (wakeWrite_ >= 0) {
-            const char byte = 1;
-            [[maybe_unused]] const auto wrote = ::write(wakeWrite_, &byte, 1);
-        }
+        hand(std::move(job.then));
         idle_.notify_all();
     }
 }

@@ -90,6 +90,14 @@ void Loop::post(std::function<void()> fn, Guard guard) {
 }
 
 void Loop::runAside(std::function<void()> work, std::function<void()> done, Guard guard) {
+    runAside(
+        [work = std::move(work)](const HandBack&) {
+            if (work) work();
+        },
+        std::move(done), std::move(guard));
+}
+
+void Loop::runAside(std::function<void(const HandBack&)> work, std::function<void()> done, Guard guard) {
     if (shutDown_) return;
     if (!aside_) aside_ = std::make_unique<AsideWorker>();
     aside_->submit(std::move(work), std::move(done), std::move(guard));
