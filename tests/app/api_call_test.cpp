@@ -1,6 +1,7 @@
 // The web-service call: the request body rules, the two headers and the four reply rows.
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -391,6 +392,72 @@ TEST_F(ApiCallTest, ALongListDecodedAsideEndsAsTheSameListReadInPlace) {
     ASSERT_TRUE(http.answer(last().id, whole));
     loop.advance(0);
     EXPECT_EQ(heard, 0);
+}
+
+// A long list read for a page: its first records are handed back to the event thread while
+// the rest is read (once, as soon as Api::kFirstEntries of them are in), the whole list then
+// reaches `done` once; a list broken off after them, or anything but a list, ends in no
+// records with the alert of today; a page gone after its first rows hears nothing more.
+TEST_F(ApiCallTest, ALongListsFirstRecordsAreHandedBackWhileTheRestIsRead) {
+    struct Job {
+        std::function<void(const Api::Hooks::HandBack&)> work;
+        std::function<void()> done;
+    };
+    std::vector<Job> jobs;
+    Api aside(
+        http, "http://service.test/api/webservice.php",
+        Api::Hooks{[] {}, [] {},
+                   [this](const std::string& t, const std::string&, const std::string&) {
+                       events.push_back("alert " + t);
+                   },
+                   [&](std::function<void(const Api::Hooks::HandBack&)> work, std::function<void()> done) {
+                       jobs.push_back({std::move(work), std::move(done)});
+                   }});
+    json longList = json::array();
+    for (int i = 0; i < 6000; ++i)
+        longList.push_back({{"id", "D" + std::to_string(i)}, {"detail", std::string(40, 'x')}});
+    const std::string whole = longList.dump();
+    const std::string first = "first 64 D0..D63";
+    struct Case {
+        std::string body;
+        bool leavesAfterFirstRows;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {whole, false, {first, "done 6000 D0..D5999"}},
+        {whole.substr(0, 280'000), false, {first, "alert รับข้อมูลผิดพลาด", "done none"}},
+        {std::string(300'000, ' ') + R"({"status":"fail"})", false, {"done none"}},
+        {whole, true, {first}},
+    };
+    const auto span = [](const std::vector<std::string>& ids) {
+        return std::to_string(ids.size()) + (ids.empty() ? "" : " " + ids.front() + ".." + ids.back());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.substr(c.body.size() - 20) + (c.leavesAfterFirstRows ? " (page left)" : ""));
+        jobs.clear();
+        events.clear();
+        eng::console::Capture capture;
+        auto page = std::make_unique<eng::Lifetime>();
+        readRecords<std::string>(
+            aside, "GetStamp", {}, [](const json& entry) { return jr::asText(entry, "id").value_or("-"); },
+            [&](std::optional<std::vector<std::string>> records) {
+                events.push_back(records ? "done " + span(*records) : "done none");
+            },
+            page->guard(),
+            [&](std::vector<std::string> records) { events.push_back("first " + span(records)); });
+        ASSERT_TRUE(http.answer(last().id, c.body));
+        ASSERT_EQ(jobs.size(), 1u);
+        // The work runs off this thread; what it hands back waits for this thread to run it.
+        std::vector<std::function<void()>> handedBack;
+        std::thread helper(
+            [&] { jobs[0].work([&](std::function<void()> fn) { handedBack.push_back(fn); }); });
+        helper.join();
+        EXPECT_TRUE(events.empty());
+        for (auto& fn : handedBack) fn();
+        if (c.leavesAfterFirstRows) page.reset();
+        jobs[0].done();
+        EXPECT_EQ(events, c.heard);
+    }
 }
 
 // A list page's reading: each entry becomes its record in the reply's order; anything but

@@ -118,6 +118,53 @@ TEST(Loop, WorkRunAsideIsHandedBackOnTheLoopsThreadOnceWhileItsOwnerLives) {
     EXPECT_EQ(log.size(), 2u);
 }
 
+// What work hands back on its way runs on the loop's thread before the job's `done`, in the
+// order handed, each once; a job whose owner is gone has nothing of it run.
+TEST(Loop, WhatWorkHandsBackRunsOnTheLoopsThreadBeforeItsDone) {
+    ManualClock clock;
+    Loop loop(clock);
+    const auto loopThread = std::this_thread::get_id();
+    std::vector<std::string> log;
+    auto owner = std::make_unique<Lifetime>();
+    for (const std::string job : {"a", "gone"}) {
+        loop.runAside(
+            [&, job](const Loop::HandBack& handBack) {
+                for (const char* step : {"1", "2"})
+                    handBack([&, job, step] {
+                        EXPECT_EQ(std::this_thread::get_id(), loopThread);
+                        log.push_back(job + step);
+                    });
+            },
+            [&, job] { log.push_back(job + " done"); }, job == "gone" ? owner->guard() : Guard{});
+    }
+    owner.reset();
+    loop.advance(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a1", "a2", "a done"}));
+    loop.advance(100);
+    EXPECT_EQ(log.size(), 3u);
+}
+
+// On the real clock a hand-back wakes a sleeping loop while its work still runs.
+TEST(Loop, AHandBackWakesASleepingLoopBeforeTheWorkEnds) {
+    SteadyClock clock;
+    Loop loop(clock);
+    std::atomic<bool> shown{false};
+    bool done = false;
+    loop.runAside(
+        [&](const Loop::HandBack& handBack) {
+            handBack([&] { shown = true; });
+            for (int i = 0; i < 500 && !shown; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        },
+        [&] { done = true; });
+    const Millis start = clock.now();
+    while (!shown && clock.now() - start < 5000) loop.waitAndRun(10'000);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(done);  // the work was still waiting for the hand-back to be run
+    while (!done && clock.now() - start < 5000) loop.waitAndRun(10'000);
+    EXPECT_TRUE(done);
+}
+
 // On the real clock a finished job wakes a loop that sleeps on nothing else.
 TEST(Loop, FinishedWorkWakesASleepingLoop) {
     SteadyClock clock;

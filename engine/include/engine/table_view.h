@@ -64,8 +64,8 @@ public:
     // the look and params of `style` (its height is not used).
     void setRows(int count, double rowHeight, RowOptions style = {});
     void setRows(std::vector<double> heights, RowOptions style = {});
-    // Adds `count` rows of `rowHeight` after the last, with the look of the rows given so
-    // far; the rows built stay as they are, and the scroll where it is.
+    // Adds `count` rows of `rowHeight` after the last, with the look setRows was given (or
+    // the default one); the rows built stay as they are, and the scroll where it is.
     void appendRows(int count, double rowHeight);
     void deleteRow(int index);
     void deleteAllRows();

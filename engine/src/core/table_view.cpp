@@ -97,7 +97,7 @@ void TableView::appendRows(int count, double rowHeight) {
     tops_.reserve(tops_.size() + static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         if (!rows_.empty()) {
-            rows_.push_back(rows_.back());
+            rows_.push_back(style_);
             rows_.back().height = height;
         }
         tops_.push_back(tops_.back() + height);
