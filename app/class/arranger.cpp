@@ -20,6 +20,8 @@ namespace {
 constexpr eng::Millis kSettleMillis = 1000;
 }  // namespace
 
+std::unique_ptr<eng::Group> PageContext::newGroup() const { return eng::makeGroupFor(app.runtime().stage); }
+
 eng::Runtime& Page::runtime() const { return context_.app.runtime(); }
 Api& Page::api() const { return context_.app.api(); }
 Db& Page::db() const { return context_.app.db(); }
@@ -42,7 +44,8 @@ std::string Arranger::titleOf(std::string_view pageId) const {
 }
 
 std::unique_ptr<eng::Group> Arranger::create(std::optional<std::string> startPage) {
-    auto layer = std::make_unique<eng::Group>();
+    // Made for the stage: the first page is built into it before the scene inserts it.
+    auto layer = eng::makeGroupFor(runtime_.stage);
     layer->setName("contentLayer");
     layer_ = layer.get();
     layerGuard_ = layer->guard();

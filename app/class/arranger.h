@@ -29,6 +29,10 @@ class Arranger;
 struct PageContext {
     MemberApp& app;
     Arranger& arranger;
+
+    // A root group for a page, made for the stage the pages are shown on: what is laid out
+    // in it measures with that stage's measurer before the page manager inserts it.
+    std::unique_ptr<eng::Group> newGroup() const;
 };
 
 // A page module's object. `create` builds the page's display group, laid out over the

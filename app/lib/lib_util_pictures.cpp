@@ -8,6 +8,7 @@
 #include "engine/http.h"
 #include "engine/runtime.h"
 #include "engine/shared_downloads.h"
+#include "engine/stage.h"
 #include "lib/lib_util.h"
 
 namespace velora {
@@ -98,7 +99,7 @@ eng::Image* loadImageAndCache(eng::Runtime& runtime, eng::Group& parent, const s
 
 std::unique_ptr<eng::Group> createAvatar(eng::Runtime& runtime, const std::string& address,
                                          const std::string& fileName, double x, double y) {
-    auto group = std::make_unique<eng::Group>();
+    auto group = eng::makeGroupFor(runtime.stage);
     group->setName("avatar");
     group->setPosition(x, y);
 
@@ -116,12 +117,12 @@ std::unique_ptr<eng::Group> createAvatar(eng::Runtime& runtime, const std::strin
         }
         if (!guard.alive()) return;
         eng::console::print("loadlocalimg = " + fileName);
-        auto picture = std::make_unique<eng::Image>(fileName, eng::BaseDir::Documents);
+        g->add<eng::Image>("assets/ring.png", eng::BaseDir::Resource, kAvatarSize + 4, kAvatarSize + 4);
+        // Fitted once in the avatar's tree: its natural size comes from that tree's stage.
+        auto* picture = g->add<eng::Image>(fileName, eng::BaseDir::Documents);
         fitImage(kAvatarSize, kAvatarSize, *picture);
         addAvatarMask(*picture);
-        g->add<eng::Image>("assets/ring.png", eng::BaseDir::Resource, kAvatarSize + 4, kAvatarSize + 4);
-        eng::Node* shown = g->insert(std::move(picture));
-        if (shown) motion::fadeIn(*rt, *shown, kFadeMillis);
+        motion::fadeIn(*rt, *picture, kFadeMillis);
     };
     if (eng::Image* picture =
             loadImageAndCache(runtime, *group, address, fileName, 0, 0, kAvatarSize, kAvatarSize, done)) {

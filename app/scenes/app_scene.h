@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/keyboard_lift.h"
 #include "engine/lifetime.h"
 #include "engine/scene.h"
 
@@ -43,10 +44,21 @@ protected:
     // must not act again); what the scene starts next gets a fresh lifetime.
     void endContent() { content_ = std::make_unique<eng::Lifetime>(); }
 
+    // Adds the visit's form: a group in view() that lifts over the keyboard inside the
+    // view, so a lift and the scene change sliding the view compose. The lift goes when
+    // the scene is hidden or built again.
+    eng::Group& addLiftingForm(eng::LiftMotion motion);
+    eng::Group& form() { return *form_; }
+    eng::KeyboardLift& lift() { return *lift_; }
+
     MemberApp& app_;
 
 private:
+    void dropForm();
+
     WhenHidden whenHidden_;
+    eng::Group* form_ = nullptr;
+    std::unique_ptr<eng::KeyboardLift> lift_;
     std::unique_ptr<eng::Lifetime> content_ = std::make_unique<eng::Lifetime>();
 };
 

@@ -37,23 +37,19 @@ public:
 protected:
     void build(const nlohmann::json&) override {
         sms_ = kit::OneRequest{};  // an answer of the last visit, if any, counts no more
-        // The form lifts inside the view, which the scene change slides in.
-        form_ = view().add<eng::Group>();
-        form_->setName("form");
         // Laid out above the keyboard's top edge: the form needs no lift as it stands.
-        lift_ = std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{});
-        lift_->setGroup(*form_);
+        addLiftingForm({});
 
         // A tap on the background, the picture or the panel takes the keyboard away.
-        lift_->catchTouches(*kit::addFullScreenImage(form(), "assets/bglogin.png"));
-        lift_->catchTouches(*kit::addImage(form(), "assets/J_forgot_password.png", conW / 2.0 + 45,
+        lift().catchTouches(*kit::addFullScreenImage(form(), "assets/bglogin.png"));
+        lift().catchTouches(*kit::addImage(form(), "assets/J_forgot_password.png", conW / 2.0 + 45,
                                            kPanelY - kPanelHeight / 2 - 80, 160, 160));
-        lift_->catchTouches(*kit::addPanel(form(), kPanelWidth, kPanelHeight, 20, conW / 2.0, kPanelY));
+        lift().catchTouches(*kit::addPanel(form(), kPanelWidth, kPanelHeight, 20, conW / 2.0, kPanelY));
 
         phone_ = kit::addPhoneField(form(), conW / 2.0 + 20, kFieldY);
         auto* send = kit::addButton(form(), dict("btn_forgot_password"), conW / 2.0, kButtonY,
                                     kit::formLook(kButtonWidth), [this] { askForSms(); });
-        lift_->addField(*phone_, *send);
+        lift().addField(*phone_, *send);
         kit::addFormBackButton(form(),
                                [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideRight, 400); });
     }
@@ -61,7 +57,6 @@ protected:
     void hidden() override {
         // Nothing of this visit answers any more (the base ended it); registration starts
         // afresh too.
-        lift_.reset();
         phone_ = nullptr;
         view().clear();
         if (manager().currentName() != scene::register_) manager().removeScene(scene::register_);
@@ -100,10 +95,6 @@ private:
                    });
     }
 
-    eng::Group& form() { return *form_; }
-
-    eng::Group* form_ = nullptr;  // everything the scene shows, lifted over the keyboard
-    std::unique_ptr<eng::KeyboardLift> lift_;
     eng::TextField* phone_ = nullptr;
     kit::OneRequest sms_;
 };

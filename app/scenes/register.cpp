@@ -40,21 +40,16 @@ protected:
     void build(const nlohmann::json&) override {
         // Every visit starts from an empty record.
         myapp.member_regis = MemberRegis{};
-        // The form lifts inside the view, which the scene change slides in.
-        form_ = view().add<eng::Group>();
-        form_->setName("form");
-        lift_ =
-            std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = kit::kFormLift});
-        lift_->setGroup(*form_);
+        addLiftingForm({.distance = kit::kFormLift});
 
-        lift_->catchTouches(*kit::addGroundBelowFoot(form()));
-        lift_->catchTouches(*kit::addFullScreenImage(form(), "assets/bglogin.png"));
+        lift().catchTouches(*kit::addGroundBelowFoot(form()));
+        lift().catchTouches(*kit::addFullScreenImage(form(), "assets/bglogin.png"));
         const double bannerW = kBannerWidth * kPictureScale, bannerH = kBannerHeight * kPictureScale;
         const double badge = kBadgeSize * kPictureScale;
         const double left = (conW - bannerW - kPictureGap - badge) / 2;
-        lift_->catchTouches(
+        lift().catchTouches(
             *kit::addImage(form(), "assets/register.png", left + bannerW / 2, kPicturesY, bannerW, bannerH));
-        lift_->catchTouches(*kit::addImage(
+        lift().catchTouches(*kit::addImage(
             form(), "assets/regis.png", left + bannerW + kPictureGap + badge / 2, kPicturesY, badge, badge));
 
         kit::addPanel(form(), 300, 180, 20, conW / 2.0, kPanelTop + 90);
@@ -66,7 +61,7 @@ protected:
         auto* signup =
             kit::addButton(form(), "สมัครสมาชิก", 0, kPhoneY + 70, kit::formLook(130), [this] { check(); });
         signup->setX(conW / 2.0 - signup->width() / 2);
-        lift_->addField(*phone_, *signup);
+        lift().addField(*phone_, *signup);
         kit::addFormBackButton(form(),
                                [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideLeft, 400); });
     }
@@ -112,10 +107,6 @@ private:
         });
     }
 
-    eng::Group& form() { return *form_; }
-
-    eng::Group* form_ = nullptr;  // everything the scene shows, lifted over the keyboard
-    std::unique_ptr<eng::KeyboardLift> lift_;
     eng::TextField* phone_ = nullptr;
 };
 

@@ -43,21 +43,16 @@ public:
 
 protected:
     void build(const nlohmann::json&) override {
-        // The form lifts inside the view, which the scene change slides in.
-        form_ = view().add<eng::Group>();
-        form_->setName("form");
-        lift_ =
-            std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = kit::kFormLift});
-        lift_->setGroup(*form_);
+        addLiftingForm({.distance = kit::kFormLift});
 
         const MemberRegis& regis = myapp.member_regis;
         const bool oldMember = regis.status == "success";
         const bool newUser = regis.status == "new user";
 
-        lift_->catchTouches(*kit::addGroundBelowFoot(form()));
-        lift_->catchTouches(*kit::addFullScreenImage(form(), "assets/bglogin.png"));
-        lift_->catchTouches(*kit::addPanel(form(), kPanelWidth, kPanelHeight, 20, conW / 2.0, conH / 2.0));
-        lift_->catchTouches(*kit::addImage(form(), "assets/regis.png", kPictureLeft + kPicture / 2,
+        lift().catchTouches(*kit::addGroundBelowFoot(form()));
+        lift().catchTouches(*kit::addFullScreenImage(form(), "assets/bglogin.png"));
+        lift().catchTouches(*kit::addPanel(form(), kPanelWidth, kPanelHeight, 20, conW / 2.0, conH / 2.0));
+        lift().catchTouches(*kit::addImage(form(), "assets/regis.png", kPictureLeft + kPicture / 2,
                                            kPictureTop + kPicture / 2, kPicture, kPicture));
         if (oldMember) addHeading();
 
@@ -90,7 +85,7 @@ protected:
         auto* signup = kit::addButton(form(), "สมัครสมาชิก", conW / 2.0, lastRowY + kFieldHeight + 8,
                                       kit::formLook(130), [this] { signUp(); });
         // Only the lower three fields would sit under the keyboard.
-        for (Row low : {Username, Password, Confirm}) lift_->addField(*fields_[low], *signup);
+        for (Row low : {Username, Password, Confirm}) lift().addField(*fields_[low], *signup);
         kit::addFormBackButton(form(),
                                [this] { app_.gotoScene(scene::sclogin, eng::SceneEffect::SlideLeft, 400); });
     }
@@ -140,10 +135,6 @@ private:
         app_.gotoScene(scene::sclogin, eng::SceneEffect::Fade, 400);
     }
 
-    eng::Group& form() { return *form_; }
-
-    eng::Group* form_ = nullptr;  // everything the scene shows, lifted over the keyboard
-    std::unique_ptr<eng::KeyboardLift> lift_;
     std::array<eng::TextField*, kRows> fields_{};
 };
 

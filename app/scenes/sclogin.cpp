@@ -36,12 +36,7 @@ public:
 
 protected:
     void build(const nlohmann::json&) override {
-        // The form lifts inside the view, which the scene change slides in.
-        form_ = view().add<eng::Group>();
-        form_->setName("form");
-        lift_ =
-            std::make_unique<eng::KeyboardLift>(app_.runtime(), eng::LiftMotion{.distance = kit::kLoginLift});
-        lift_->setGroup(*form_);
+        addLiftingForm({.distance = kit::kLoginLift});
         // Nothing shows until the "intro" list has answered.
         app_.api().GetImageUrl(
             {{"module", "intro"}}, [this](const ApiReply& reply) { buildContent(reply); }, contentGuard());
@@ -137,7 +132,7 @@ private:
     }
 
     // A touch on the background, the bars or the logo takes the keyboard away.
-    void takesFocusAway(eng::Node* node) { lift_->catchTouches(*node); }
+    void takesFocusAway(eng::Node* node) { lift().catchTouches(*node); }
 
     // ---- form ----
 
@@ -182,7 +177,7 @@ private:
         label->setBox(66, 0);
         label->setAlign(eng::TextAlign::Center);
         // Either field lifts the form until the button under them clears the keyboard.
-        for (eng::TextField* field : {username_, password_}) lift_->addField(*field, *button);
+        for (eng::TextField* field : {username_, password_}) lift().addField(*field, *button);
         for (eng::Node* n : {static_cast<eng::Node*>(button), static_cast<eng::Node*>(label)})
             n->addTouchListener([this, button](const eng::TouchEvent& e) { return buttonTouch(*button, e); });
 
@@ -283,10 +278,6 @@ private:
             eng::console::print(std::string("member.") + name + " = " + value->value_or(""));
     }
 
-    eng::Group& form() { return *form_; }
-
-    eng::Group* form_ = nullptr;  // everything the scene shows, lifted over the keyboard
-    std::unique_ptr<eng::KeyboardLift> lift_;
     eng::TextField* username_ = nullptr;
     eng::TextField* password_ = nullptr;
     std::vector<eng::Image*> slides_;

@@ -178,5 +178,43 @@ TEST_F(ArrangerTest, DestroyAllRemovesTheLayerAndSilencesThePage) {
     EXPECT_FALSE(arranger->gotoPage("dashboard"));
 }
 
+// Stands in for a page of the table and notes the stage its group was made for, before the
+// page manager puts the group on the screen.
+struct BuiltForProbe : Page {
+    BuiltForProbe(PageContext& c, std::unique_ptr<Page> inner, std::vector<const eng::Stage*>& builtFor)
+        : Page(c), inner_(std::move(inner)), builtFor_(builtFor) {}
+    ~BuiltForProbe() override { inner_->end(); }
+    std::unique_ptr<eng::Group> create(double x, double top) override {
+        auto group = inner_->create(x, top);
+        builtFor_.push_back(group && !group->stage() ? group->displayStage() : nullptr);
+        return group;
+    }
+    bool coversNavigationBar() const override { return inner_->coversNavigationBar(); }
+    std::unique_ptr<Page> inner_;
+    std::vector<const eng::Stage*>& builtFor_;
+};
+
+TEST(PagesOfTheStage, EveryPageAndTheContentLayerAreMadeForTheStageTheyAreShownOn) {
+    myapp.showMenu = false;
+    myapp.showMenux = false;
+    AppFixture rig{AppFixture::kStarted};
+    Arranger arranger(*rig.app);
+    std::vector<const eng::Stage*> builtFor;
+    for (const auto& row : pageTable())
+        arranger.overrideFactory(row.id, [&builtFor, make = row.make](PageContext& c) {
+            return std::make_unique<BuiltForProbe>(c, make(c), builtFor);
+        });
+    // The first page is laid out in the layer before the scene inserts it.
+    std::unique_ptr<eng::Group> layer = arranger.create();
+    EXPECT_EQ(layer->displayStage(), &rig.stage);
+    rig.stage.root().insert(std::move(layer));
+    for (const auto& row : pageTable()) {
+        const std::size_t before = builtFor.size();
+        ASSERT_TRUE(arranger.gotoPage(row.id)) << row.id;
+        ASSERT_EQ(builtFor.size(), before + 1) << row.id;
+        EXPECT_EQ(builtFor.back(), &rig.stage) << row.id << " builds its group apart from the stage";
+    }
+}
+
 }  // namespace
 }  // namespace velora

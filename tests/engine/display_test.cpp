@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core_services.h"
+
 using namespace eng;
 
 namespace {
@@ -132,21 +134,19 @@ TEST(Display, MovingANodeBetweenGroupsKeepsItAlive) {
 }
 
 TEST(Display, ImagesTakeTheirNaturalSizeFromTheHooksOrTheRenderer) {
-    DisplayHooks hooks;
-    hooks.probeImage = [](const std::string& file, BaseDir) -> std::optional<Size> {
-        if (file == "logo.png") return Size{100, 80};
-        return std::nullopt;
-    };
-    setDisplayHooks(std::move(hooks));
-    Image logo("logo.png", BaseDir::Resource);
+    Stage stage;
+    test::FakeMeasurer measurer;
+    measurer.pictures = {{"logo.png", Size{100, 80}}};
+    measurer.installOn(stage);
+    auto& logo = *stage.root().add<Image>("logo.png", BaseDir::Resource);
     EXPECT_EQ(logo.state(), Image::State::Loaded);
     EXPECT_EQ(logo.width(), 100);
-    Image missing("none.png", BaseDir::Temporary);
+    auto& missing = *stage.root().add<Image>("none.png", BaseDir::Temporary);
     EXPECT_EQ(missing.state(), Image::State::Failed);
     EXPECT_EQ(missing.width(), 0);
-    setDisplayHooks({});
+    stage.setDisplayHooks({});
 
-    Image later("late.png", BaseDir::Documents);
+    auto& later = *stage.root().add<Image>("late.png", BaseDir::Documents);
     EXPECT_EQ(later.state(), Image::State::Unknown);
     later.reportLoaded({64, 32});
     EXPECT_EQ(later.height(), 32);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core_services.h"
 #include "engine/stage.h"
 
 using namespace eng;
@@ -261,12 +262,12 @@ TEST_F(SceneFixture, AChangeStartsOnceItsPicturesAreReadyOrTheWaitIsOver) {
         showA();
         const Millis asked = loop.now();
         int shownCalls = 0;
-        DisplayHooks hooks;
-        hooks.preparePictures = [&](const Group&) {
+        test::FakeMeasurer measurer;
+        measurer.picturesReady = [&](const Group&) {
             return c.readyAfter >= 0 && loop.now() - asked >= c.readyAfter;
         };
-        hooks.picturesShown = [&] { ++shownCalls; };
-        setDisplayHooks(hooks);
+        measurer.picturesShown = [&] { ++shownCalls; };
+        measurer.installOn(stage);
         scenes.gotoScene("b", SceneEffect::SlideLeft, 300);
         loop.advance(c.started);
         EXPECT_DOUBLE_EQ(view("b").x(), 320) << "the slide has not moved yet";
@@ -279,6 +280,6 @@ TEST_F(SceneFixture, AChangeStartsOnceItsPicturesAreReadyOrTheWaitIsOver) {
         EXPECT_EQ(log.back(), "b:didShow");
         EXPECT_DOUBLE_EQ(view("b").x(), 0);
         EXPECT_EQ(shownCalls, 1);
-        setDisplayHooks({});
+        stage.setDisplayHooks({});
     }
 }

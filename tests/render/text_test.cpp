@@ -340,3 +340,18 @@ TEST(Text, AWordBrokenAcrossLinesGetsNoHyphen) {
         EXPECT_NEAR(lineWidth, pieceWidth, 0.5) << "line " << i << ": " << piece;
     }
 }
+
+TEST(Text, TheRendererMeasuresTheTextsOfTheStageItDrawsUntilItGoes) {
+    // Narrow letters: the faces' width is far from the tree's estimate of half an em each.
+    const std::string narrowLetters = "iiiiiiiiii";
+    eng::Stage drawn, other;
+    auto* onDrawn = drawn.root().add<eng::Text>(narrowLetters, std::string(eng::kRegularFont), 20);
+    auto* onOther = other.root().add<eng::Text>(narrowLetters, std::string(eng::kRegularFont), 20);
+    const double estimate = onOther->width();
+    {
+        eng::Renderer renderer(drawn);
+        EXPECT_LT(onDrawn->width(), estimate * 0.8);
+        EXPECT_DOUBLE_EQ(onOther->width(), estimate) << "another stage keeps its own measurer";
+    }
+    EXPECT_DOUBLE_EQ(onDrawn->width(), estimate) << "the renderer's hooks went with it";
+}

@@ -17,7 +17,7 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        CouponFrame frame = openCouponFrame(x, top, "", kBarHeight, kit::kStoreRed, false);
+        CouponFrame frame = openCouponFrame(context(), x, top, "", kBarHeight, kit::kStoreRed, false);
         // Two tiles in the first row, the history alone under the first; a tile acts when
         // the touch begins, and a caption may take two lines.
         kit::TileGrid grid = kit::kLargeTiles;

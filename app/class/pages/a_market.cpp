@@ -20,7 +20,7 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = kit::newPageGroup(x);
+        auto group = kit::newPageGroup(context(), x);
         kit::addPageBackground(*group, top, eng::colors::white);
 
         // "ร้านค้า" acts as soon as it is touched, as the hub tiles do; the scanner opens

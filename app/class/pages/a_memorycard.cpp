@@ -54,7 +54,7 @@ public:
         (void)cleared;
         jvar.memory_card_search.reset();
 
-        auto group = kit::newPageGroup(x);
+        auto group = kit::newPageGroup(context(), x);
         kit::addPageBackground(*group, top, eng::colors::white);
         auto* mark = group->add<eng::Image>("assets/bb3.png", eng::BaseDir::Resource, 200, 200);
         mark->setAlpha(0.2);

@@ -22,7 +22,7 @@ public:
         // The account view is chosen afresh by a tile on every visit.
         jvar.account_menu.reset();
 
-        auto group = kit::newPageGroup(x);
+        auto group = kit::newPageGroup(context(), x);
         kit::addPageBackground(*group, top, eng::colors::white);
         auto* mark = group->add<eng::Image>("assets/J_user_profile.png", eng::BaseDir::Resource, 200, 200);
         mark->setName("watermark");

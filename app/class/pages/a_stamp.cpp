@@ -23,7 +23,7 @@ public:
         jvar.create_qr_stamp_id.reset();
         jvar.create_qr_now.reset();
 
-        auto group = kit::newPageGroup(x);
+        auto group = kit::newPageGroup(context(), x);
         kit::addPageBackground(*group, top, eng::colors::white);
 
         // Two tiles side by side per row, as on the other hub pages.

@@ -26,7 +26,7 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = kit::newPageGroup(x);
+        auto group = kit::newPageGroup(context(), x);
         kit::addPageBackground(*group, top, eng::colors::white);
 
         // Lower right, whole on the screen and clear of the bottom menu.

@@ -15,7 +15,7 @@ public:
     ConfirmManyPage(PageContext& context, ConfirmManyLook look) : Page(context), look_(std::move(look)) {}
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        CouponFrame frame = openCouponFrame(x, top, look_.heading);
+        CouponFrame frame = openCouponFrame(context(), x, top, look_.heading);
         kit::addBarLink(*frame.bar, context(), "ย้อนกลับ", kit::BarSide::Left, look_.backPage);
         const std::string code = jvar.get_qr.value_or("");
         if (code.empty()) {

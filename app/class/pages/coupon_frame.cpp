@@ -9,10 +9,10 @@
 
 namespace velora::coupons {
 
-CouponFrame openCouponFrame(double x, double top, const std::string& heading, double barHeight,
-                            eng::Color band, bool withBand) {
+CouponFrame openCouponFrame(const PageContext& context, double x, double top, const std::string& heading,
+                            double barHeight, eng::Color band, bool withBand) {
     CouponFrame frame;
-    frame.group = kit::newPageGroup(x);
+    frame.group = kit::newPageGroup(context, x);
     frame.top = top;
     frame.background = kit::addPageBackground(*frame.group, top, eng::colors::white);
     frame.listTop = top;

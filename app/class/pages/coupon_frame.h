@@ -44,8 +44,9 @@ struct CouponFrame {
 
 // `band` colours the header band and the bottom bar; `withBand` false leaves the header
 // band out (the list then starts right under the navigation bar).
-CouponFrame openCouponFrame(double x, double top, const std::string& heading, double barHeight = kBarHeight,
-                            eng::Color band = kit::kStoreRed, bool withBand = true);
+CouponFrame openCouponFrame(const PageContext& context, double x, double top, const std::string& heading,
+                            double barHeight = kBarHeight, eng::Color band = kit::kStoreRed,
+                            bool withBand = true);
 
 // The three line places of an 85-unit row and the thin rule under it.
 inline constexpr double kRowLineY[3] = {18, 43, 67};

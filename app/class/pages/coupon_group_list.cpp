@@ -23,7 +23,7 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         if (look_.dismissKeyboard) app().clearKeyboardFocus();
-        frame_ = openCouponFrame(x, top, look_.headingOnList ? "" : look_.heading, look_.barHeight,
+        frame_ = openCouponFrame(context(), x, top, look_.headingOnList ? "" : look_.heading, look_.barHeight,
                                  look_.gold ? kit::kGold : kit::kStoreRed);
         kit::addBarLink(*frame_.bar, context(), look_.leftLabel, kit::BarSide::Left, look_.leftPage);
         if (!look_.rightLabel.empty())

@@ -40,7 +40,7 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        frame_ = openCouponFrame(x, top, "สามารถใช้ยืนยันส่วนลดกับร้านค้า");
+        frame_ = openCouponFrame(context(), x, top, "สามารถใช้ยืนยันส่วนลดกับร้านค้า");
         kit::addBarLink(*frame_.bar, context(), "เมนู", kit::BarSide::Left, "A_Coupon");
         list_.emplace("historyList", frame_.listTop, frame_.listBottom, kRowHeight, renderHistoryRow);
         readRecords<CouponUseRecord>(

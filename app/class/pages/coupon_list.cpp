@@ -49,7 +49,7 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         if (look_.dismissKeyboard) app().clearKeyboardFocus();
-        frame_ = openCouponFrame(x, top, "เลือกคูปองเพื่อแสกน QR-code");
+        frame_ = openCouponFrame(context(), x, top, "เลือกคูปองเพื่อแสกน QR-code");
         kit::addBarLink(*frame_.bar, context(), "ย้อนกลับ", kit::BarSide::Left, look_.backPage);
         kit::addBarLink(*frame_.bar, context(), look_.rightLabel, kit::BarSide::Right, look_.rightPage);
         list_.emplace(

@@ -36,7 +36,7 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         jvar.get_qr = "";
-        frame_ = openCouponFrame(x, top, "", kPickerBar, kit::kGold);
+        frame_ = openCouponFrame(context(), x, top, "", kPickerBar, kit::kGold);
         kit::addBarButton(*frame_.bar, "ย้อนกลับ", kit::BarSide::Left, [this, guard = guard()] {
             if (!guard.alive()) return;
             picker_.clearSelected();

@@ -17,7 +17,7 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().clearKeyboardFocus();
-        CouponFrame frame = openCouponFrame(x, top, "", kBarHeight, kit::kStoreRed, false);
+        CouponFrame frame = openCouponFrame(context(), x, top, "", kBarHeight, kit::kStoreRed, false);
         // Each line takes the room its text needs (the details up to three lines); anything
         // longer ends in "…".
         struct Line {

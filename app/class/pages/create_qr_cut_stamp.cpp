@@ -35,7 +35,7 @@ public:
         : Page(context), lift_(runtime(), {.distance = kit::kFormLift}) {}
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = kit::newPageGroup(x);
+        auto group = kit::newPageGroup(context(), x);
         top_ = top;
         lift_.setGroup(*group);
         lift_.catchTouches(*kit::addPageBackground(*group, top, eng::colors::white));

@@ -45,7 +45,7 @@ HomePage::HomePage(PageContext& context) : Page(context) {}
 HomePage::~HomePage() = default;
 
 std::unique_ptr<eng::Group> HomePage::create(double x, double top) {
-    auto group = kit::newPageGroup(x);
+    auto group = kit::newPageGroup(context(), x);
     group_ = group.get();
     top_ = top;
 

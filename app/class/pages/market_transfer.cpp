@@ -30,8 +30,8 @@ public:
         app().clearKeyboardFocus();
         code_ = merchant::readCustomerCode(jvar.market_get_qr.value_or(""));
         const bool byMemberId = code_.kind == CustomerCode::Kind::MemberId;
-        frame_ = coupons::openCouponFrame(x, top, "เลือกหักแสตมป์ลูกค้า", coupons::kBarHeight, kit::kStoreRed,
-                                          byMemberId);
+        frame_ = coupons::openCouponFrame(context(), x, top, "เลือกหักแสตมป์ลูกค้า", coupons::kBarHeight,
+                                          kit::kStoreRed, byMemberId);
         switch (code_.kind) {
             case CustomerCode::Kind::MemberId:
                 askBalances();

@@ -23,7 +23,7 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = kit::newPageGroup(x);
+        auto group = kit::newPageGroup(context(), x);
         kit::addPageBackground(*group, top, eng::colors::white);
         kit::addLine(*group, "ตัดแสตมป์เสร็จสิ้น", conW / 2.0, top + 35, conW - 30, 1, 24, eng::colors::black,
                      true, eng::TextAlign::Center);

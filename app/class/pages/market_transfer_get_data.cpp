@@ -23,7 +23,7 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().clearKeyboardFocus();
-        auto group = kit::newPageGroup(x);
+        auto group = kit::newPageGroup(context(), x);
         lift_.setGroup(*group);
         lift_.catchTouches(*kit::addPageBackground(*group, top, eng::colors::white));
 

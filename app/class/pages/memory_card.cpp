@@ -35,7 +35,7 @@ public:
     explicit MemoryCardPage(PageContext& context) : Page(context), lift_(runtime(), {}) {}
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = kit::newPageGroup(x);
+        auto group = kit::newPageGroup(context(), x);
         auto* background = kit::addPageBackground(*group, top, eng::colors::white);
         kit::addHeading(*group, top, "แสดงสมุดการ์ดที่บันทึก");
         // The table stops above the back bar: content height less the bar's top less 95.

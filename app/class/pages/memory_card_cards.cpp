@@ -21,7 +21,7 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = kit::newPageGroup(x);
+        auto group = kit::newPageGroup(context(), x);
         kit::addPageBackground(*group, top, eng::colors::white);
         auto* table = group->add<eng::TableView>(conW, conH - top);
         table->setName("templateList");

@@ -20,7 +20,7 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = kit::newPageGroup(x);
+        auto group = kit::newPageGroup(context(), x);
         kit::addPageBackground(*group, top, eng::colors::white);
         kit::addHeading(*group, top, "เลือกบัตรที่บันทึก เพื่อลบ");
         const double listTop = top + kit::kHeadingHeight;

@@ -43,7 +43,7 @@ public:
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().setStatusBarHidden(true);
         fullBrightness_ = app().codeBrightness().hold();  // the shop's scanner reads the number
-        auto group = kit::newPageGroup(x);
+        auto group = kit::newPageGroup(context(), x);
         auto* fill = kit::addPageBackground(*group, 0, kit::kCardViewGround);
         fill->setName("cardViewBackground");
 

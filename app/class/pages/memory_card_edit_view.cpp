@@ -17,7 +17,7 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = kit::newPageGroup(x);
+        auto group = kit::newPageGroup(context(), x);
         kit::addPageBackground(*group, top, eng::colors::white);
         // The back bar lies over the table's foot.
         addCardList(

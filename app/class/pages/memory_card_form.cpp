@@ -46,7 +46,7 @@ CardForm::CardForm(PageContext& context, FormTexts texts)
 
 std::unique_ptr<eng::Group> CardForm::create(double x, double top) {
     app().clearKeyboardFocus();
-    auto group = kit::newPageGroup(x);
+    auto group = kit::newPageGroup(context(), x);
     form_ = group.get();
     top_ = top;
     lift_.setGroup(*group);

@@ -2,6 +2,7 @@
 // so that each page id of the table opens something a tester can recognise.
 #include "class/myapp.h"
 #include "class/pages/pages.h"
+#include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
 
 namespace velora::pages {
@@ -13,8 +14,7 @@ public:
     PlaceholderPage(PageContext& context, std::string title) : Page(context), title_(std::move(title)) {}
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = std::make_unique<eng::Group>();
-        group->setPosition(x, 0);
+        auto group = kit::newPageGroup(context(), x);
         auto* bg = group->add<eng::Rectangle>(conW, conH - top);
         bg->setAnchor(0, 0);
         bg->setPosition(0, top);

@@ -28,7 +28,7 @@ public:
     explicit PromotionDiaryPage(PageContext& context) : Page(context) {}
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = kit::newPageGroup(x);
+        auto group = kit::newPageGroup(context(), x);
         group_ = group.get();
         top_ = top;
         kit::addPageBackground(*group, top, eng::colors::white);

@@ -16,7 +16,7 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = kit::newPageGroup(x);
+        auto group = kit::newPageGroup(context(), x);
         kit::addPageBackground(*group, top, eng::colors::white);
         const double height = conH - kit::kBackBarHeight - top;
         auto* view = addStoreWebView(*group, context(), guard(), conW / 2.0, top + height / 2, conW, height);

@@ -22,7 +22,7 @@ public:
     using Page::Page;
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
-        auto group = kit::newPageGroup(x);
+        auto group = kit::newPageGroup(context(), x);
         kit::addPageBackground(*group, top - 2, kit::kShopGround);
 
         // The footer lies under the web view, as under a phone's own web view, which is

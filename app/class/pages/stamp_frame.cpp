@@ -48,7 +48,7 @@ eng::Image* addStampPicture(eng::Group& parent, eng::Runtime& runtime, const std
 }
 
 std::unique_ptr<eng::Group> ListPage::openListFrame(double x, double top, const std::string& title) {
-    auto group = kit::newPageGroup(x);
+    auto group = kit::newPageGroup(context(), x);
     top_ = top;
     kit::addPageBackground(*group, top, kit::kPageGrey);
     header_ = kit::addHeaderStrip(*group, top, kStripHeight, kit::kStoreRed, title);

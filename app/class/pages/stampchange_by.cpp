@@ -178,7 +178,7 @@ public:
 
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().clearKeyboardFocus();
-        auto group = kit::newPageGroup(x);
+        auto group = kit::newPageGroup(context(), x);
 
         auto* background = kit::addPageBackground(*group, top, eng::colors::white);
         eng::Rectangle* strip = nullptr;

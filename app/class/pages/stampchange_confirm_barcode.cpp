@@ -53,7 +53,7 @@ public:
     std::unique_ptr<eng::Group> create(double x, double top) override {
         app().clearKeyboardFocus();
         fullBrightness_ = app().codeBrightness().hold();  // the cashier scans both blocks
-        auto group = kit::newPageGroup(x);
+        auto group = kit::newPageGroup(context(), x);
         content_ = group.get();
         body_ = top + 45;
         kit::addPageBackground(*group, top, eng::colors::white);

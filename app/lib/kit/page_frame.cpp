@@ -5,8 +5,8 @@
 
 namespace velora::kit {
 
-std::unique_ptr<eng::Group> newPageGroup(double x) {
-    auto group = std::make_unique<eng::Group>();
+std::unique_ptr<eng::Group> newPageGroup(const PageContext& context, double x) {
+    auto group = context.newGroup();
     group->setPosition(x, 0);
     return group;
 }

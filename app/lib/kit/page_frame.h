@@ -5,13 +5,15 @@
 
 #include <memory>
 
+#include "class/arranger.h"
 #include "engine/color.h"
 #include "engine/display.h"
 
 namespace velora::kit {
 
-// A page's own group, placed at `x` (the page manager slides pages by moving it).
-std::unique_ptr<eng::Group> newPageGroup(double x);
+// A page's own group, placed at `x` (the page manager slides pages by moving it), made for
+// the stage of `context` so that the page measures its texts right while it is built.
+std::unique_ptr<eng::Group> newPageGroup(const PageContext& context, double x);
 
 // A full-width rectangle from `top` to the bottom of the screen that takes touches.
 eng::Rectangle* addPageBackground(eng::Group& page, double top, eng::Color color);

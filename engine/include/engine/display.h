@@ -39,9 +39,10 @@ enum class NodeKind { Group, Container, Rect, RoundedRect, Circle, Image, Text, 
 
 const char* toString(NodeKind kind);
 
-// Services the renderer installs once at start-up so that the tree can answer size
-// questions before anything is drawn (a text's natural width, an image's natural size).
-// Without them the tree falls back to estimates.
+// Services the renderer installs on the stage it draws (Stage::setDisplayHooks) so that
+// the tree can answer size questions before anything is drawn (a text's natural width, an
+// image's natural size). A node asks the hooks of its stage (see Node::displayStage);
+// without any it falls back to estimates.
 struct DisplayHooks {
     // The size of a text laid out with its font, size and box width (0 = one line).
     std::function<Size(const Text& text)> measureText;
@@ -55,8 +56,6 @@ struct DisplayHooks {
     // The view that was readied has been shown: what was held for it may go.
     std::function<void()> picturesShown;
 };
-void setDisplayHooks(DisplayHooks hooks);
-const DisplayHooks& displayHooks();
 
 class Node {
 public:
@@ -121,6 +120,10 @@ public:
     Group* parent() const { return parent_; }
     // The stage whose tree holds this node, or null when it hangs in no stage.
     Stage* stage() const;
+    // The stage whose display hooks measure this node: the one whose tree holds it or,
+    // while its tree hangs in none, the one its top group was made for (Stage::makeGroup);
+    // null when neither (the node then measures by estimate).
+    Stage* displayStage() const;
     // Takes the node out of its parent and destroys it with its subtree: its guard dies at
     // once (its transitions and late callbacks become no-ops), touch focus on it is
     // dropped, and the memory goes at the end of the loop pass.
@@ -262,9 +265,14 @@ protected:
 
 private:
     friend class Node;
+    friend class Stage;
     std::unique_ptr<Node> detach(Node* child);
     std::vector<std::unique_ptr<Node>> children_;
     bool cacheAsLayer_ = false;
+    // Set by Stage::makeGroup: the stage this group is built for while it is the top of a
+    // detached tree, as long as that stage lives.
+    Stage* madeFor_ = nullptr;
+    Guard madeForAlive_;
 };
 
 // A group that clips its children to its width × height.
@@ -324,8 +332,9 @@ public:
 };
 
 // A picture file in one of the app's directories. Without a given size it takes the
-// picture's natural size, once known (probed through the display hooks, or reported by
-// the renderer when it loads the file).
+// picture's natural size, once known (probed through its stage's display hooks the first
+// time it is asked for with hooks at hand, or reported by the renderer when it loads the
+// file).
 class Image : public Node {
 public:
     enum class State { Unknown, Loaded, Failed };
@@ -342,19 +351,21 @@ public:
     void setSize(double width, double height) override;
     bool sizeGiven() const { return sizeGiven_; }
 
-    State state() const { return state_; }
-    const std::optional<Size>& naturalSize() const { return natural_; }
+    State state() const;
+    const std::optional<Size>& naturalSize() const;
     // The renderer reports what it found when it loaded the file.
     void reportLoaded(Size natural);
     void reportFailed();
 
 private:
-    void probe();
+    // Probes the file once its stage has a probe; until then the state stays Unknown.
+    void probe() const;
     std::string file_;
     BaseDir dir_;
     bool sizeGiven_ = false;
-    State state_ = State::Unknown;
-    std::optional<Size> natural_;
+    mutable bool wantsProbe_ = false;  // made or given a file without a size, not probed yet
+    mutable State state_ = State::Unknown;
+    mutable std::optional<Size> natural_;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -395,6 +406,9 @@ public:
     Size measured() const;
 
 private:
+    // Measured with `stage`'s hooks (null or none installed: the estimate).
+    Size measureWith(const Stage* stage) const;
+
     std::string text_;
     std::string font_;
     double fontSize_;
@@ -402,7 +416,10 @@ private:
     TextAlign align_ = TextAlign::Left;
     double boxWidth_ = 0;
     double boxHeight_ = 0;
+    // The cached size holds for this revision measured with these hooks (see
+    // Stage::displayHooksSerial; 0: the estimate).
     mutable std::uint64_t measuredRevision_ = 0;
+    mutable std::uint64_t measuredWith_ = 0;
     mutable Size measured_;
 };
 

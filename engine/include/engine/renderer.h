@@ -152,7 +152,8 @@ private:
     int outputWidth_ = 0;
     int outputHeight_ = 0;
     bool fullPending_ = true;
-    bool releasePrepared_ = false;  // after the next frame
+    bool releasePrepared_ = false;   // after the next frame
+    std::uint64_t hooksSerial_ = 0;  // the stage's display hooks while they are this renderer's
     // Pictures first drawn while the helper thread decodes them, drawn once it has.
     struct Awaited {
         Guard alive;

@@ -1,8 +1,9 @@
-// The stage: the canvas, the display root and the overlay layer above it, dirty-area
-// tracking for the renderer, touch dispatch (hit testing, propagation, focus, taps) and a
-// walk over what is visible (the automation dump).
+// The stage: the canvas, the display root and the overlay layer above it, the display
+// hooks its nodes measure with, dirty-area tracking for the renderer, touch dispatch (hit
+// testing, propagation, focus, taps) and a walk over what is visible (the automation dump).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "engine/display.h"
 #include "engine/geometry.h"
+#include "engine/lifetime.h"
 #include "engine/touch.h"
 
 namespace eng {
@@ -58,6 +60,17 @@ public:
     // keyboard area.
     Group& overlay() { return *overlay_; }
     const Group& overlay() const { return *overlay_; }
+
+    // What the nodes of this stage measure with: the renderer drawing it installs its own
+    // (two stages may measure differently); empty hooks: estimates. Each installation gets a
+    // serial of its own, never reused, that the nodes' cached sizes are keyed on.
+    void setDisplayHooks(DisplayHooks hooks);
+    const DisplayHooks& displayHooks() const { return hooks_; }
+    std::uint64_t displayHooksSerial() const { return hooksSerial_; }
+
+    // A group for a tree built before it is inserted here (a page, a scene's content): while
+    // it is the top of its tree, the nodes in it measure with this stage's hooks.
+    std::unique_ptr<Group> makeGroup();
 
     // Dirty areas in canvas units since the last takeDirty().
     void invalidate(const Rect& area);
@@ -124,6 +137,12 @@ private:
     std::function<void(TextField&)> fieldTap_;
     std::map<int, std::function<void()>> removalHooks_;
     int nextRemovalHook_ = 1;
+    DisplayHooks hooks_;
+    std::uint64_t hooksSerial_ = 0;
+    Lifetime lifetime_;  // what makeGroup's groups check before they ask for the hooks
 };
+
+// A group made for `stage` (see Stage::makeGroup), or a plain one when there is none.
+std::unique_ptr<Group> makeGroupFor(Stage* stage);
 
 }  // namespace eng

@@ -7,16 +7,6 @@
 
 namespace eng {
 
-namespace {
-DisplayHooks& hooks() {
-    static DisplayHooks instance;
-    return instance;
-}
-}  // namespace
-
-void setDisplayHooks(DisplayHooks h) { hooks() = std::move(h); }
-const DisplayHooks& displayHooks() { return hooks(); }
-
 const char* toString(NodeKind kind) {
     switch (kind) {
         case NodeKind::Group:
@@ -103,6 +93,15 @@ Stage* Node::stage() const {
     const Node* top = this;
     while (top->parent_) top = top->parent_;
     return top->rootOf_;
+}
+
+Stage* Node::displayStage() const {
+    const Node* top = this;
+    while (top->parent_) top = top->parent_;
+    if (top->rootOf_) return top->rootOf_;
+    if (!top->isGroup()) return nullptr;
+    const auto& group = static_cast<const Group&>(*top);
+    return group.madeForAlive_.alive() ? group.madeFor_ : nullptr;
 }
 
 void Node::setX(double x) {
@@ -464,9 +463,8 @@ bool Circle::hitsLocal(Point local) const {
 
 // ---- Image ----
 
-Image::Image(std::string file, BaseDir dir) : Node(NodeKind::Image), file_(std::move(file)), dir_(dir) {
-    probe();
-}
+Image::Image(std::string file, BaseDir dir)
+    : Node(NodeKind::Image), file_(std::move(file)), dir_(dir), wantsProbe_(true) {}
 
 Image::Image(std::string file, BaseDir dir, double width, double height)
     : Node(NodeKind::Image), file_(std::move(file)), dir_(dir), sizeGiven_(true) {
@@ -474,11 +472,23 @@ Image::Image(std::string file, BaseDir dir, double width, double height)
     height_ = std::max(0.0, height);
 }
 
-void Image::probe() {
-    const auto& probeImage = displayHooks().probeImage;
-    if (!probeImage) return;
-    natural_ = probeImage(file_, dir_);
+void Image::probe() const {
+    if (!wantsProbe_) return;
+    const Stage* s = displayStage();
+    if (!s || !s->displayHooks().probeImage) return;
+    wantsProbe_ = false;
+    natural_ = s->displayHooks().probeImage(file_, dir_);
     state_ = natural_ ? State::Loaded : State::Failed;
+}
+
+Image::State Image::state() const {
+    probe();
+    return state_;
+}
+
+const std::optional<Size>& Image::naturalSize() const {
+    probe();
+    return natural_;
 }
 
 void Image::setFile(std::string file, BaseDir dir) {
@@ -488,17 +498,19 @@ void Image::setFile(std::string file, BaseDir dir) {
     dir_ = dir;
     state_ = State::Unknown;
     natural_.reset();
-    if (!sizeGiven_) probe();
+    wantsProbe_ = !sizeGiven_;
     changed();
 }
 
 double Image::width() const {
     if (sizeGiven_) return width_;
+    probe();
     return natural_ ? natural_->width : 0;
 }
 
 double Image::height() const {
     if (sizeGiven_) return height_;
+    probe();
     return natural_ ? natural_->height : 0;
 }
 
@@ -513,6 +525,7 @@ void Image::setSize(double width, double height) {
 }
 
 void Image::reportLoaded(Size natural) {
+    wantsProbe_ = false;
     const bool sizeChanges = !sizeGiven_ && natural_ != natural;
     state_ = State::Loaded;
     if (sizeChanges) beginChange();
@@ -520,7 +533,10 @@ void Image::reportLoaded(Size natural) {
     if (sizeChanges) changed();
 }
 
-void Image::reportFailed() { state_ = State::Failed; }
+void Image::reportFailed() {
+    wantsProbe_ = false;
+    state_ = State::Failed;
+}
 
 // ---- Text ----
 
@@ -576,11 +592,15 @@ void Text::setBox(double width, double height) {
     changed();
 }
 
-Size Text::measured() const {
-    if (measuredRevision_ == revision()) return measured_;
-    const auto& measure = displayHooks().measureText;
+Size Text::measured() const { return measureWith(displayStage()); }
+
+Size Text::measureWith(const Stage* stage) const {
+    const auto* measure =
+        stage && stage->displayHooks().measureText ? &stage->displayHooks().measureText : nullptr;
+    const std::uint64_t with = measure ? stage->displayHooksSerial() : 0;
+    if (measuredRevision_ == revision() && measuredWith_ == with) return measured_;
     if (measure) {
-        measured_ = measure(*this);
+        measured_ = (*measure)(*this);
     } else {
         // An estimate for runs without a renderer: half an em per character.
         std::size_t lines = 1, longest = 0, current = 0;
@@ -609,13 +629,15 @@ Size Text::measured() const {
         measured_ = {width, static_cast<double>(lines) * lineHeight};
     }
     measuredRevision_ = revision();
+    measuredWith_ = with;
     return measured_;
 }
 
 double Text::lineHeight() const {
-    // A short Thai sample: the faces' line height holds the marks above and below it.
-    const Text sample("ก", font_, fontSize_);
-    return sample.measured().height;
+    // A short Thai sample: the faces' line height holds the marks above and below it. It
+    // hangs in no tree, so it is measured with this text's hooks.
+    Text sample("ก", font_, fontSize_);
+    return sample.measureWith(displayStage()).height;
 }
 
 void Text::fitLines(double width, int lines) { setBox(width, std::max(1, lines) * lineHeight()); }
@@ -685,7 +707,8 @@ Rect TextField::textBox() const {
 }
 
 double TextField::textHeight() const {
-    if (const auto& measure = displayHooks().measureField) return measure(*this).height;
+    if (const Stage* s = displayStage(); s && s->displayHooks().measureField)
+        return s->displayHooks().measureField(*this).height;
     // An estimate for runs without a renderer: lines of half an em per character, broken
     // at the box's width, 1.25 em apart.
     const std::string& shown = text_.empty() ? placeholder_ : text_;

@@ -155,7 +155,7 @@ void SceneManager::start(Request request) {
     applyProgress(*change_, 0);
     // The effect starts once the new view's pictures are decoded, so its first frames only
     // draw them; a slow file holds it back kPictureWait at most.
-    const auto& prepare = displayHooks().preparePictures;
+    const auto& prepare = stage_.displayHooks().preparePictures;
     if (Group* in = liveView(find(change_->to)); in && prepare && !prepare(*in)) {
         change_->waiting = true;
         // Not drawn while it waits: an edge showing would have its pictures decoded here.
@@ -167,7 +167,7 @@ void SceneManager::finishChange() {
     if (!change_) return;
     Change change = std::move(*change_);
     change_.reset();
-    if (displayHooks().picturesShown) displayHooks().picturesShown();
+    if (stage_.displayHooks().picturesShown) stage_.displayHooks().picturesShown();
     Scene* out = change.from != change.to ? find(change.from) : nullptr;
     Scene* in = find(change.to);
     if (Group* view = liveView(out)) {
@@ -195,7 +195,7 @@ void SceneManager::runDeferred() {
 void SceneManager::step(Millis now) {
     if (!change_) return;
     if (change_->waiting) {
-        const auto& prepare = displayHooks().preparePictures;
+        const auto& prepare = stage_.displayHooks().preparePictures;
         Group* in = liveView(find(change_->to));
         const bool ready = !in || !prepare || prepare(*in);
         if (!ready && now - change_->start < kPictureWait) return;

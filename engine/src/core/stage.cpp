@@ -1,6 +1,7 @@
 #include "engine/stage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/loop.h"
@@ -23,6 +24,25 @@ Stage::Stage(Loop* loop, Size canvas)
 Stage::~Stage() {
     overlay_.reset();
     root_.reset();
+}
+
+void Stage::setDisplayHooks(DisplayHooks hooks) {
+    // Shared by every stage so that a serial never comes back, not even for a stage made
+    // where an old one was.
+    static std::atomic<std::uint64_t> lastSerial{0};
+    hooks_ = std::move(hooks);
+    hooksSerial_ = ++lastSerial;
+}
+
+std::unique_ptr<Group> Stage::makeGroup() {
+    auto group = std::make_unique<Group>();
+    group->madeFor_ = this;
+    group->madeForAlive_ = lifetime_.guard();
+    return group;
+}
+
+std::unique_ptr<Group> makeGroupFor(Stage* stage) {
+    return stage ? stage->makeGroup() : std::make_unique<Group>();
 }
 
 void Stage::setCanvasSize(Size canvas) {

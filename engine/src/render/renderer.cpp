@@ -196,15 +196,10 @@ Renderer::Renderer(Stage& stage, PathResolver resolver)
     ensureSurface();
 }
 
-namespace {
-const Renderer* hooksOwner = nullptr;
-}
-
 Renderer::~Renderer() {
-    if (hooksOwner == this) {
-        setDisplayHooks({});
-        hooksOwner = nullptr;
-    }
+    // The stage outlives its renderer: it measures by estimate again unless another
+    // renderer has installed its hooks since.
+    if (stage_.displayHooksSerial() == hooksSerial_) stage_.setDisplayHooks({});
     if (awaitHook_ && stage_.loop()) stage_.loop()->removeFrameHook(awaitHook_);
     if (cr_) cairo_destroy(cr_);
     if (surface_) cairo_surface_destroy(surface_);
@@ -224,8 +219,8 @@ void Renderer::installHooks() {
     hooks.preparePictures = [this](const Group& view) { return preparePictures(view); };
     // The frame after the change shows every picture it readied; then they may go.
     hooks.picturesShown = [this] { releasePrepared_ = true; };
-    setDisplayHooks(std::move(hooks));
-    hooksOwner = this;
+    stage_.setDisplayHooks(std::move(hooks));
+    hooksSerial_ = stage_.displayHooksSerial();
 }
 
 void Renderer::setOutputSize(int width, int height) {
