@@ -99,7 +99,9 @@ TEST_F(LongLists, AReplyBrokenOffAfterItsFirstRowsShowsNoRowsAndTheAlert) {
         EXPECT_FALSE(table(p.list));
         EXPECT_FALSE(fx.showsText(p.firstRow));
         EXPECT_EQ(alertTitle(), "รับข้อมูลผิดพลาด");
-        if (p.emptyNote) EXPECT_TRUE(fx.showsText(*p.emptyNote));
+        if (p.emptyNote) {
+            EXPECT_TRUE(fx.showsText(*p.emptyNote));
+        }
         fx.pressAlert("ok");
     }
 }
