@@ -48,6 +48,7 @@
 #include "engine/stage.h"
 #include "engine/widget.h"
 #include "frame_timing.h"
+#include "lib/code_bars.h"
 
 namespace {
 
@@ -100,7 +101,8 @@ struct CardListScreen {
         page->setFill(eng::colors::white);
     }
     void open(velora::Db& db) {
-        table = velora::cards::addCardList(stage.root(), db.SHOW_DATA2(), kTop, kBottom, {}, owner.guard());
+        table = velora::cards::addCardList(stage.root(), velora::codes::deviceGrid(stage.root(), stage),
+                                           db.SHOW_DATA2(), kTop, kBottom, {}, owner.guard());
         renderer.renderFrame();
     }
 };
@@ -142,8 +144,9 @@ void BM_CardListFilter(benchmark::State& state) {
     CardListScreen screen;
     const auto all = db.SHOW_DATA2();
     auto shown = std::make_shared<std::vector<velora::MemoryCardRow>>(all);
-    screen.table =
-        velora::cards::addCardList(screen.stage.root(), shown, kTop, kBottom, {}, screen.owner.guard());
+    screen.table = velora::cards::addCardList(screen.stage.root(),
+                                              velora::codes::deviceGrid(screen.stage.root(), screen.stage),
+                                              shown, kTop, kBottom, {}, screen.owner.guard());
     screen.renderer.renderFrame();
     const char* const typed[] = {"ร", "ร้านค้า", "ร้านค้าที่ 4", "สมชาย 49", "TOM'S", "885099900004", "zz", ""};
     std::vector<double> ms;

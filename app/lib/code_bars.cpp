@@ -77,8 +77,14 @@ eng::Custom* addQrCode(eng::Group& parent, const eng::Files& files, const std::s
     return qr;
 }
 
-ShownSymbol addWrittenCode(eng::Group& parent, std::string_view format, const std::string& text, double cx,
-                           double cy, double width, double height, double plainSize, double digitsSize) {
+eng::Rect boxInParent(const eng::Node& node) { return node.localTransform().mapRect(node.localBounds()); }
+
+namespace {
+
+// addWrittenCode; with a grid, `painted` gets where the code paints on it.
+ShownSymbol addWrittenCodeOn(eng::Group& parent, std::string_view format, const std::string& text, double cx,
+                             double cy, double width, double height, double plainSize, double digitsSize,
+                             const eng::PixelGrid* grid, eng::Rect* painted) {
     ShownSymbol shown;
     if (text.empty()) return shown;
     // The line of digits under the code, and a gap between them.
@@ -90,7 +96,12 @@ ShownSymbol addWrittenCode(eng::Group& parent, std::string_view format, const st
         const double across = symbol->linear() ? codeHeight : codeWidth;
         if (eng::moduleWithin(*symbol, codeWidth, across) >= kNarrowestModule) {
             const double top = cy - height / 2;
-            shown.code = addSymbol(parent, std::move(*symbol), cx, top + across / 2, codeWidth, across);
+            eng::Rect box{cx - codeWidth / 2, top, codeWidth, across};
+            // On a known grid the code's node is the box it paints in, no larger.
+            if (grid) box = eng::symbolPaintBox(*symbol, box, *grid);
+            if (painted) *painted = box;
+            shown.code =
+                addSymbol(parent, std::move(*symbol), box.centerX(), box.centerY(), box.width, box.height);
             shown.code->setName("code:" + std::string(format.empty() ? "code39" : format));
             if (digitsSize <= 0) return shown;
             shown.digits = parent.add<eng::Text>(text, myapp.mainFontBold, digitsSize);
@@ -104,17 +115,52 @@ ShownSymbol addWrittenCode(eng::Group& parent, std::string_view format, const st
     return shown;
 }
 
+}  // namespace
+
+ShownSymbol addWrittenCode(eng::Group& parent, std::string_view format, const std::string& text, double cx,
+                           double cy, double width, double height, double plainSize, double digitsSize) {
+    return addWrittenCodeOn(parent, format, text, cx, cy, width, height, plainSize, digitsSize, nullptr,
+                            nullptr);
+}
+
 bool isCode39(std::string_view format) { return format.empty() || format == "code39"; }
 
+eng::PixelGrid deviceGrid(const eng::Node& parent, const eng::Stage& stage) {
+    return eng::pixelGridOf(eng::Matrix::scaling(stage.pixelScaleX(), stage.pixelScaleY()) *
+                            parent.canvasTransform());
+}
+
 ShownNumber addCardNumber(eng::Group& parent, std::string_view format, const std::string& number, double cx,
-                          double cy, double length, double across, double plainSize, double digitsSize) {
+                          double cy, double length, double across, double plainSize, double digitsSize,
+                          const eng::PixelGrid& grid) {
+    ShownNumber shown;
     if (isCode39(format)) {
-        const ShownCode shown = addCode39(parent, number, cx, cy, length, across, plainSize);
-        return {shown.bars, shown.plain};
+        const ShownCode code = addCode39(parent, number, cx, cy, length, across, plainSize);
+        shown = {code.bars, code.plain, nullptr, {}};
+        if (code.bars)
+            shown.painted =
+                eng::symbolPaintBox(*eng::code39::symbol(code.bars->text()), boxInParent(*code.bars), grid);
+    } else {
+        const ShownSymbol code = addWrittenCodeOn(parent, format, number, cx, cy, length, across, plainSize,
+                                                  digitsSize, &grid, &shown.painted);
+        shown.code = code.code;
+        shown.plain = code.plain;
+        shown.digits = code.digits;
     }
-    const ShownSymbol shown =
-        addWrittenCode(parent, format, number, cx, cy, length, across, plainSize, digitsSize);
-    return {shown.code, shown.plain};
+    if (shown.plain) shown.painted = boxInParent(*shown.plain);
+    return shown;
+}
+
+double lineEndBeside(const ShownNumber& shown, const eng::Text& line, double end, double gap) {
+    auto keepClearOf = [&](const eng::Rect& box, bool text) {
+        const double reach = line.lineHeight() / (text ? 4 : 2);
+        if (!box.empty() && line.y() + reach > box.top() && line.y() - reach < box.bottom())
+            end = std::min(end, box.left() - gap);
+    };
+    if (shown.code) keepClearOf(shown.painted, false);
+    if (shown.plain) keepClearOf(shown.painted, true);
+    if (shown.digits) keepClearOf(boxInParent(*shown.digits), true);
+    return end;
 }
 
 }  // namespace velora::codes

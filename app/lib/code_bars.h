@@ -8,6 +8,8 @@
 
 #include "engine/display.h"
 #include "engine/files.h"
+#include "engine/stage.h"
+#include "engine/symbol.h"
 
 namespace velora::codes {
 
@@ -59,15 +61,35 @@ ShownSymbol addWrittenCode(eng::Group& parent, std::string_view format, const st
 // Whether `format` is drawn as Code 39 (empty, the cards kept before symbologies were).
 bool isCode39(std::string_view format);
 
+// How `parent`'s units land on the pixels of `stage`'s device, for boxes laid out in it
+// (the parent's turns and scales from its own tree, which may hang in no stage yet).
+eng::PixelGrid deviceGrid(const eng::Node& parent, const eng::Stage& stage);
+
 // A kept card's number in the symbology it was scanned in, in the box `length` × `across`
 // centred on (cx, cy): Code 39 as addCode39 draws it (bars filling the box), any other as
-// addWrittenCode (the digits under it in `digitsSize` type). `node()` is what was drawn.
+// addWrittenCode (the digits under it in `digitsSize` type). `node()` is what was drawn;
+// `painted` the box in `parent`'s units that the code paints in on `grid`, its quiet zone
+// included (or the plain number's box), which the texts beside it keep clear of, as of
+// the digits under it.
 struct ShownNumber {
     eng::Node* code = nullptr;
     eng::Text* plain = nullptr;
+    eng::Text* digits = nullptr;
+    eng::Rect painted;
     eng::Node* node() const { return code ? code : plain; }
 };
 ShownNumber addCardNumber(eng::Group& parent, std::string_view format, const std::string& number, double cx,
-                          double cy, double length, double across, double plainSize, double digitsSize);
+                          double cy, double length, double across, double plainSize, double digitsSize,
+                          const eng::PixelGrid& grid);
+
+// Where a one-line text beside the number (in the same parent, running towards the code
+// along its length) must end to stay `gap` short of what the number paints: of a code it
+// keeps clear with its whole line box (the marks above and below a Thai line are ink), of a
+// text (the plain number, the digits under a code) with its body. `end` where nothing of
+// the number is beside it.
+double lineEndBeside(const ShownNumber& shown, const eng::Text& line, double end, double gap);
+
+// The box of `node` in its parent's units.
+eng::Rect boxInParent(const eng::Node& node);
 
 }  // namespace velora::codes

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "class/pages/page_table.h"
+#include "code_pictures.h"
 #include "coupon_page_rig.h"
 #include "engine/keyboard_view.h"
 #include "engine/renderer.h"
@@ -30,8 +32,9 @@ const std::string kCode = "SP0000012345678901234567890123456789ABCD";
 const std::string kDate = "2027-12-31 23:59:59.000000";
 
 json stampBalances() {
-    return json::array({{{"StampID", "S1"}, {"StampName", kName}, {"Remain", kBalance}},
-                        {{"StampID", "S2"}, {"StampName", kName}, {"Remain", kBalance}}});
+    return json::array({{{"id", "S1"}, {"StampID", "S1"}, {"StampName", kName}, {"Remain", kBalance}},
+                        {{"id", "S2"}, {"StampID", "S2"}, {"StampName", kName}, {"Remain", kBalance}},
+                        {{"id", "12"}, {"StampID", "12"}, {"StampName", kName}, {"Remain", kBalance}}});
 }
 
 // What the store answers each service the pages send.
@@ -75,6 +78,8 @@ class PageLayout : public CouponPageTest {
 protected:
     void SetUp() override {
         CouponPageTest::SetUp();
+        // The smallest screen the app is drawn for: bars get their fewest pixels there.
+        fx.stage.setDevicePixelSize({720, 1280});
         myapp.MemberInfo.id = kId;
         myapp.MemberInfo.name = kName;
         jvar.coupon_id = jvar.coupon_trans_id = jvar.coupon_multi_id = "201";
@@ -111,6 +116,9 @@ protected:
         jvar.card_add_datetime_text = "วันที่ : 12/31/27 23:59:59";
         jvar.memory_card_id = "1";
         jvar.arr_go_option = "memory_card";
+        // The pictures of the stamp and the promotion, at the size their places are kept for.
+        for (const char* picture : {"S1.png", "P1-proimg.png"})
+            fx.files.write(picture, eng::BaseDir::Temporary, qrPicturePng("1", 120));
         fx.app->db().SET_DATA2({kName, kName, kName, "bluecard.png", "วันที่ : 12/31/27 23:59:59", kFigure});
     }
 
@@ -162,6 +170,32 @@ TEST_F(PageLayout, EveryPageKeepsItsLongTextsInTheirPlaces) {
     }
 }
 
+// The turned card view's names run up to where the card's number is really painted on the
+// device's pixels (bars narrower than their box, a code of another symbology, the number in
+// plain type), never into it, on the small and the common screen.
+TEST_F(PageLayout, TheCardViewsNamesRunUpToTheNumberAsPainted) {
+    const struct {
+        std::string format, number;
+    } cards[] = {
+        {"", kFigure},   {"", "8850999000012345"},   {"", "88509990001234567890123456"},     {"", kCode},
+        {"code39", "5"}, {"ean13", "8850999000015"}, {"code128", "VELORA-8850999000012345"}, {"qr", kCode},
+    };
+    for (const eng::Size device : {eng::Size{720, 1280}, eng::Size{1080, 1920}})
+        for (const auto& card : cards) {
+            SCOPED_TRACE(::testing::Message()
+                         << device.width << "x" << device.height << " " << card.format << " " << card.number);
+            fx.stage.setDevicePixelSize(device);
+            jvar.memory_card_format = card.format;
+            jvar.memory_card_number = card.number;
+            go("memory_card");
+            go("memory_card_detail");
+            shoot("memory_card_detail-" + std::to_string(std::lround(device.width)) + "-" + card.format +
+                  "-" + std::to_string(card.number.size()));
+            const auto faults = layoutFaults(fx.stage, *arranger->currentPageGroup());
+            EXPECT_TRUE(faults.empty()) << joined(faults);
+        }
+}
+
 TEST_F(PageLayout, TheFullScreenCardViewHidesTheMenuButtonAndATouchThereDoesNotOpenTheMenu) {
     go("memory_card_detail");
     EXPECT_FALSE(named("menuButton"));
@@ -173,8 +207,8 @@ TEST_F(PageLayout, TheFullScreenCardViewHidesTheMenuButtonAndATouchThereDoesNotO
     EXPECT_TRUE(named("menuButton")) << "back on the next page";
 }
 
-// Off until the keyboard lift works its distance out (it still lifts two amount fields under
-// the navigation bar and leaves the card forms' template button half under the keyboard).
+// Every form whose fields show as its page opens, with the keyboard up on each field: the
+// field between the navigation bar and the keyboard, no button of the page half under it.
 TEST_F(PageLayout, EveryFormKeepsItsFieldAndButtonsAboveTheKeyboard) {
     const double keyboardTop = conH - eng::KeyboardView::kHeight;
     int forms = 0;
@@ -199,6 +233,78 @@ TEST_F(PageLayout, EveryFormKeepsItsFieldAndButtonsAboveTheKeyboard) {
     // The forms whose fields show as the page opens: the stamp transfer, the merchant's
     // collection and the two card forms.
     EXPECT_GE(forms, 4);
+}
+
+// The forms that show their fields only after the member's tap (a scan by the page's own
+// button, a tile of the profile menu) or the store's answer, reached that way and checked
+// with the keyboard up on each field as above. The coupon give and use pages take their
+// codes from the scanner and have no field.
+TEST_F(PageLayout, EveryFormOpenedByATapKeepsItsFieldAndButtonsAboveTheKeyboard) {
+    const double keyboardTop = conH - eng::KeyboardView::kHeight;
+    auto stampUse = [&](const std::string& type, const std::string& exchange, const std::string& every) {
+        jvar.promotion_DiscountStampType = type;
+        jvar.promotion_Exchange = exchange;
+        jvar.promotion_DiscountByShopEvery = every;
+        jvar.promotion_Cash = "10.00";
+        jvar.promotion_CashFix = "0";
+        go("stampchange_by");
+        answerAll();
+    };
+    auto scan = [&](const std::string& code) {
+        ASSERT_TRUE(fx.tap("Scan QR-CODE"));
+        ASSERT_TRUE(scanner.answer(code));
+        fx.advance(300);
+    };
+    const struct {
+        const char* form;
+        std::function<void()> road;
+    } forms[] = {
+        {"stamp use: the confirmation number", [&] { stampUse("หักแสตมป์คงที่", "1", "0"); }},
+        {"stamp use: the purchase at the counter",
+         [&] {
+             stampUse("หักแสตมป์คงที่", "0", "0");
+             scan("ST000001");
+         }},
+        {"stamp use: a percentage off",
+         [&] {
+             stampUse("", "0", "0");
+             scan("EMP12345");
+         }},
+        {"stamp use: stamps by the purchase",
+         [&] {
+             stampUse("แปรผันตามจำนวนเท่าของยอดซื้อ", "0", "0");
+             scan("ST000001");
+         }},
+        {"stamp use: every full step of the purchase",
+         [&] {
+             stampUse("หักทุกยอดซื้อครบ", "0", "100");
+             scan("ST000002");
+         }},
+        {"profile: the password change",
+         [&] {
+             go("A_Profile");
+             ASSERT_TRUE(tapNamed("tile:2"));
+             fx.advance(300);
+             answerAll();
+         }},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.form);
+        form.road();
+        const auto count = fields().size();
+        EXPECT_GT(count, 0u) << "no field shown";
+        for (std::size_t i = 0; i < count; ++i) {
+            auto* field = fields().at(i);
+            fx.native.setKeyboardFocus(field);
+            fx.advance(600);
+            shoot(std::string(page()) + "-" + form.form + "-keyboard-" + std::to_string(i));
+            const eng::Group* group = arranger->currentPageGroup();
+            ASSERT_NE(group, nullptr);
+            const auto faults = keyboardFaults(fx.stage, *group, *field, keyboardTop, arranger->topOffset());
+            EXPECT_TRUE(faults.empty()) << form.form << ", field " << i << ":" << joined(faults);
+            endEditing();
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "card_page_rig.h"
 #include "engine/native.h"
+#include "layout_check.h"
 #include "lib/jvar.h"
 #include "lib/lib_language.h"
 
@@ -165,12 +166,15 @@ TEST_F(CardView, ANumberTheBarsCannotCarryIsShownAsTextInstead) {
         EXPECT_EQ(plain->text(), c.number);
         EXPECT_GE(plain->fontSize(), 16);
         EXPECT_EQ(plain->boxHeight(), 0) << "a number is never cut short";
-        // The whole number on the band, clear of the names' lines near the foot.
+        // The whole number on the band, apart from the names' lines (which run on beside it
+        // where their bodies clear it).
         const eng::Rect text = plain->contentBounds(), band = named("cardBand")->contentBounds();
         EXPECT_GE(text.left(), band.left() - 0.5) << c.number;
         EXPECT_LE(text.right(), band.right() + 0.5) << c.number;
         EXPECT_GE(text.top(), band.top() - 0.5) << c.number;
-        EXPECT_LE(text.bottom(), named("cardNameLine")->contentBounds().top()) << c.number;
+        EXPECT_LE(text.bottom(), band.bottom() + 0.5) << c.number;
+        const auto faults = layoutFaults(fx.stage, *arranger->currentPageGroup());
+        EXPECT_TRUE(faults.empty()) << c.number << ": " << (faults.empty() ? "" : faults.front());
     }
 }
 

@@ -112,6 +112,15 @@ TEST(Code39, PaintedInsideItsBoxWithWholePixelModulesAndReadBack) {
             while (last >= 0 && line[last] == 0x808080) --last;
             EXPECT_GE(first, p.side / 2 - length * along / 2 - 1);
             EXPECT_LE(last, p.side / 2 + length * along / 2 + 1);
+            // Where the painter says it paints, to the pixel: a page lays its texts out
+            // against that box.
+            const eng::Rect told =
+                eng::symbolPaintBox(*eng::code39::symbol(text), {-length / 2, -across / 2, length, across},
+                                    eng::pixelGridOf(eng::Matrix::rotationDegrees(scene.rotation) *
+                                                     eng::Matrix::scaling(scene.scaleX, scene.scaleY)));
+            EXPECT_EQ(last - first + 1, std::lround(told.width * along));
+            EXPECT_NEAR(first, p.side / 2.0 + told.left() * along, 1.0);
+            EXPECT_DOUBLE_EQ(told.height, across);
             std::vector<int> runs;
             for (int i = first; i <= last;) {
                 int j = i;
@@ -132,6 +141,9 @@ TEST(Code39, ABoxTooShortForOnePixelAModulePaintsNothing) {
     paint(p, "12345678901234567890", 60, 20, {1.0, 1.0, 0});
     EXPECT_FALSE(p.painted);
     for (int x = 0; x < p.side; ++x) ASSERT_EQ(p.at(x, p.side / 2), 0x808080u) << x;
+    EXPECT_TRUE(eng::symbolPaintBox(*eng::code39::symbol("12345678901234567890"), {-30, -10, 60, 20},
+                                    eng::pixelGridOf({}))
+                    .empty());
 }
 
 }  // namespace

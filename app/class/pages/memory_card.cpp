@@ -10,12 +10,14 @@
 #include "class/pages/pages.h"
 #include "engine/keyboard_lift.h"
 #include "engine/native.h"
+#include "lib/code_bars.h"
 #include "lib/jvar.h"
 #include "lib/kit/bars.h"
 #include "lib/kit/button.h"
 #include "lib/kit/page_frame.h"
 #include "lib/kit/palette.h"
 #include "lib/kit/text.h"
+#include "member_app.h"
 
 namespace velora::pages {
 
@@ -54,7 +56,8 @@ public:
         shown_ = std::make_shared<std::vector<MemoryCardRow>>(
             shownCards(all_, jvar.memory_card_search.value_or(""), recentFirst_));
         list_ = addCardList(
-            *group, shown_, listTop, listBottom_, [this](const MemoryCardRow& card) { show(card); }, guard());
+            *group, codes::deviceGrid(*group, app().stage()), shown_, listTop, listBottom_,
+            [this](const MemoryCardRow& card) { show(card); }, guard());
         noMatch_ = kit::addLabel(*group, "ไม่พบบัตรที่ค้นหา", conW / 2.0, listTop + 40, 20, eng::colors::black,
                                  true, eng::TextAlign::Center);
         noMatch_->setName("noCardFound");

@@ -3,6 +3,7 @@
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
 #include "class/pages/pages.h"
+#include "lib/code_bars.h"
 #include "lib/kit/page_frame.h"
 #include "member_app.h"
 
@@ -25,8 +26,8 @@ public:
         kit::addHeading(*group, top, "เลือกบัตรที่บันทึก เพื่อลบ");
         const double listTop = top + kit::kHeadingHeight;
         addCardList(
-            *group, db().SHOW_DATA2(), listTop, listTop + conH - top - 95,
-            [this](const MemoryCardRow& card) { confirm(card.id); }, guard(), 80,
+            *group, codes::deviceGrid(*group, app().stage()), db().SHOW_DATA2(), listTop,
+            listTop + conH - top - 95, [this](const MemoryCardRow& card) { confirm(card.id); }, guard(), 80,
             [this] { arranger().gotoPage("A_MemoryCard"); });
         addBackBar(*group, context());
         return group;

@@ -1,6 +1,9 @@
 // class.memory_card_detail, the page "memory_card_detail": one card over the whole screen,
 // turned a quarter anticlockwise so that the member holds the phone sideways at a counter,
 // with its names and its number in bars a cashier's scanner reads.
+#include <algorithm>
+#include <vector>
+
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
 #include "class/pages/memory_card_rules.h"
@@ -29,6 +32,9 @@ constexpr double kBarsLong = 250;
 constexpr double kBarsAcross = 50;
 constexpr double kBarsOuter = kAcross - 25;
 constexpr double kPlainSize = 24;
+// Between a text's end and the number's painted box (its quiet zone is inside that box).
+constexpr double kCodeGap = 10;
+constexpr double kSmallestNumberSize = 12;
 
 bool isReturnTarget(const std::optional<std::string>& page) {
     return page == "memory_card" || page == "memory_card_add" || page == "memory_card_edit_edit";
@@ -66,10 +72,9 @@ public:
         band->setFill(eng::colors::white);
 
         // The bars run from the page top towards the foot; the texts from the foot up to
-        // them, or, a line whose body clears the bars' side of the band, up to the band's
-        // end; each cut with "…" where it reaches that.
+        // where the number is painted on this device's pixels, or, a line clear of it across,
+        // up to the band's end; each cut with "…" where it reaches that.
         const double barsStart = kLong - top - kBarsLong;
-        const double barsInner = kBarsOuter - kBarsAcross;
         const std::string number = jvar.memory_card_number.value_or("");
         const struct {
             std::string text;
@@ -80,11 +85,11 @@ public:
             {"ชื่อ : " + jvar.memory_card_name.value_or(""), 25, kBandTop + 52, "holderLine"},
             {"หมายเลขบัตร : " + number, 20, kBandTop + 80, "numberLine"},
         };
+        std::vector<eng::Text*> texts;
         for (const auto& line : lines) {
             auto* text = kit::addLabel(*card, line.text, 20, line.v, line.size, eng::colors::black, true);
             text->setName(line.name);
-            const bool besideBars = line.v + text->lineHeight() / 4 > barsInner;
-            text->fitLines((besideBars ? barsStart - 10 : kLong - 10 - 10) - 20, 1);
+            texts.push_back(text);
         }
 
         // The number in bars the shop's scanner reads, or, what bars cannot carry (a Thai
@@ -97,12 +102,24 @@ public:
         const double across = square                    ? kBandAcross - 10
                               : codes::isCode39(format) ? kBarsAcross
                                                         : kBarsAcross + 20;
-        const auto code = codes::addCardNumber(*card, format, number, barsStart + kBarsLong / 2,
-                                               kBarsOuter - across / 2, kBarsLong, across, kPlainSize, 16);
+        const double codeMiddle = square ? kBandTop + kBandAcross / 2 : kBarsOuter - across / 2;
+        auto code =
+            codes::addCardNumber(*card, format, number, barsStart + kBarsLong / 2, codeMiddle, kBarsLong,
+                                 across, kPlainSize, 16, codes::deviceGrid(*card, app().stage()));
         if (code.code) code.code->setName("cardNumberBars");
         if (code.plain) {
             code.plain->setName("cardNumberText");
             code.plain->setY(kBandTop + kBandAcross / 2);
+            code.painted = codes::boxInParent(*code.plain);
+        }
+
+        for (auto* text : texts) {
+            const double room = codes::lineEndBeside(code, *text, kLong - 10 - 10, kCodeGap) - 20;
+            // The card's number is read whole: set smaller before it is cut.
+            if (text == texts.back() && text->measured().width > room)
+                text->setFontSize(
+                    std::max(kSmallestNumberSize, text->fontSize() * room / text->measured().width));
+            text->fitLines(room, 1);
         }
 
         auto* back = group->add<eng::Image>("assets/back.png", eng::BaseDir::Resource, 40, 40);

@@ -3,8 +3,10 @@
 #include "class/myapp.h"
 #include "class/pages/memory_card_frame.h"
 #include "class/pages/pages.h"
+#include "lib/code_bars.h"
 #include "lib/jvar.h"
 #include "lib/kit/page_frame.h"
+#include "member_app.h"
 
 namespace velora::pages {
 
@@ -21,7 +23,8 @@ public:
         kit::addPageBackground(*group, top, eng::colors::white);
         // The back bar lies over the table's foot.
         addCardList(
-            *group, db().SHOW_DATA2(), top, conH, [this](const MemoryCardRow& card) { edit(card); }, guard());
+            *group, codes::deviceGrid(*group, app().stage()), db().SHOW_DATA2(), top, conH,
+            [this](const MemoryCardRow& card) { edit(card); }, guard());
         addBackBar(*group, context());
         return group;
     }

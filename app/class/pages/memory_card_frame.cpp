@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "class/myapp.h"
 #include "class/pages/memory_card_rules.h"
@@ -29,7 +30,7 @@ constexpr double kPlainSize = 18;
 
 }  // namespace
 
-void drawCardRow(eng::Group& row, const MemoryCardRow& card) {
+void drawCardRow(eng::Group& row, const MemoryCardRow& card, const eng::PixelGrid& grid) {
     auto* picture =
         row.add<eng::Image>(cardPicture(card.cardimage), eng::BaseDir::Resource, conW, kRowHeight);
     picture->setName("cardPicture");
@@ -52,39 +53,43 @@ void drawCardRow(eng::Group& row, const MemoryCardRow& card) {
         {"ชื่อ : " + card.name.value_or(""), 14, 164},
         {"หมายเลขบัตร : " + number, 12, 182},
     };
-    for (const auto& line : lines) {
-        auto* text = kit::addLabel(row, line.text, 10, line.y, line.size, eng::colors::black, true);
-        text->fitLines(kTextWidth, 1);
-    }
+    std::vector<eng::Text*> texts;
+    for (const auto& line : lines)
+        texts.push_back(kit::addLabel(row, line.text, 10, line.y, line.size, eng::colors::black, true));
 
     // The number line above says the digits; the row's code has none under it.
-    const auto code =
-        codes::addCardNumber(row, card.barcode_format.value_or(""), number, (kCodeLeft + kCodeRight) / 2,
-                             kCodeTop + kCodeAcross / 2, kCodeRight - kCodeLeft, kCodeAcross, kPlainSize, 0);
+    auto code = codes::addCardNumber(row, card.barcode_format.value_or(""), number,
+                                     (kCodeLeft + kCodeRight) / 2, kCodeTop + kCodeAcross / 2,
+                                     kCodeRight - kCodeLeft, kCodeAcross, kPlainSize, 0, grid);
     if (code.code) code.code->setName("cardBars");
     if (code.plain) {
         code.plain->setName("cardNumberText");
         code.plain->setY(kRowHeight - 65 / 2.0);
+        code.painted = codes::boxInParent(*code.plain);
     }
+    // The texts run up to where the number is painted (no nearer than the strip's left half).
+    for (auto* text : texts)
+        text->fitLines(std::max(kTextWidth, codes::lineEndBeside(code, *text, kCodeRight - 5, 3) - 10), 1);
 }
 
-eng::TableView* addCardList(eng::Group& page, std::vector<MemoryCardRow> cardRows, double top, double bottom,
+eng::TableView* addCardList(eng::Group& page, const eng::PixelGrid& grid, std::vector<MemoryCardRow> cardRows,
+                            double top, double bottom, std::function<void(const MemoryCardRow& card)> onCard,
+                            eng::Guard guard, double trailingRow, std::function<void()> onTrailing) {
+    return addCardList(page, grid, std::make_shared<std::vector<MemoryCardRow>>(std::move(cardRows)), top,
+                       bottom, std::move(onCard), std::move(guard), trailingRow, std::move(onTrailing));
+}
+
+eng::TableView* addCardList(eng::Group& page, const eng::PixelGrid& grid,
+                            std::shared_ptr<std::vector<MemoryCardRow>> shown, double top, double bottom,
                             std::function<void(const MemoryCardRow& card)> onCard, eng::Guard guard,
                             double trailingRow, std::function<void()> onTrailing) {
-    return addCardList(page, std::make_shared<std::vector<MemoryCardRow>>(std::move(cardRows)), top, bottom,
-                       std::move(onCard), std::move(guard), trailingRow, std::move(onTrailing));
-}
-
-eng::TableView* addCardList(eng::Group& page, std::shared_ptr<std::vector<MemoryCardRow>> shown, double top,
-                            double bottom, std::function<void(const MemoryCardRow& card)> onCard,
-                            eng::Guard guard, double trailingRow, std::function<void()> onTrailing) {
     auto* table = page.add<eng::TableView>(conW, bottom - top);
     table->setName("cardList");
     table->setAnchor(0, 0);
     table->setPosition(0, top);
-    table->onRowRender = [shown](const eng::RowRenderEvent& e) {
+    table->onRowRender = [shown, grid](const eng::RowRenderEvent& e) {
         if (e.index >= 0 && e.index < static_cast<int>(shown->size()))
-            drawCardRow(*e.row, (*shown)[static_cast<std::size_t>(e.index)]);
+            drawCardRow(*e.row, (*shown)[static_cast<std::size_t>(e.index)], grid);
     };
     table->onRowTouch = [shown, onCard = std::move(onCard), onTrailing = std::move(onTrailing),
                          guard](const eng::RowTouchEvent& e) {

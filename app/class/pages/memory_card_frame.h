@@ -13,6 +13,7 @@
 #include "engine/lifetime.h"
 #include "engine/runtime.h"
 #include "engine/scanner.h"
+#include "engine/symbol.h"
 #include "engine/widget.h"
 #include "lib/kit/bars.h"
 #include "lib/kit/button.h"
@@ -25,22 +26,24 @@ namespace velora::cards {
 inline constexpr double kRowHeight = 200;
 
 // A row of a card list: the card's picture over the whole row, the white strip with the
-// card name, holder and number, and the number once more in bars.
-void drawCardRow(eng::Group& row, const MemoryCardRow& card);
+// card name, holder and number, and the number once more in bars, laid out for where it
+// paints on `grid` (the device's pixels, codes::deviceGrid).
+void drawCardRow(eng::Group& row, const MemoryCardRow& card, const eng::PixelGrid& grid);
 
 // A list of card rows between top and bottom, followed by `trailingRow` units of empty row
 // when that is not 0. `onCard` gets the released card, `onTrailing` the released empty
-// row, while `guard`'s owner lives.
-eng::TableView* addCardList(eng::Group& page, std::vector<MemoryCardRow> cardRows, double top, double bottom,
-                            std::function<void(const MemoryCardRow& card)> onCard, eng::Guard guard,
-                            double trailingRow = 0, std::function<void()> onTrailing = {});
+// row, while `guard`'s owner lives. The rows are laid out for `grid`, the page's on the device.
+eng::TableView* addCardList(eng::Group& page, const eng::PixelGrid& grid, std::vector<MemoryCardRow> cardRows,
+                            double top, double bottom, std::function<void(const MemoryCardRow& card)> onCard,
+                            eng::Guard guard, double trailingRow = 0, std::function<void()> onTrailing = {});
 
 // A card list whose cards can change while it is shown (a search, another order): the rows
 // draw and hand over what `shown` holds. After changing `shown`, refillCardList lays the
 // rows out again from the top.
-eng::TableView* addCardList(eng::Group& page, std::shared_ptr<std::vector<MemoryCardRow>> shown, double top,
-                            double bottom, std::function<void(const MemoryCardRow& card)> onCard,
-                            eng::Guard guard, double trailingRow = 0, std::function<void()> onTrailing = {});
+eng::TableView* addCardList(eng::Group& page, const eng::PixelGrid& grid,
+                            std::shared_ptr<std::vector<MemoryCardRow>> shown, double top, double bottom,
+                            std::function<void(const MemoryCardRow& card)> onCard, eng::Guard guard,
+                            double trailingRow = 0, std::function<void()> onTrailing = {});
 void refillCardList(eng::TableView& table, std::size_t cards, double trailingRow = 0);
 
 // The back bar of the card pages: its "ย้อนกลับ" button goes to the memory-card menu.

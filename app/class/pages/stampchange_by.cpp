@@ -151,7 +151,7 @@ eng::TextField* StampUse::addAmountField(eng::Group& parent, const std::string& 
                                          double cy, double width, double height,
                                          std::function<void(const std::string& text)> onInput) {
     auto* field = kit::addNumberField(parent, placeholder, cx, cy, width, height);
-    lift.addField(*field);
+    kit::addLiftedField(lift, *field, top);
     field->setListener([onInput](const eng::EditEvent& e) {
         if (e.phase == eng::EditPhase::Editing && onInput) onInput(e.text);
     });

@@ -9,6 +9,8 @@
 
 #include <cairo.h>
 
+#include "engine/geometry.h"
+
 namespace eng {
 
 struct Symbol {
@@ -34,6 +36,23 @@ struct Symbol {
 // zone (for a matrix symbol also `height` high); the pages hold it against the narrowest
 // module a scanner reads before they choose bars over the text itself.
 double moduleWithin(const Symbol& symbol, double width, double height);
+
+// How a user space lands on the device's pixels, as the painter sees it: `snaps` when the
+// transform keeps boxes axis-aligned (turned by a multiple of 90 degrees included), with
+// the device pixels a user unit covers along user x and along user y.
+struct PixelGrid {
+    bool snaps = false;
+    double alongX = 1, alongY = 1;
+};
+PixelGrid pixelGridOf(const Matrix& userToDevice);
+
+// The part of the box (x, y, width, height) that paintSymbol paints in on that grid, quiet
+// zone included: centred in the box, a whole number of pixels a module; empty when the box
+// cannot give one pixel a module. On the device the painter then puts its edge on the
+// nearest pixel corner, so the paint may lie up to half a pixel off this box along x (and
+// for a matrix symbol along y). What lays texts out beside a code keeps them clear of this
+// box, not of the whole box the code was given.
+Rect symbolPaintBox(const Symbol& symbol, const Rect& box, const PixelGrid& grid);
 
 // Paints `symbol` centred in the box (x, y, width, height) of the current user space: its
 // quiet zone and light modules in white, its dark modules with the current source. When

@@ -5,8 +5,10 @@
 #include <sstream>
 
 #include "engine/button.h"
+#include "engine/code39.h"
 #include "engine/fonts.h"
 #include "engine/geometry.h"
+#include "engine/symbol.h"
 #include "engine/widget.h"
 
 namespace velora::testing {
@@ -22,7 +24,7 @@ constexpr double kFreeStep = 12;
 
 struct Shown {
     const eng::Node* node;
-    eng::Rect bounds;  // canvas box, unclipped
+    eng::Rect bounds;  // canvas box where it paints, unclipped
     double alpha;
     int order;
     bool ofPage;
@@ -118,6 +120,18 @@ bool isPicture(const eng::Node& node) {
             eng::isBarcodeFont(static_cast<const eng::Text&>(node).font()));
 }
 
+// Where a node puts its pixels, in canvas units: bars drawn from a text only in the part of
+// their box the painter gives them on the device's pixels (quiet zone included).
+eng::Rect paintedBounds(const eng::Stage& stage, const eng::Node& node) {
+    if (!isPicture(node) || node.kind() != eng::NodeKind::Text) return node.contentBounds();
+    const auto symbol = eng::code39::symbol(static_cast<const eng::Text&>(node).text());
+    if (!symbol) return {};
+    const eng::Matrix toCanvas = node.canvasTransform();
+    const eng::PixelGrid grid =
+        eng::pixelGridOf(eng::Matrix::scaling(stage.pixelScaleX(), stage.pixelScaleY()) * toCanvas);
+    return toCanvas.mapRect(eng::symbolPaintBox(*symbol, node.localBounds(), grid));
+}
+
 bool isFigureChar(char c) { return (c >= '0' && c <= '9') || c == ',' || c == '.'; }
 
 }  // namespace
@@ -139,7 +153,7 @@ std::vector<std::string> layoutFaults(const eng::Stage& stage, const eng::Group&
         const eng::Rect onScreen = whole.intersected(screen);
         if (ofPage && (v.bounds.width < onScreen.width - 0.5 || v.bounds.height < onScreen.height - 0.5))
             return;
-        shown.push_back({v.node, whole, v.alpha, order, ofPage, v.inOverlay});
+        shown.push_back({v.node, paintedBounds(stage, *v.node), v.alpha, order, ofPage, v.inOverlay});
     });
 
     std::vector<TextInk> texts;
@@ -216,19 +230,28 @@ std::vector<std::string> layoutFaults(const eng::Stage& stage, const eng::Group&
             wider = {box.x - grow, box.y, box.width + grow, box.height};
         else
             wider = {box.x - grow / 2, box.y, box.width + grow, box.height};
-        const eng::Rect room = mapped(t, inset(wider, 0.0));
         const eng::Rect reach = mapped(t, {wider.x, box.y + box.height / 4, wider.width, box.height / 2});
-        // The step must keep a margin of its own size to the screen's and the ground's edge.
-        bool free = contains(inset(screen, kFreeStep), room) && ground &&
-                    contains(inset(ground->bounds, kFreeStep), reach);
+        // The step keeps a margin of its own size, past it along the line, to the screen's
+        // and the ground's edge; across, the line only has to stay where it already is.
+        eng::Rect margined = {wider.x, box.y + box.height / 4, wider.width, box.height / 2};
+        if (t.align() != eng::TextAlign::Left) {
+            margined.x -= kFreeStep;
+            margined.width += kFreeStep;
+        }
+        if (t.align() != eng::TextAlign::Right) margined.width += kFreeStep;
+        const eng::Rect room = mapped(t, margined);
+        bool free = contains(screen, room) && ground && contains(ground->bounds, room);
         // Other texts count with their whole line boxes: the gap a page leaves between two
         // texts is not room.
         for (std::size_t j = 0; free && j < texts.size(); ++j)
             if (j != i && near(reach, texts[j].text->contentBounds(), 0)) free = false;
+        // Pictures and codes count against its whole line box: the marks above and below a
+        // Thai line are ink, and would touch them.
+        const eng::Rect line = mapped(t, {wider.x, box.y, wider.width, box.height});
         for (const auto& s : shown)
             if (free && &s != ground && s.node != &t &&
                 (s.node->kind() != eng::NodeKind::Text || isPicture(*s.node)) && filled(*s.node, s.alpha) &&
-                s.order > (ground ? ground->order : 0) && near(reach, s.bounds, 0))
+                s.order > (ground ? ground->order : 0) && near(line, s.bounds, 0))
                 free = false;
         if (free) {
             std::ostringstream out;
