@@ -55,7 +55,7 @@ const std::map<std::string, json>& longReplies() {
                                               {"detail", kName},
                                               {"StampID", "S1"},
                                               {"Exchange", "1"},
-                                              {"DiscountStampType", "1"}}})},
+                                              {"DiscountStampType", "หักแสตมป์คงที่"}}})},
         {"List_Coupon_Sum",
          json::array({{{"id", "201"}, {"cpname", kName}, {"price", kFigure}, {"amount", kFigure}}})},
         {"List_Coupon", json::array({{{"cpmemid", kCode},
@@ -96,7 +96,7 @@ protected:
         jvar.promotion_discount = jvar.promotion_disstamp = kFigure;
         jvar.promotion_StampID = "S1";
         jvar.promotion_Exchange = "1";
-        jvar.promotion_DiscountStampType = "1";
+        jvar.promotion_DiscountStampType = "หักแสตมป์คงที่";
         jvar.get_price = kFigure;
         jvar.qrperson = kCode;
         jvar.create_qr_stamp_id = "S1";
@@ -139,6 +139,38 @@ protected:
         return found;
     }
 
+    // The stamp use page's five forms, picked by the promotion's deduction type, and the
+    // staff code each is scanned with (none: the form asks for no scan).
+    struct StampUseForm {
+        const char* form;
+        const char* type;
+        const char* exchange;
+        const char* every;
+        const char* staffCode;
+    };
+    static constexpr StampUseForm kStampUseForms[] = {
+        {"stamp use: the confirmation number", "หักแสตมป์คงที่", "1", "0", nullptr},
+        {"stamp use: the purchase at the counter", "หักแสตมป์คงที่", "0", "0", "ST000001"},
+        {"stamp use: a percentage off", "", "0", "0", "EMP12345"},
+        {"stamp use: stamps by the purchase", "แปรผันตามจำนวนเท่าของยอดซื้อ", "0", "0", "ST000001"},
+        {"stamp use: every full step of the purchase", "หักทุกยอดซื้อครบ", "0", "100", "ST000002"},
+    };
+    void openStampUse(const StampUseForm& form) {
+        jvar.promotion_DiscountStampType = form.type;
+        jvar.promotion_Exchange = form.exchange;
+        jvar.promotion_DiscountByShopEvery = form.every;
+        jvar.promotion_Cash = "10.00";
+        jvar.promotion_CashFix = "0";
+        go("stampchange_by");
+        answerAll();
+    }
+    void scanStaffCode(const StampUseForm& form) {
+        if (!form.staffCode) return;
+        ASSERT_TRUE(fx.tap("Scan QR-CODE"));
+        ASSERT_TRUE(scanner.answer(form.staffCode));
+        fx.advance(300);
+    }
+
     // A picture of the screen for a person to look at (VELORA_LAYOUT_SHOTS=DIR).
     void shoot(const std::string& name) {
         if (const char* dir = std::getenv("VELORA_LAYOUT_SHOTS")) {
@@ -168,6 +200,31 @@ TEST_F(PageLayout, EveryPageKeepsItsLongTextsInTheirPlaces) {
         const auto faults = layoutFaults(fx.stage, *group);
         EXPECT_TRUE(faults.empty()) << row.id << ":" << joined(faults);
     }
+}
+
+// The stamp use page's five forms with the long replies, as they open (a 15-digit balance,
+// a 12- or 15-digit cost and their remainder) and after the staff code is scanned, on the
+// small and the common screen.
+TEST_F(PageLayout, EveryStampUseFormKeepsItsLongFiguresInTheirPlaces) {
+    for (const eng::Size device : {eng::Size{720, 1280}, eng::Size{1080, 1920}})
+        for (const std::string& cost : {kFigure, std::string("100000000000000")})
+            for (const auto& form : kStampUseForms) {
+                const std::string name = std::string(form.form) + " " +
+                                         std::to_string(std::lround(device.width)) + " cost " +
+                                         std::to_string(cost.size());
+                SCOPED_TRACE(name);
+                fx.stage.setDevicePixelSize(device);
+                jvar.promotion_disstamp = cost;
+                openStampUse(form);
+                shoot("stampchange_by-" + name);
+                auto faults = layoutFaults(fx.stage, *arranger->currentPageGroup());
+                EXPECT_TRUE(faults.empty()) << name << ", as it opens:" << joined(faults);
+                if (!form.staffCode) continue;
+                scanStaffCode(form);
+                shoot("stampchange_by-" + name + "-scanned");
+                faults = layoutFaults(fx.stage, *arranger->currentPageGroup());
+                EXPECT_TRUE(faults.empty()) << name << ", scanned:" << joined(faults);
+            }
 }
 
 // The turned card view's names run up to where the card's number is really painted on the
@@ -241,53 +298,22 @@ TEST_F(PageLayout, EveryFormKeepsItsFieldAndButtonsAboveTheKeyboard) {
 // codes from the scanner and have no field.
 TEST_F(PageLayout, EveryFormOpenedByATapKeepsItsFieldAndButtonsAboveTheKeyboard) {
     const double keyboardTop = conH - eng::KeyboardView::kHeight;
-    auto stampUse = [&](const std::string& type, const std::string& exchange, const std::string& every) {
-        jvar.promotion_DiscountStampType = type;
-        jvar.promotion_Exchange = exchange;
-        jvar.promotion_DiscountByShopEvery = every;
-        jvar.promotion_Cash = "10.00";
-        jvar.promotion_CashFix = "0";
-        go("stampchange_by");
-        answerAll();
-    };
-    auto scan = [&](const std::string& code) {
-        ASSERT_TRUE(fx.tap("Scan QR-CODE"));
-        ASSERT_TRUE(scanner.answer(code));
-        fx.advance(300);
-    };
-    const struct {
+    struct Form {
         const char* form;
         std::function<void()> road;
-    } forms[] = {
-        {"stamp use: the confirmation number", [&] { stampUse("หักแสตมป์คงที่", "1", "0"); }},
-        {"stamp use: the purchase at the counter",
-         [&] {
-             stampUse("หักแสตมป์คงที่", "0", "0");
-             scan("ST000001");
-         }},
-        {"stamp use: a percentage off",
-         [&] {
-             stampUse("", "0", "0");
-             scan("EMP12345");
-         }},
-        {"stamp use: stamps by the purchase",
-         [&] {
-             stampUse("แปรผันตามจำนวนเท่าของยอดซื้อ", "0", "0");
-             scan("ST000001");
-         }},
-        {"stamp use: every full step of the purchase",
-         [&] {
-             stampUse("หักทุกยอดซื้อครบ", "0", "100");
-             scan("ST000002");
-         }},
-        {"profile: the password change",
-         [&] {
-             go("A_Profile");
-             ASSERT_TRUE(tapNamed("tile:2"));
-             fx.advance(300);
-             answerAll();
-         }},
     };
+    std::vector<Form> forms;
+    for (const auto& use : kStampUseForms)
+        forms.push_back({use.form, [this, &use] {
+                             openStampUse(use);
+                             scanStaffCode(use);
+                         }});
+    forms.push_back({"profile: the password change", [&] {
+                         go("A_Profile");
+                         ASSERT_TRUE(tapNamed("tile:2"));
+                         fx.advance(300);
+                         answerAll();
+                     }});
     for (const auto& form : forms) {
         SCOPED_TRACE(form.form);
         form.road();

@@ -1,5 +1,6 @@
-// Balances from the server on the stamp pages: an ordinary one is shown and counted, one
-// that cannot be a balance is shown as " - " and lets nothing through.
+// Balances from the server on the stamp pages: an ordinary one (up to 15 digits) is shown
+// and counted exactly, one that cannot be a balance is shown as " - " and lets nothing
+// through.
 #include <gtest/gtest.h>
 
 #include "engine/widget.h"
@@ -12,19 +13,23 @@ namespace {
 using nlohmann::json;
 
 struct Case {
-    const char* remain;  // JSON text of the balance record's Remain
-    const char* shown;
+    const char* remain;     // JSON text of the balance record's Remain
+    const char* shown;      // on every page that shows it
+    const char* remainder;  // what is left after a use of 10
 };
 const Case kCases[] = {
-    {"150", "150"},
-    {R"("150")", "150"},
-    {"-9223372036854775808", " - "},
-    {"-5", " - "},
-    {"9223372036854775808", " - "},   // 2^63
-    {"18446744073709551616", " - "},  // 2^64
-    {"1.7e308", " - "},
-    {R"("12abc")", " - "},
-    {"-0.5", " - "},
+    {"150", "150", "140"},
+    {R"("150")", "150", "140"},
+    {"123456789012345", "123456789012345", "123456789012335"},  // 15 digits, every one shown
+    {R"("123456789012345")", "123456789012345", "123456789012335"},
+    {"999999999999999", "999999999999999", "999999999999989"},
+    {"-9223372036854775808", " - ", " - "},
+    {"-5", " - ", " - "},
+    {"9223372036854775808", " - ", " - "},   // 2^63
+    {"18446744073709551616", " - ", " - "},  // 2^64
+    {"1.7e308", " - ", " - "},
+    {R"("12abc")", " - ", " - "},
+    {"-0.5", " - ", " - "},
 };
 
 json balanceList(const char* remain) {
@@ -69,7 +74,7 @@ TEST_F(ServerFigures, StampUseCountsOnlyARealBalance) {
         openPromotion("หักแสตมป์คงที่", "1");  // in the app, confirmation number
         ASSERT_TRUE(fx.reply("GetStampSum", balanceList(c.remain)));
         EXPECT_EQ(textOf("balance"), c.shown);
-        EXPECT_EQ(textOf("remainder"), ordinary ? "140" : " - ");
+        EXPECT_EQ(textOf("remainder"), c.remainder);
         EXPECT_EQ(fx.field("กรอกหมายเลขยืนยัน") != nullptr, ordinary);
 
         openPromotion("หักแสตมป์คงที่", "0");  // at the counter

@@ -17,7 +17,7 @@ using nlohmann::json;
 TEST(StampNumbers, ShowsDecimalsWithoutTrailingZerosOrExponent) {
     struct Case {
         double value;
-        const char* shown;
+        std::string shown;
     };
     const Case cases[] = {
         {12.75, "12.75"},
@@ -26,11 +26,15 @@ TEST(StampNumbers, ShowsDecimalsWithoutTrailingZerosOrExponent) {
         {-0.0, "0"},
         {-20, "-20"},
         {40, "40"},
-        {0.1 + 0.2, "0.3"},  // 14 significant digits
-        {1.0 / 3, "0.33333333333333"},
+        {0.1 + 0.2, "0.3"},  // 15 significant digits: the last-digit error lies beyond them
+        {1.0 / 3, "0.333333333333333"},
         {2.5e-7, "0.00000025"},
         {1e16, "10000000000000000"},
-        {123456789012346.0, "123456789012350"},
+        {123456789012346.0, "123456789012346"},  // a whole number shows every digit
+        {-123456789012345.0, "-123456789012345"},
+        {9007199254740991.0, "9007199254740991"},  // 2^53 - 1
+        {123456789012.5, "123456789012.5"},
+        {1e300, "1" + std::string(300, '0')},
     };
     for (const auto& c : cases) EXPECT_EQ(showNumber(c.value), c.shown) << c.value;
 }
@@ -51,6 +55,8 @@ TEST(StampNumbers, WholePartSurvivesTheLastDigitOfDivisions) {
     EXPECT_EQ(wholePart(5.1), 5);
     EXPECT_EQ(wholePart(-0.5), -1);
     EXPECT_EQ(wholePart(2.9999), 2);
+    EXPECT_EQ(wholePart(123456789012.5), 123456789012);  // a real half is not an error
+    EXPECT_EQ(wholePart(99999999999999.7), 99999999999999);
 }
 
 TEST(StaffQrText, ExplodeKeepsEmptyPiecesAndRefusesAnEmptySeparator) {
@@ -248,6 +254,43 @@ TEST(Balances, FoundByIdAsTextOrNumber) {
     ASSERT_TRUE(negative);
     EXPECT_EQ(negative->shown, " - ");
     EXPECT_FALSE(negative->value);
+}
+
+// A GetStampSum record's Remain as the server may send it, through the balance read and
+// the fixed deduction of 15 stamps (the stamps-by-amount flow counts the same remainder).
+TEST(Balances, WholeFiguresUpToFifteenDigitsShowExactlyAndSoDoesTheRemainder) {
+    struct Case {
+        json remain;
+        const char* shown;
+        const char* remainder;
+    };
+    const Case cases[] = {
+        {0, "0", "ไม่พอ"},
+        {1, "1", "ไม่พอ"},
+        {999, "999", "984"},
+        {123456789012345, "123456789012345", "123456789012330"},
+        {999999999999999, "999999999999999", "999999999999984"},
+        {"123456789012345", "123456789012345", "123456789012330"},  // a text figure
+        {123456789012345.0, "123456789012345", "123456789012330"},  // sent with a point
+        {40.5, "40.5", "25.5"},
+        {"12345678901.25", "12345678901.25", "12345678886.25"},
+        {9007199254740991, " - ", " - "},  // 2^53 - 1: more digits than a figure has
+        {-5, " - ", " - "},
+        {"12abc", " - ", " - "},
+        {true, " - ", " - "},  // a wrong type
+        {json::object(), " - ", " - "},
+    };
+    for (const auto& c : cases) {
+        const auto balance = findBalance(json::array({{{"id", 12}, {"Remain", c.remain}}}), "12");
+        ASSERT_TRUE(balance) << c.remain;
+        const FixedDeduction d = fixedDeduction(balance, std::string("15"));
+        EXPECT_EQ(d.balance, c.shown) << c.remain;
+        EXPECT_EQ(d.remainder, c.remainder) << c.remain;
+        if (d.enough) {
+            EXPECT_EQ(showNumber(*balance->value), c.shown) << c.remain;
+            EXPECT_EQ(byAmountInitial(*balance->value, std::string("15")).remainder, c.remainder) << c.remain;
+        }
+    }
 }
 
 TEST(FixedDeductionFlows, RemainderRowsDecideTheControls) {

@@ -110,6 +110,23 @@ TEST_F(StampUse, InAppRemainderRowsDecideTheConfirmationControls) {
     }
 }
 
+// A 15-digit balance and what is left of it show every digit, in the fixed-deduction
+// panel and in the stamps-by-amount flow before and after the scan.
+TEST_F(StampUse, FifteenDigitBalanceAndRemainderShowExactly) {
+    const json reply = json::array({{{"id", 12}, {"StampID", "12"}, {"Remain", 123456789012345}}});
+    open("หักแสตมป์คงที่", "1", "12", "15");
+    ASSERT_TRUE(fx.reply("GetStampSum", reply));
+    EXPECT_EQ(textOf("balance"), "123456789012345");
+    EXPECT_EQ(textOf("remainder"), "123456789012330");
+
+    open("แปรผันตามจำนวนเท่าของยอดซื้อ", "0", "12", "15");
+    ASSERT_TRUE(fx.reply("GetStampSum", reply));
+    EXPECT_TRUE(fx.showsText("123456789012345"));
+    scan("ST000001");
+    EXPECT_TRUE(fx.showsText("คุณมีแสตมป์ : 123456789012345"));
+    EXPECT_TRUE(fx.showsText("คงเหลือ : 123456789012330"));
+}
+
 TEST_F(StampUse, InAppConfirmationNumberSevenPassesAndZeroZeroZeroSevenDoesNot) {
     open("หักแสตมป์คงที่", "1", "10", "10.5");
     ASSERT_TRUE(fx.reply("GetStampSum", balances({{10, 40}})));

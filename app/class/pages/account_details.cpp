@@ -31,21 +31,12 @@ constexpr double kBarcodeLength = conW - 30;
 constexpr double kBarcodeAcross = 48;
 constexpr double kPlainCodeSize = 26;
 
-// A line of text that stays inside `width`: the whole of it when it fits, smaller when
-// that is enough, cut with "…" past that.
-void keepWithin(eng::Text& text, double width) {
-    const double natural = text.measured().width;
-    if (natural > width)
-        text.setFontSize(std::max(text.fontSize() * kSmallestShare, text.fontSize() * width / natural));
-    text.fitLines(width, 1);
-}
-
 eng::Text* addLine(eng::Group& page, const std::string& text, double size, double y, bool topAligned,
                    const std::string& name) {
     auto* line = kit::addLabel(page, text, kLinesLeft, y, size, kit::kDetailGrey, true);
     line->setName(name);
     if (topAligned) line->setAnchor(0, 0);
-    keepWithin(*line, kLinesWidth);
+    kit::fitWithin(*line, kLinesWidth, size, size * kSmallestShare);
     return line;
 }
 

@@ -1,7 +1,6 @@
 // class.memory_card_detail, the page "memory_card_detail": one card over the whole screen,
 // turned a quarter anticlockwise so that the member holds the phone sideways at a counter,
 // with its names and its number in bars a cashier's scanner reads.
-#include <algorithm>
 #include <vector>
 
 #include "class/myapp.h"
@@ -34,7 +33,6 @@ constexpr double kBarsOuter = kAcross - 25;
 constexpr double kPlainSize = 24;
 // Between a text's end and the number's painted box (its quiet zone is inside that box).
 constexpr double kCodeGap = 10;
-constexpr double kSmallestNumberSize = 12;
 
 bool isReturnTarget(const std::optional<std::string>& page) {
     return page == "memory_card" || page == "memory_card_add" || page == "memory_card_edit_edit";
@@ -116,10 +114,10 @@ public:
         for (auto* text : texts) {
             const double room = codes::lineEndBeside(code, *text, kLong - 10 - 10, kCodeGap) - 20;
             // The card's number is read whole: set smaller before it is cut.
-            if (text == texts.back() && text->measured().width > room)
-                text->setFontSize(
-                    std::max(kSmallestNumberSize, text->fontSize() * room / text->measured().width));
-            text->fitLines(room, 1);
+            if (text == texts.back())
+                kit::fitWithin(*text, room, text->fontSize(), kit::kSmallestFigureSize);
+            else
+                text->fitLines(room, 1);
         }
 
         auto* back = group->add<eng::Image>("assets/back.png", eng::BaseDir::Resource, 40, 40);

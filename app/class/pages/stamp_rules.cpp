@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "lib/isempty.h"
 #include "lib/json_read.h"
@@ -57,9 +58,16 @@ std::optional<double> readNumber(const OptText& text) {
 std::string showNumber(double value) {
     if (!std::isfinite(value)) return kPlaceholder;
     if (value == 0) return "0";
-    // Fourteen significant digits in scientific form, then written out as a plain decimal.
+    // A whole number below 2^53 is held exactly (so is the difference of two of them):
+    // written out digit for digit, a 15-digit balance and its remainder show as they are.
+    constexpr double kExactWholes = 9007199254740992.0;
+    if (std::trunc(value) == value && std::fabs(value) < kExactWholes)
+        return std::to_string(static_cast<long long>(value));
+    // Otherwise as many significant digits as a server figure may have, in scientific form,
+    // then written out as a plain decimal: the last-digit error of a product or a quotient
+    // (0.1 + 0.2) lies beyond them.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.13e", std::fabs(value));
+    std::snprintf(buffer, sizeof buffer, "%.*e", kFigureDigits - 1, std::fabs(value));
     std::string_view scientific(buffer);
     std::size_t e = scientific.find('e');
     std::string digits;
@@ -81,8 +89,11 @@ std::string showNumber(double value) {
 }
 
 double wholePart(double value) {
+    // A few units in the last place: enough for the error of a division and a product, and
+    // far below the half of a 15-digit amount with a fraction (123456789012.5 stays .5).
     const double nearest = std::nearbyint(value);
-    if (std::fabs(value - nearest) <= 1e-9 * std::max(1.0, std::fabs(value))) return nearest;
+    const double slack = 8 * std::numeric_limits<double>::epsilon() * std::max(1.0, std::fabs(value));
+    if (std::fabs(value - nearest) <= slack) return nearest;
     return std::floor(value);
 }
 

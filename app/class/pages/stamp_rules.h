@@ -44,7 +44,8 @@ std::optional<double> figureValue(const OptText& text);
 std::string shownAsReceived(const OptText& value);
 
 // A number as the stamp pages show (and send) it: decimal, no exponent, no trailing zeros,
-// no decimal point for a whole number, at most 14 significant digits ("12.75", "5", "-20").
+// no decimal point for a whole number ("12.75", "5", "-20"). A whole number below 2^53
+// shows every digit; any other number at most 15 significant digits (kFigureDigits).
 std::string showNumber(double value);
 
 // The largest whole number not above `value`, tolerant of the last-digit error of the

@@ -6,6 +6,7 @@
 #include "lib/json_read.h"
 #include "lib/jvar.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/text.h"
 #include "lib/lib_api.h"
 #include "lib/lib_language.h"
 #include "member_app.h"
@@ -24,36 +25,64 @@ std::string wholeCost() {
 }
 
 // The promotion's upper part, shared by both flows: detail, stamp picture, cost and
-// discount lines.
+// discount lines. The lines beside the picture keep to the screen on one line each: set
+// smaller for a long figure (a 15-digit one fits at the floor); only a long text is cut.
+constexpr double kBesidePictureX = 105;
+constexpr double kBesidePictureWidth = conW - kBesidePictureX - 10;
+constexpr double kLineSize = 17;
+constexpr double kSmallestLineSize = 13;
+
 void addUpperPart(StampUse& use) {
     eng::Group& g = use.content;
-    auto* detail = kit::addLabel(g, jvar.promotion_detail.value_or(""), conW / 2.0, use.body + 25, 17,
+    auto* detail = kit::addLabel(g, jvar.promotion_detail.value_or(""), conW / 2.0, use.body + 25, kLineSize,
                                  eng::colors::black, true, eng::TextAlign::Center);
-    detail->setBox(300, 0);
+    kit::fitWithin(*detail, 300, kLineSize, kLineSize, 2);
     addStampPicture(g, use.runtime, jvar.promotion_StampID.value_or(""), 55, use.body + 85, 0.6, 0.33);
-    kit::addLabel(g, "จำนวนที่ใช้แลกโปรโมชั่น : " + shownAsReceived(jvar.promotion_disstamp) + " ดวง", 105,
-                  use.body + 72, 17, kit::kNoteGrey);
-    kit::addLabel(g, "แลกรับส่วนลด : " + shownAsReceived(jvar.promotion_discount) + "บาท", 105, use.body + 97,
-                  17, kit::kNoteGrey);
+    const std::string lines[] = {
+        "จำนวนที่ใช้แลกโปรโมชั่น : " + shownAsReceived(jvar.promotion_disstamp) + " ดวง",
+        "แลกรับส่วนลด : " + shownAsReceived(jvar.promotion_discount) + "บาท",
+    };
+    double y = use.body + 72;
+    for (const auto& text : lines) {
+        auto* line = kit::addLabel(g, text, kBesidePictureX, y, kLineSize, kit::kNoteGrey);
+        kit::fitWithin(*line, kBesidePictureWidth, kLineSize, kSmallestLineSize);
+        y += 25;
+    }
 }
 
-// The three columns of the details panel; returns the balance and remainder texts.
+// The three columns of the details panel, a third of the panel each with a gap between
+// them: a 15-digit balance, cost or remainder is set smaller to stay in its own.
+constexpr double kPanelWidth = 300;
+constexpr double kColumnWidth = kPanelWidth / 3 - 10;
+constexpr double kColumnXs[] = {conW / 2.0 - kPanelWidth / 3, conW / 2.0, conW / 2.0 + kPanelWidth / 3};
+constexpr double kHeadSize = 16;
+constexpr double kBalanceSize = kit::kTextFigure;
+constexpr double kFigureSize = 32;
+constexpr double kShortOfStampsSize = 20;
+
 struct Columns {
     eng::Text* balance;
     eng::Text* cost;
     eng::Text* remainder;
 };
+
+eng::Text* addColumnText(eng::Group& g, const std::string& text, int column, double y, double size,
+                         eng::Color color, bool bold) {
+    auto* line = kit::addLabel(g, text, kColumnXs[column], y, size, color, bold, eng::TextAlign::Center);
+    kit::fitWithin(*line, kColumnWidth, size, kit::kSmallestFigureSize);
+    return line;
+}
+
+// The column heads and their values (the balance and remainder filled in by showDeduction).
 Columns addColumns(eng::Group& g, double headY, double valueY) {
-    const double xs[] = {conW * 0.18, conW * 0.5, conW * 0.82};
     const char* heads[] = {"แสตมป์ของท่าน", "จำนวนที่ใช้", "คงเหลือ"};
-    for (int i = 0; i < 3; ++i)
-        kit::addLabel(g, heads[i], xs[i], headY, 16, kit::kNoteGrey, false, eng::TextAlign::Center);
+    for (int i = 0; i < 3; ++i) addColumnText(g, heads[i], i, headY, kHeadSize, kit::kNoteGrey, false);
     Columns c;
-    c.balance = kit::addLabel(g, "", xs[0], valueY, 26, eng::colors::black, true, eng::TextAlign::Center);
+    c.balance = addColumnText(g, "", 0, valueY, kBalanceSize, eng::colors::black, true);
     c.balance->setName("balance");
-    c.cost = kit::addLabel(g, wholeCost(), xs[1], valueY, 32, kit::kStoreRed, true, eng::TextAlign::Center);
+    c.cost = addColumnText(g, wholeCost(), 1, valueY, kFigureSize, kit::kStoreRed, true);
     c.cost->setName("cost");
-    c.remainder = kit::addLabel(g, "", xs[2], valueY, 32, kit::kLinkBlue, true, eng::TextAlign::Center);
+    c.remainder = addColumnText(g, "", 2, valueY, kFigureSize, kit::kLinkBlue, true);
     c.remainder->setName("remainder");
     return c;
 }
@@ -61,7 +90,7 @@ Columns addColumns(eng::Group& g, double headY, double valueY) {
 // The grey details panel centred at `panelY` with its title and the three columns.
 Columns addDetailsPanel(StampUse& use, eng::Group& g, double panelY, double height, double headY,
                         double valueY) {
-    use.addPanel(g, conW / 2.0, panelY, 300, height);
+    use.addPanel(g, conW / 2.0, panelY, kPanelWidth, height);
     kit::addLabel(g, "รายละเอียดการใช้แสตมป์", conW / 2.0, panelY - height / 2 + 15, 18, eng::colors::black,
                   true, eng::TextAlign::Center);
     return addColumns(g, headY, valueY);
@@ -69,8 +98,10 @@ Columns addDetailsPanel(StampUse& use, eng::Group& g, double panelY, double heig
 
 void showDeduction(const Columns& columns, const FixedDeduction& d) {
     columns.balance->setText(d.balance);
+    kit::fitWithin(*columns.balance, kColumnWidth, kBalanceSize, kit::kSmallestFigureSize);
     columns.remainder->setText(d.remainder);
-    columns.remainder->setFontSize(d.shortOfStamps ? 20 : 32);
+    kit::fitWithin(*columns.remainder, kColumnWidth, d.shortOfStamps ? kShortOfStampsSize : kFigureSize,
+                   kit::kSmallestFigureSize);
 }
 
 class InAppFlow final : public UseFlow {
@@ -153,13 +184,11 @@ public:
         details_->setName("details");
         const double panelY = use.body + 210;
         columns_ = addDetailsPanel(use, *details_, panelY, 160, panelY - 38, panelY - 2);
-        kit::addLabel(*details_, "เพิ่มเงิน", conW * 0.18, panelY + 45, 18, kit::kNoteGrey, false,
-                      eng::TextAlign::Center);
-        kit::addLabel(*details_, cashShown(jvar.promotion_Cash), conW * 0.5, panelY + 45, 32, kit::kLinkBlue,
-                      true, eng::TextAlign::Center)
+        addColumnText(*details_, "เพิ่มเงิน", 0, panelY + 45, 18, kit::kNoteGrey, false);
+        addColumnText(*details_, cashShown(jvar.promotion_Cash), 1, panelY + 45, kFigureSize, kit::kLinkBlue,
+                      true)
             ->setName("cash");
-        kit::addLabel(*details_, "บาท", conW * 0.82, panelY + 45, 18, kit::kNoteGrey, false,
-                      eng::TextAlign::Center);
+        addColumnText(*details_, "บาท", 2, panelY + 45, 18, kit::kNoteGrey, false);
         use.addHelpNote(*details_, conW - 25, panelY - 65, "โปรดสำรวจจำนวนแสตมป์ของท่านว่าเพียงพอหรือไม่ ",
                         panelY - 110);
 

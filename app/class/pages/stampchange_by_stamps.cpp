@@ -5,12 +5,18 @@
 #include "class/pages/stampchange_by.h"
 #include "lib/jvar.h"
 #include "lib/kit/palette.h"
+#include "lib/kit/text.h"
 
 namespace velora::pages::stamp_use {
 
 namespace {
 
 using namespace stamps;
+
+// The panel's two columns, each half of its 300 with a gap between them: a 15-digit balance
+// or cost is set smaller to stay in its own.
+constexpr double kColumnWidth = 300 / 2.0 - 14;
+constexpr double kFigureSize = 32;
 
 class StampsByAmountFlow final : public UseFlow {
 public:
@@ -36,15 +42,17 @@ public:
                       eng::TextAlign::Center);
         kit::addLabel(g, "แสตมป์ของคุณ", conW * 0.28, panelY - 12, 16, kit::kNoteGrey, false,
                       eng::TextAlign::Center);
-        balanceText_ = kit::addLabel(g, "", conW * 0.28, panelY + 25, 32, eng::colors::black, true,
+        balanceText_ = kit::addLabel(g, "", conW * 0.28, panelY + 25, kFigureSize, eng::colors::black, true,
                                      eng::TextAlign::Center);
         balanceText_->setName("balance");
         kit::addLabel(g, "จำนวนที่ใช้", conW * 0.72, panelY - 12, 16, kit::kNoteGrey, false,
                       eng::TextAlign::Center);
         auto cost = figureValue(jvar.promotion_disstamp);
-        kit::addLabel(g, cost ? showNumber(wholePart(*cost)) : std::string(kPlaceholder), conW * 0.72,
-                      panelY + 25, 32, kit::kStoreRed, true, eng::TextAlign::Center)
-            ->setName("cost");
+        auto* costText =
+            kit::addLabel(g, cost ? showNumber(wholePart(*cost)) : std::string(kPlaceholder), conW * 0.72,
+                          panelY + 25, kFigureSize, kit::kStoreRed, true, eng::TextAlign::Center);
+        costText->setName("cost");
+        kit::fitWithin(*costText, kColumnWidth, kFigureSize, kit::kSmallestFigureSize);
 
         scan_ = use.addScanButton(use.content, conW / 2.0, panelY + 100, 130, 35, 4, [this] { afterScan(); });
         scan_->setVisible(false);
@@ -57,6 +65,7 @@ public:
                 const bool known = !balance || balance->value;
                 use_.balance = balance && balance->value ? *balance->value : 0;
                 balanceText_->setText(known ? showNumber(use_.balance) : balance->shown);
+                kit::fitWithin(*balanceText_, kColumnWidth, kFigureSize, kit::kSmallestFigureSize);
                 // A balance equal to the cost is not enough.
                 if (scanGuard.alive())
                     scan_->setVisible(known && byAmountCanScan(use_.balance, jvar.promotion_disstamp));

@@ -10,6 +10,7 @@ namespace {
 constexpr double kBarButtonWidth = 130;
 constexpr double kBarButtonHeight = 35;
 constexpr double kBarRowPitch = 48;
+constexpr double kStripTextMargin = 10;
 
 eng::Rectangle* addBarFill(eng::Group& bar, double height, eng::Color fill) {
     auto* rect = bar.add<eng::Rectangle>(conW, height);
@@ -46,6 +47,8 @@ eng::Text* addHeaderStrip(eng::Group& page, double top, double height, eng::Colo
     line->setColor(eng::colors::white);
     line->setAlign(eng::TextAlign::Center);
     line->setPosition(conW / 2.0, top + height / 2);
+    // One line inside the strip: a longer title (a promotion's name) ends in "…".
+    line->fitLines(conW - 2 * kStripTextMargin, 1);
     return line;
 }
 

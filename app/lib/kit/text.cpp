@@ -1,5 +1,7 @@
 #include "lib/kit/text.h"
 
+#include <algorithm>
+
 #include "class/myapp.h"
 
 namespace velora::kit {
@@ -33,6 +35,25 @@ eng::Text* addLine(eng::Group& parent, const std::string& text, double x, double
     line->setAnchor(anchorOf(align), 0.5);
     line->setPosition(x, y);
     return line;
+}
+
+void fitWithin(eng::Text& text, double width, double size, double smallest, int lines) {
+    text.setBox(0, 0);  // measured on one line, as wide as it needs
+    text.setFontSize(size);
+    const double natural = text.measured().width;
+    if (natural > width) {
+        // Type does not scale exactly with its size (hinting, kerning): step down to a size
+        // that really fits.
+        double fitted = std::max(smallest, size * width / natural);
+        text.setFontSize(fitted);
+        while (fitted > smallest && text.measured().width > width) {
+            fitted = std::max(smallest, fitted - 0.5);
+            text.setFontSize(fitted);
+        }
+    }
+    // As tall as its lines: a text that takes fewer lines than allowed keeps its centre.
+    text.setBox(width, 0);
+    if (text.measured().height > std::max(1, lines) * text.lineHeight() + 0.5) text.fitLines(width, lines);
 }
 
 eng::Text* addText(eng::Group& parent, const std::string& text, const std::string& font, double size,
