@@ -106,6 +106,9 @@ void MemberApp::start() {
                 gotoScene(scene::offline, eng::SceneEffect::None, 800);
             },
             [this](const std::string& t, const std::string& m, const std::string& b) { alert(t, m, {b}); },
+            [this](std::function<void(const Api::Hooks::HandBack&)> work, std::function<void()> done) {
+                loop().runAside(std::move(work), std::move(done), guard());
+            },
         });
     registerScenes();
 

@@ -23,6 +23,7 @@
 #   CPUS=LIST   the cores the app and the X server are pinned to (taskset, default 2,3)
 #   MODES=LIST  some of "headless window scaled" (default all three)
 #   PARTS=LIST  some of "cold main memory cards history coupons" (default all)
+#   KEEP=1      keeps the work folder (the scripts and every run's output) and names it at the end
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -48,7 +49,7 @@ cleanup() {
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
   [ -n "$passthrough_pid" ] && kill "$passthrough_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
+  if [ -n "${KEEP:-}" ]; then echo "app_frames: the runs are kept in $work" >&2; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -68,12 +69,14 @@ start_store() {
   done
 }
 
-# start_x WxH -> an X server on :$display_no of that size
+# start_x WxH -> an X server on :$display_no of that size (the first display from
+# 90 + PID % 9 on that no other X server holds: other people's runs may share the machine)
 display_no=$((90 + $$ % 9))
 start_x() {
   [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
   xvfb_pid=""
   command -v Xvfb >/dev/null 2>&1 || return 1
+  while [ -e "/tmp/.X$display_no-lock" ]; do display_no=$((display_no + 1)); done
   taskset -c "$cpus" Xvfb ":$display_no" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   sleep 1
@@ -89,23 +92,23 @@ start_store "$work/store.db" --reset
 # of smaps_rollup) at the last sample and at the largest, sampled every 50 ms from outside
 # the pinned cores
 app() {
-  mode=$1; script=$2; out=$3; program=${4:-$velora}
-  if [ "$mode" = headless ]; then set -- --headless; else set -- ; fi
+  app_mode=$1; app_script=$2; app_out=$3; app_program=${4:-$velora}
+  if [ "$app_mode" = headless ]; then set -- --headless; else set -- ; fi
   rm -rf "$work/data"
   if [ -n "${cards:-}" ]; then "$seed_cards" "$work/data" "$cards" >/dev/null; fi
   env VELORA_SERVICE_URL="${web_service:-$service}" VELORA_STORE_URL="$service" VELORA_QR_URL="$service" \
       VELORA_FRAMES=1 VELORA_STATS=1 DISPLAY=":$display_no" ${exit_after_first:+VELORA_EXIT_AFTER_FIRST_FRAME=1} \
-      taskset -c "$cpus" "$program" "$@" --device 1080x1920 --data-dir "$work/data" --script "$script" \
-      >"$out" 2>&1 &
+      taskset -c "$cpus" "$app_program" "$@" --device 1080x1920 --data-dir "$work/data" --script "$app_script" \
+      >"$app_out" 2>&1 &
   app_pid=$!
-  : >"$out.samples"
+  : >"$app_out.samples"
   while awk '/^State:/ {exit ($2 == "Z")}' "/proc/$app_pid/status" 2>/dev/null; do
-    awk '/^Anonymous:/ {print $2}' "/proc/$app_pid/smaps_rollup" >>"$out.samples" 2>/dev/null || true
+    awk '/^Anonymous:/ {print $2}' "/proc/$app_pid/smaps_rollup" >>"$app_out.samples" 2>/dev/null || true
     sleep 0.05
   done
   wait "$app_pid" 2>/dev/null || true
   # Steady: the median of the last half second (a sample taken while quitting counts little).
-  echo "$(tail -10 "$out.samples" | median) $(sort -n "$out.samples" | tail -1)" >"$out.mem"
+  echo "$(tail -10 "$app_out.samples" | median) $(sort -n "$app_out.samples" | tail -1)" >"$app_out.mem"
 }
 
 cat >"$work/main.velora" <<'EOF'
@@ -372,8 +375,12 @@ row() {  # row WHAT FIGURE GOAL_TEXT VALUE GOAL [VALUE GOAL]
   row_what=$1; row_figure=$2; row_goal=$3; shift 3
   printf '%-52s %-44s %-26s %s\n' "$row_what" "$row_figure" "$row_goal" "$(verdict "$@")"
 }
-# finished OUT LABEL -> complains (with the run's last lines) when the stretch never ended
+# finished OUT LABEL -> complains (with the run's last lines) when the stretch never ended,
+# and when a command of its script failed (a "waitfor" that timed out measured the time-out)
 finished() {
+  if grep -q "^@fail" "$1"; then
+    echo "$(basename "$1"): a command failed, its figures are not the road's: $(grep -m1 '^@fail' "$1")" >&2
+  fi
   grep -q "^@frames $2 " "$1" && return 0
   echo "$(basename "$1"): no $2 stretch; its last lines:" >&2
   grep -v '^ *\[' "$1" | tail -4 >&2
@@ -407,19 +414,22 @@ history_service_off() {
 
 # list_rows MODE NAME SEED_KIND SCRIPT DEMO_SCRIPT -> runs of a list of 10,000 coupons and
 # of the demo list, in $work/NAME-MODE-R.out and $work/NAME-demo-MODE-R.out
+# (The shell's variables are all global: these names are the function's own, so that app's
+# never replace them between runs.)
 list_runs() {
-  mode=$1; name=$2; kind=$3; script=$4; demo=$5
-  for r in $(seq "$runs"); do
+  lr_mode=$1; lr_name=$2; lr_kind=$3; lr_script=$4; lr_demo=$5
+  for lr_run in $(seq "$runs"); do
     # A database of its own, made with the demo data by the seed script (a copy of the
     # running store's file could miss what is still in its write-ahead log).
-    rm -f "$work/$name.db"
-    VELORA_STORE="$store" "$seed_coupons" "$work/$name.db" 6100001 10000 "$kind" >/dev/null
-    history_service_on "$work/$name.db"
-    app "$mode" "$script" "$work/$name-$mode-$r.out"
-    finished "$work/$name-$mode-$r.out" "$name-shown"
+    rm -f "$work/$lr_name.db"
+    VELORA_STORE="$store" "$seed_coupons" "$work/$lr_name.db" 6100001 10000 "$lr_kind" >/dev/null
+    history_service_on "$work/$lr_name.db"
+    app "$lr_mode" "$lr_script" "$work/$lr_name-$lr_mode-$lr_run.out"
+    finished "$work/$lr_name-$lr_mode-$lr_run.out" "$lr_name-shown"
     history_service_off
     history_service_on "$work/store.db"
-    app "$mode" "$demo" "$work/$name-demo-$mode-$r.out"
+    app "$lr_mode" "$lr_demo" "$work/$lr_name-demo-$lr_mode-$lr_run.out"
+    finished "$work/$lr_name-demo-$lr_mode-$lr_run.out" "$lr_name-shown"
     history_service_off
   done
 }

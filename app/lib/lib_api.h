@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/http.h"
+#include "engine/json_decode.h"
 #include "engine/lifetime.h"
 #include "lib/form_body.h"
 #include "lib/secret_fields.h"
@@ -22,6 +23,17 @@ using ApiReply = std::optional<nlohmann::json>;
 using ApiCallback = std::function<void(const ApiReply& reply)>;
 // One entry of a list reply, read before the reply is complete.
 using ApiEntryCallback = std::function<void(const nlohmann::json& entry)>;
+
+// The steps of a list read entry by entry besides each entry, both optional, run where the
+// entries are decoded (off the event thread for a long reply).
+struct ApiListSteps {
+    // For a long reply, once its first Api::kFirstEntries entries have gone to `entry`:
+    // returns what is to run on the event thread at once, before `done` and only while the
+    // caller's guard lives (the first rows shown while the rest is still being read).
+    std::function<std::function<void()>()> first;
+    // After the last entry of a reply that is a whole list (not of one broken off).
+    std::function<void()> last;
+};
 
 // The record a callback receives when the request failed at the network level.
 nlohmann::json localFailureRecord();
@@ -42,6 +54,12 @@ public:
         std::function<void()> goOffline;
         std::function<void(const std::string& title, const std::string& message, const std::string& button)>
             alert;
+        // Runs `work` off the event thread and then `done` back on it (the loop's helper);
+        // what `work` hands back on its way runs on the event thread before `done`. Unset, a
+        // long list is decoded where its reply arrives.
+        using HandBack = std::function<void(std::function<void()> fn)>;
+        std::function<void(std::function<void(const HandBack& handBack)> work, std::function<void()> done)>
+            runAside;
     };
 
     Api(eng::HttpClient& http, std::string endpoint, Hooks hooks);
@@ -57,9 +75,16 @@ public:
     // `entry` one by one as they are decoded, no list of them is ever built, and `done`
     // then receives an empty list. Any other reply reaches `done` as with apiCall; nullopt
     // (an undecodable reply) means the entries already handed over are to be dropped. The
-    // console dump, the alert and the limits are those of apiCall.
+    // console dump, the alert and the limits are those of apiCall. A long reply is decoded
+    // off the event thread (Hooks::runAside): `entry` and `steps` then run there, so they
+    // touch only what their closures own; `done` and everything on the screen stay on the
+    // event thread.
     void apiCallEntries(std::string_view service, Fields fields, ApiEntryCallback entry, ApiCallback done,
-                        eng::Guard guard = {});
+                        eng::Guard guard = {}, ApiListSteps steps = {});
+
+    // The entries of a long list read before its first rows are handed to the event thread:
+    // more than the tallest screen shows.
+    static constexpr std::size_t kFirstEntries = 64;
 
 #define VELORA_API_OPERATION(method, service)                                 \
     void method(Fields fields, ApiCallback callback, eng::Guard guard = {}) { \
@@ -100,12 +125,27 @@ private:
     static constexpr std::size_t kLongReplyBytes = 256 * 1024;
 
     void send(std::string_view service, Fields fields, ApiEntryCallback entry, ApiCallback callback,
-              eng::Guard guard);
+              eng::Guard guard, ApiListSteps steps);
     void handle(const std::string& service, const SecretFields& secrets, const eng::HttpResponse& response,
-                const ApiEntryCallback& entry, const ApiCallback& callback, const eng::Guard& guard);
-    void deliverDecoded(const std::string& service, const SecretFields& secrets,
-                        const eng::HttpResponse& response, const ApiEntryCallback& entry,
-                        const std::function<void(const ApiReply&)>& deliver);
+                const ApiEntryCallback& entry, const ApiCallback& callback, const eng::Guard& guard,
+                const ApiListSteps& steps);
+    // A long list reply decoded on the helper thread; the dump, alert and callback follow
+    // on the event thread.
+    void handleAside(const std::string& service, const SecretFields& secrets,
+                     const eng::HttpResponse& response, const ApiEntryCallback& entry,
+                     const ApiCallback& callback, const eng::Guard& guard, const ApiListSteps& steps);
+    // A list decoded entry by entry: the reply, the first entries the dump shows and the
+    // count of them all.
+    struct DecodedList {
+        eng::DecodedJson decoded;
+        nlohmann::json shown = nlohmann::json::array();
+        std::size_t entries = 0;
+    };
+    static DecodedList decodeList(std::string_view body, const ApiEntryCallback& entry);
+    static bool isWholeList(const DecodedList& list);
+    // The console dump, the alert and the delivery of a decoded reply.
+    void report(const std::string& service, const SecretFields& secrets, const std::string& body,
+                const DecodedList& list, bool listed, const std::function<void(const ApiReply&)>& deliver);
 
     eng::HttpClient& http_;
     std::string endpoint_;

@@ -1,6 +1,7 @@
 // The web-service call: the request body rules, the two headers and the four reply rows.
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,8 @@ protected:
                          [this] { events.push_back("offline"); },
                          [this](const std::string& t, const std::string& m, const std::string& b) {
                              events.push_back("alert " + t + " | " + m + " | " + b);
-                         }}) {}
+                         },
+                         nullptr}) {}
 
     // Sends `service` and records what the callback receives.
     void call(const std::string& service, Fields fields = {}) {
@@ -327,6 +329,135 @@ TEST_F(ApiCallTest, EntryByEntryReadingKeepsTheDumpAlertAndOutcomeOfTheWholeRepl
     owner.reset();
     ASSERT_TRUE(http.answer(last().id, longList.dump()));
     EXPECT_EQ(heard, 0);
+}
+
+// A long list is decoded on the loop's helper thread: its entries, the dump, the alert and
+// the outcome are those of the same reply read in place; nothing is handed over before the
+// loop takes it back, and a caller gone meanwhile hears nothing.
+TEST_F(ApiCallTest, ALongListDecodedAsideEndsAsTheSameListReadInPlace) {
+    Api aside(
+        http, "http://service.test/api/webservice.php",
+        Api::Hooks{[this] { events.push_back("hide indicator"); }, [this] { events.push_back("offline"); },
+                   [this](const std::string& t, const std::string& m, const std::string& b) {
+                       events.push_back("alert " + t + " | " + m + " | " + b);
+                   },
+                   [this](std::function<void(const Api::Hooks::HandBack&)> work, std::function<void()> done) {
+                       loop.runAside(std::move(work), std::move(done));
+                   }});
+    json longList = json::array();
+    for (int i = 0; i < 6000; ++i)
+        longList.push_back({{"DocNo", "D" + std::to_string(i)}, {"detail", std::string(40, 'x')}});
+    const std::string whole = longList.dump();
+    ASSERT_GE(whole.size(), 300'000u);
+    for (const std::string& body :
+         {whole, whole.substr(0, 280'000), std::string(300'000, ' ') + "{\"error\":\"x\"}"}) {
+        SCOPED_TRACE(body.substr(body.size() - 20));
+        std::vector<std::vector<std::string>> lines, seen;
+        std::vector<json> lists;
+        std::vector<ApiReply> outcomes;
+        for (Api* api : {&this->api, &aside}) {
+            events.clear();
+            eng::console::Capture capture;
+            json entries = json::array();
+            int done = 0;
+            ApiReply got;
+            api->apiCallEntries(
+                "GetStamp", {}, [&](const json& e) { entries.push_back(e); },
+                [&](const ApiReply& reply) {
+                    ++done;
+                    got = reply;
+                });
+            ASSERT_TRUE(http.answer(last().id, body));
+            if (api == &aside) {
+                EXPECT_EQ(done, 0);
+                EXPECT_TRUE(capture.lines().empty());
+                loop.advance(0);
+            }
+            EXPECT_EQ(done, 1);
+            lines.push_back(capture.lines());
+            seen.push_back(events);
+            lists.push_back(entries);
+            outcomes.push_back(got);
+        }
+        EXPECT_EQ(lines[1], lines[0]);
+        EXPECT_EQ(seen[1], seen[0]);
+        EXPECT_EQ(lists[1], lists[0]);
+        EXPECT_EQ(outcomes[1], outcomes[0]);
+    }
+    auto owner = std::make_unique<eng::Lifetime>();
+    int heard = 0;
+    aside.apiCallEntries(
+        "GetStamp", {}, [&](const json&) { ++heard; }, [&](const ApiReply&) { ++heard; }, owner->guard());
+    owner.reset();
+    ASSERT_TRUE(http.answer(last().id, whole));
+    loop.advance(0);
+    EXPECT_EQ(heard, 0);
+}
+
+// A long list read for a page: its first records are handed back to the event thread while
+// the rest is read (once, as soon as Api::kFirstEntries of them are in), the whole list then
+// reaches `done` once; a list broken off after them, or anything but a list, ends in no
+// records with the alert of today; a page gone after its first rows hears nothing more.
+TEST_F(ApiCallTest, ALongListsFirstRecordsAreHandedBackWhileTheRestIsRead) {
+    struct Job {
+        std::function<void(const Api::Hooks::HandBack&)> work;
+        std::function<void()> done;
+    };
+    std::vector<Job> jobs;
+    Api aside(
+        http, "http://service.test/api/webservice.php",
+        Api::Hooks{[] {}, [] {},
+                   [this](const std::string& t, const std::string&, const std::string&) {
+                       events.push_back("alert " + t);
+                   },
+                   [&](std::function<void(const Api::Hooks::HandBack&)> work, std::function<void()> done) {
+                       jobs.push_back({std::move(work), std::move(done)});
+                   }});
+    json longList = json::array();
+    for (int i = 0; i < 6000; ++i)
+        longList.push_back({{"id", "D" + std::to_string(i)}, {"detail", std::string(40, 'x')}});
+    const std::string whole = longList.dump();
+    const std::string first = "first 64 D0..D63";
+    struct Case {
+        std::string body;
+        bool leavesAfterFirstRows;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {whole, false, {first, "done 6000 D0..D5999"}},
+        {whole.substr(0, 280'000), false, {first, "alert รับข้อมูลผิดพลาด", "done none"}},
+        {std::string(300'000, ' ') + R"({"status":"fail"})", false, {"done none"}},
+        {whole, true, {first}},
+    };
+    const auto span = [](const std::vector<std::string>& ids) {
+        return std::to_string(ids.size()) + (ids.empty() ? "" : " " + ids.front() + ".." + ids.back());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.substr(c.body.size() - 20) + (c.leavesAfterFirstRows ? " (page left)" : ""));
+        jobs.clear();
+        events.clear();
+        eng::console::Capture capture;
+        auto page = std::make_unique<eng::Lifetime>();
+        readRecords<std::string>(
+            aside, "GetStamp", {}, [](const json& entry) { return jr::asText(entry, "id").value_or("-"); },
+            [&](std::optional<std::vector<std::string>> records) {
+                events.push_back(records ? "done " + span(*records) : "done none");
+            },
+            page->guard(),
+            [&](std::vector<std::string> records) { events.push_back("first " + span(records)); });
+        ASSERT_TRUE(http.answer(last().id, c.body));
+        ASSERT_EQ(jobs.size(), 1u);
+        // The work runs off this thread; what it hands back waits for this thread to run it.
+        std::vector<std::function<void()>> handedBack;
+        std::thread helper(
+            [&] { jobs[0].work([&](std::function<void()> fn) { handedBack.push_back(fn); }); });
+        helper.join();
+        EXPECT_TRUE(events.empty());
+        for (auto& fn : handedBack) fn();
+        if (c.leavesAfterFirstRows) page.reset();
+        jobs[0].done();
+        EXPECT_EQ(events, c.heard);
+    }
 }
 
 // A list page's reading: each entry becomes its record in the reply's order; anything but

@@ -1,9 +1,12 @@
-// The loop on a manual clock: timer order, repeats, cancel, guards, posted tasks.
+// The loop on a manual clock: timer order, repeats, cancel, guards, posted tasks, work run
+// aside on the helper thread.
 #include "engine/loop.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace eng;
@@ -82,4 +85,112 @@ TEST(Loop, FramesWhileAnimatingStayOnTheSixtyHertzGridAndAlwaysMoveOn) {
             EXPECT_LE(frames[i] - frames[i - 1], 17);
         }
     }
+}
+
+// Work run aside happens off the loop's thread; what follows it runs on the loop's thread,
+// once, in submission order, only while its owner lives, and the loop is busy until then.
+TEST(Loop, WorkRunAsideIsHandedBackOnTheLoopsThreadOnceWhileItsOwnerLives) {
+    ManualClock clock;
+    Loop loop(clock);
+    const auto loopThread = std::this_thread::get_id();
+    std::atomic<int> asideOnLoopThread{0};
+    std::vector<std::string> log;
+    auto owner = std::make_unique<Lifetime>();
+    for (const char* name : {"a", "b", "gone"}) {
+        loop.runAside(
+            [&] {
+                if (std::this_thread::get_id() == loopThread) ++asideOnLoopThread;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            },
+            [&, name] {
+                EXPECT_EQ(std::this_thread::get_id(), loopThread);
+                log.push_back(name);
+            },
+            std::string(name) == "gone" ? owner->guard() : Guard{});
+    }
+    EXPECT_TRUE(loop.busyWith(0).has_value());
+    owner.reset();
+    loop.advance(1);
+    EXPECT_EQ(asideOnLoopThread, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(loop.busyWith(0).has_value());
+    loop.advance(100);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+// What work hands back on its way runs on the loop's thread before the job's `done`, in the
+// order handed, each once; a job whose owner is gone has nothing of it run.
+TEST(Loop, WhatWorkHandsBackRunsOnTheLoopsThreadBeforeItsDone) {
+    ManualClock clock;
+    Loop loop(clock);
+    const auto loopThread = std::this_thread::get_id();
+    std::vector<std::string> log;
+    auto owner = std::make_unique<Lifetime>();
+    for (const std::string job : {"a", "gone"}) {
+        loop.runAside(
+            [&, job](const Loop::HandBack& handBack) {
+                for (const char* step : {"1", "2"})
+                    handBack([&, job, step] {
+                        EXPECT_EQ(std::this_thread::get_id(), loopThread);
+                        log.push_back(job + step);
+                    });
+            },
+            [&, job] { log.push_back(job + " done"); }, job == "gone" ? owner->guard() : Guard{});
+    }
+    owner.reset();
+    loop.advance(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a1", "a2", "a done"}));
+    loop.advance(100);
+    EXPECT_EQ(log.size(), 3u);
+}
+
+// On the real clock a hand-back wakes a sleeping loop while its work still runs.
+TEST(Loop, AHandBackWakesASleepingLoopBeforeTheWorkEnds) {
+    SteadyClock clock;
+    Loop loop(clock);
+    std::atomic<bool> shown{false};
+    bool done = false;
+    loop.runAside(
+        [&](const Loop::HandBack& handBack) {
+            handBack([&] { shown = true; });
+            for (int i = 0; i < 500 && !shown; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        },
+        [&] { done = true; });
+    const Millis start = clock.now();
+    while (!shown && clock.now() - start < 5000) loop.waitAndRun(10'000);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(done);  // the work was still waiting for the hand-back to be run
+    while (!done && clock.now() - start < 5000) loop.waitAndRun(10'000);
+    EXPECT_TRUE(done);
+}
+
+// On the real clock a finished job wakes a loop that sleeps on nothing else.
+TEST(Loop, FinishedWorkWakesASleepingLoop) {
+    SteadyClock clock;
+    Loop loop(clock);
+    bool done = false;
+    loop.runAside([] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }, [&] { done = true; });
+    const Millis start = clock.now();
+    while (!done && clock.now() - start < 5000) loop.waitAndRun(10'000);
+    EXPECT_TRUE(done);
+    EXPECT_LT(clock.now() - start, 5000);
+}
+
+// A loop shut down while work runs waits for it and drops what would have followed.
+TEST(Loop, ShutdownDropsWorkNotYetHandedBack) {
+    ManualClock clock;
+    Loop loop(clock);
+    bool followed = false;
+    std::atomic<bool> ran{false};
+    loop.runAside(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ran = true;
+        },
+        [&] { followed = true; });
+    loop.shutdown();
+    EXPECT_FALSE(followed);
+    loop.runAside([] {}, [&] { followed = true; });
+    EXPECT_FALSE(followed);
 }

@@ -211,6 +211,41 @@ TEST_F(WidgetFixture, ManyRowsStayLazyAndTheTableResetsCleanly) {
     EXPECT_EQ(table->builtRows(), (std::vector<int>{0}));
 }
 
+// Rows added after the last (a long list's rest, after its first rows were shown): the rows
+// built and the scroll stay as they are, and the new rows scroll in like the others.
+TEST_F(WidgetFixture, AppendedRowsKeepTheBuiltRowsAndTheScroll) {
+    auto* table = stage.root().add<TableView>(320, 200);
+    int renders = 0;
+    table->onRowRender = [&](const RowRenderEvent&) { ++renders; };
+    table->setRows(64, 50);
+    table->scrollToY(300);
+    const auto built = table->builtRows();
+    std::vector<Group*> groups;
+    for (int i : built) groups.push_back(table->rowGroup(i));
+    const int rendered = renders;
+    table->appendRows(9936, 50);
+    EXPECT_EQ(table->numRows(), 10000);
+    EXPECT_EQ(table->scrollOffset(), 300);
+    EXPECT_EQ(table->builtRows(), built);
+    for (std::size_t k = 0; k < built.size(); ++k) EXPECT_EQ(table->rowGroup(built[k]), groups[k]);
+    EXPECT_EQ(renders, rendered);
+    table->scrollToIndex(9999);
+    EXPECT_EQ(table->builtRows().back(), 9999);
+
+    // After rows inserted one by one, each with its own height.
+    auto* inserted = stage.root().add<TableView>(320, 200);
+    RowOptions heading;
+    heading.height = 30;
+    heading.isCategory = true;
+    inserted->insertRow({});
+    inserted->insertRow(heading);
+    inserted->appendRows(2, 40);
+    EXPECT_EQ(inserted->numRows(), 4);
+    EXPECT_EQ(inserted->contentHeight(), 40 + 30 + 2 * 40);
+    inserted->appendRows(0, 40);
+    EXPECT_EQ(inserted->numRows(), 4);
+}
+
 // Rows given as a count: the table holds the heights only, builds the rows in view and in
 // its margin, and hands the groups of rows that leave to the rows that come.
 TEST_F(WidgetFixture, CountedRowsAreBuiltWithAMarginAndTheirGroupsRecycled) {

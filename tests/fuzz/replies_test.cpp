@@ -70,7 +70,7 @@ TEST(ReplyFuzz, WebServiceCallAnswersEveryReplyExactlyOnce) {
     int offline = 0, alerts = 0;
     Api api(http, "http://service.test/api/webservice.php",
             {[] {}, [&offline] { ++offline; },
-             [&alerts](const std::string&, const std::string&, const std::string&) { ++alerts; }});
+             [&alerts](const std::string&, const std::string&, const std::string&) { ++alerts; }, nullptr});
     ReplySource source("web-service call");
     const Budget budget;
     while (source.nextRound(budget, kSuiteRounds * 20)) {
@@ -145,11 +145,11 @@ TEST(ReplyFuzz, WebServiceCallOverALoopbackConnection) {
     int offline = 0;
     Api api(http, server.url("/api/webservice.php"),
             {[] {}, [&offline] { ++offline; },
-             [](const std::string&, const std::string&, const std::string&) {}});
+             [](const std::string&, const std::string&, const std::string&) {}, nullptr});
     const int closed = testing_support::closedPort();
     Api unreachable(http, "http://127.0.0.1:" + std::to_string(closed) + "/api/webservice.php",
                     {[] {}, [&offline] { ++offline; },
-                     [](const std::string&, const std::string&, const std::string&) {}});
+                     [](const std::string&, const std::string&, const std::string&) {}, nullptr});
 
     ReplySource source("web-service call over a connection");
     const Budget budget;

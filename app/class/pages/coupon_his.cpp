@@ -12,6 +12,8 @@
 #include "lib/list_records.h"
 #include "member_app.h"
 
+#include <optional>
+
 namespace velora::pages {
 
 namespace {
@@ -40,24 +42,26 @@ public:
     std::unique_ptr<eng::Group> create(double x, double top) override {
         frame_ = openCouponFrame(context(), x, top, "สามารถใช้ยืนยันส่วนลดกับร้านค้า");
         kit::addBarLink(*frame_.bar, context(), "เมนู", kit::BarSide::Left, "A_Coupon");
+        list_.emplace("historyList", frame_.listTop, frame_.listBottom, kRowHeight, renderHistoryRow);
         readRecords<CouponUseRecord>(
             api(), "HistoryCouponUsed", {{"memberid", myapp.MemberInfo.id}}, couponUseRecord,
-            [this](std::optional<std::vector<CouponUseRecord>> uses) { onHistory(std::move(uses)); },
-            guard());
+            [this](std::optional<std::vector<CouponUseRecord>> uses) { onHistory(std::move(uses)); }, guard(),
+            [this](std::vector<CouponUseRecord> first) { list_->show(*frame_.content, std::move(first)); });
         return std::move(frame_.group);
     }
 
 private:
     void onHistory(std::optional<std::vector<CouponUseRecord>> uses) {
         if (!uses) {
+            list_->remove();
             kit::addNote(*frame_.content, "คุณยังไม่มีประวัติการใช้คูปอง", frame_.listTop, frame_.listBottom);
             return;
         }
-        kit::addListOf<CouponUseRecord>(*frame_.content, "historyList", std::move(*uses), frame_.listTop,
-                                        frame_.listBottom, kRowHeight, renderHistoryRow);
+        list_->show(*frame_.content, std::move(*uses));
     }
 
     CouponFrame frame_;
+    std::optional<kit::RecordList<CouponUseRecord>> list_;
 };
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "lib/list_records.h"
 #include "member_app.h"
 
+#include <optional>
+
 namespace velora::coupons {
 
 namespace {
@@ -50,24 +52,27 @@ public:
         frame_ = openCouponFrame(context(), x, top, "เลือกคูปองเพื่อแสกน QR-code");
         kit::addBarLink(*frame_.bar, context(), "ย้อนกลับ", kit::BarSide::Left, look_.backPage);
         kit::addBarLink(*frame_.bar, context(), look_.rightLabel, kit::BarSide::Right, look_.rightPage);
+        list_.emplace(
+            "couponList", frame_.listTop, frame_.listBottom, kRowHeight,
+            look_.rows == CouponRows::Use ? renderUseRow : renderTransferRow,
+            [this](const CouponRecord& coupon) { choose(coupon); }, guard());
         readRecords<CouponRecord>(
             api(), "List_Coupon", {{"memberid", myapp.MemberInfo.id}, {"couponid", jvar.*look_.groupId}},
             couponRecord,
             [this](std::optional<std::vector<CouponRecord>> coupons) { onCoupons(std::move(coupons)); },
-            guard());
+            guard(),
+            [this](std::vector<CouponRecord> first) { list_->show(*frame_.content, std::move(first)); });
         return std::move(frame_.group);
     }
 
 private:
     void onCoupons(std::optional<std::vector<CouponRecord>> coupons) {
         if (!coupons) {
+            list_->remove();
             kit::addNote(*frame_.content, "คุณยังไม่มีคูปอง", frame_.listTop, frame_.listBottom);
             return;
         }
-        kit::addListOf<CouponRecord>(
-            *frame_.content, "couponList", std::move(*coupons), frame_.listTop, frame_.listBottom, kRowHeight,
-            look_.rows == CouponRows::Use ? renderUseRow : renderTransferRow,
-            [this](const CouponRecord& coupon) { choose(coupon); }, guard());
+        list_->show(*frame_.content, std::move(*coupons));
     }
 
     void choose(const CouponRecord& coupon) {
@@ -87,6 +92,7 @@ private:
 
     CouponListLook look_;
     CouponFrame frame_;
+    std::optional<kit::RecordList<CouponRecord>> list_;
 };
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include "class/pages/stamp_frame.h"
 #include "class/pages/stamp_history_rows.h"
 #include "lib/isempty.h"
+#include "lib/kit/record_list.h"
 #include "lib/list_records.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace velora::pages {
@@ -28,25 +30,30 @@ public:
             kit::addNote(*content_, "ข้อมูลผิดพลาด", top, conH, 0);
             return group;
         }
+        eng::Runtime* rt = &runtime();
+        list_.emplace("historyList", top_ + kStripHeight, conH - kBottomBarHeight, kHistoryRowHeight,
+                      [rt](const eng::RowRenderEvent& e, const HistoryEntry& entry) {
+                          renderHistoryRow(e, entry, *rt);
+                      });
         // The rows as shown are all the page keeps: each record becomes its row as it is
-        // decoded.
+        // decoded, and a long history shows its first rows while the rest is read.
         readRecords<HistoryEntry>(
             api(), "GetStamp", {{"memberid", myapp.MemberInfo.id}, {"stampid", myapp.StampID}}, historyEntry,
             [this](std::optional<std::vector<HistoryEntry>> entries) { onHistory(std::move(entries)); },
-            guard());
+            guard(), [this](std::vector<HistoryEntry> first) { list_->show(*content_, std::move(first)); });
         return group;
     }
 
 private:
     void onHistory(std::optional<std::vector<HistoryEntry>> entries) {
-        if (!entries) return;  // no rows
-        eng::Runtime* rt = &runtime();
-        kit::addListOf<HistoryEntry>(*content_, "historyList", std::move(*entries), top_ + kStripHeight,
-                                     conH - kBottomBarHeight, kHistoryRowHeight,
-                                     [rt](const eng::RowRenderEvent& e, const HistoryEntry& entry) {
-                                         renderHistoryRow(e, entry, *rt);
-                                     });
+        if (!entries) {
+            list_->remove();  // no rows
+            return;
+        }
+        list_->show(*content_, std::move(*entries));
     }
+
+    std::optional<kit::RecordList<HistoryEntry>> list_;
 };
 
 }  // namespace

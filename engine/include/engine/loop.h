@@ -1,6 +1,6 @@
 // The event loop and its clock: timers, posted tasks, frame hooks (transitions, scene
-// effects), outside event sources (network, window) and deferred deletion. One per run;
-// everything happens on its thread.
+// effects), outside event sources (network, window), work run aside on a helper thread and
+// deferred deletion. One per run; everything but the work run aside happens on its thread.
 #pragma once
 
 #include <cstdint>
@@ -79,6 +79,8 @@ struct FrameHook {
     bool observer = false;
 };
 
+class AsideWorker;
+
 class Loop {
 public:
     explicit Loop(Clock& clock);
@@ -99,6 +101,21 @@ public:
 
     // Runs fn on the next pass of the loop, in posting order.
     void post(std::function<void()> fn, Guard guard = {});
+
+    // Runs `work` on the loop's helper thread, one job after another, then `done` on the
+    // loop's thread in a later pass, unless the guard's owner is gone by then. `work` must
+    // touch only what its closure owns. A manual clock's advance() waits for the helper,
+    // as if the work took no time, so tests stay in step.
+    void runAside(std::function<void()> work, std::function<void()> done, Guard guard = {});
+    // The same for work that hands things back on its way: each `handBack(fn)` has `fn` run
+    // on the loop's thread in a later pass, in order and before `done`, under the same guard
+    // (a long list's first rows shown while the rest is still being read).
+    using HandBack = std::function<void(std::function<void()> fn)>;
+    void runAside(std::function<void(const HandBack& handBack)> work, std::function<void()> done,
+                  Guard guard = {});
+    // Waits until the helper has nothing left to run and runs what follows its jobs now, as
+    // the next pass would (a test's answer to a long reply, taken back at once).
+    void finishAside();
 
     int addFrameHook(FrameHook hook);
     void removeFrameHook(int id);
@@ -173,6 +190,7 @@ private:
 
     void runTimers();
     void runPosted();
+    void runFinishedAside();
     void runHooks();
     void dropRetired();
 
@@ -186,6 +204,7 @@ private:
     int nextHookId_ = 1;
     std::vector<EventSource*> sources_;
     std::vector<std::shared_ptr<void>> retired_;
+    std::unique_ptr<AsideWorker> aside_;  // made at the first job
     Millis lastFrame_ = -1;
     bool quit_ = false;
     bool shutDown_ = false;

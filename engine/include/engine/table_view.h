@@ -64,6 +64,9 @@ public:
     // the look and params of `style` (its height is not used).
     void setRows(int count, double rowHeight, RowOptions style = {});
     void setRows(std::vector<double> heights, RowOptions style = {});
+    // Adds `count` rows of `rowHeight` after the last, with the look setRows was given (or
+    // the default one); the rows built stay as they are, and the scroll where it is.
+    void appendRows(int count, double rowHeight);
     void deleteRow(int index);
     void deleteAllRows();
     // Builds the rows in view again (render callbacks run anew).

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "aside_worker.h"
+
 namespace eng {
 
 namespace {
@@ -37,6 +39,8 @@ Loop::~Loop() {
 void Loop::shutdown() {
     shutDown_ = true;
     quit_ = true;
+    // The helper finishes what it runs; what would follow on this thread is dropped.
+    aside_.reset();
     // Each batch is taken out before it ends: a destructor may retire, post or cancel.
     while (!retired_.empty() || !posted_.empty() || !timers_.empty() || !hooks_.empty()) {
         dropRetired();
@@ -85,6 +89,32 @@ void Loop::post(std::function<void()> fn, Guard guard) {
     posted_.push_back({std::move(fn), std::move(guard)});
 }
 
+void Loop::runAside(std::function<void()> work, std::function<void()> done, Guard guard) {
+    runAside(
+        [work = std::move(work)](const HandBack&) {
+            if (work) work();
+        },
+        std::move(done), std::move(guard));
+}
+
+void Loop::runAside(std::function<void(const HandBack&)> work, std::function<void()> done, Guard guard) {
+    if (shutDown_) return;
+    if (!aside_) aside_ = std::make_unique<AsideWorker>();
+    aside_->submit(std::move(work), std::move(done), std::move(guard));
+}
+
+void Loop::finishAside() {
+    if (!aside_) return;
+    aside_->waitIdle();
+    runFinishedAside();
+}
+
+void Loop::runFinishedAside() {
+    if (!aside_) return;
+    for (auto& finished : aside_->takeFinished())
+        if (finished.guard.alive() && finished.done) finished.done();
+}
+
 int Loop::addFrameHook(FrameHook hook) {
     const int id = nextHookId_++;
     if (shutDown_) return id;
@@ -112,6 +142,7 @@ void Loop::runOnce() {
     auto sources = sources_;
     for (auto* source : sources)
         if (std::find(sources_.begin(), sources_.end(), source) != sources_.end()) source->dispatch();
+    runFinishedAside();
     runPosted();
     runTimers();
     runHooks();
@@ -183,7 +214,7 @@ std::optional<Millis> Loop::nextDue() const {
     auto consider = [&due](Millis t) {
         if (!due || t < *due) due = t;
     };
-    if (!posted_.empty() || !retired_.empty()) consider(now());
+    if (!posted_.empty() || !retired_.empty() || (aside_ && aside_->hasFinished())) consider(now());
     for (const auto& entry : schedule_) {
         auto found = timers_.find(entry.second);
         if (found != timers_.end() && found->second.due == entry.first.first) {
@@ -204,6 +235,7 @@ std::optional<std::string> Loop::busyWith(Millis within) const {
         if (!entry.second.observer && entry.second.nextDue && entry.second.nextDue())
             return "an animation or a scene change is on its way";
     if (!posted_.empty()) return "posted work is waiting";
+    if (aside_ && aside_->outstanding() > 0) return "work on the helper thread is not handed back yet";
     const Millis horizon = now() + within;
     for (const auto& entry : schedule_) {
         if (entry.first.first > horizon) break;
@@ -220,12 +252,14 @@ void Loop::advance(Millis ms) {
     const Millis target = manual->now() + std::max<Millis>(ms, 0);
     // A guard against a task that keeps re-posting itself forever.
     for (int passes = 0; passes < 1'000'000; ++passes) {
+        if (aside_) aside_->waitIdle();
         auto due = nextDue();
         if (!due || *due > target) break;
         if (*due > manual->now()) manual->set(*due);
         runOnce();
     }
     manual->set(target);
+    if (aside_) aside_->waitIdle();
     runOnce();
 }
 
@@ -240,6 +274,7 @@ bool Loop::advanceUntil(const std::function<bool()>& pred, Millis limit, Millis 
 Millis Loop::prepareWait(Millis maxWait, std::vector<pollfd>& fds) {
     Millis wait = std::max<Millis>(maxWait, 0);
     if (auto due = nextDue()) wait = std::clamp<Millis>(*due - now(), 0, wait);
+    if (aside_ && aside_->outstanding() > 0) fds.push_back(pollfd{aside_->wakeFd(), POLLIN, 0});
     for (auto* source : sources_) {
         source->collectFds(fds);
         if (auto t = source->timeout()) wait = std::clamp<Millis>(*t, 0, wait);

@@ -91,6 +91,20 @@ void TableView::setRows(std::vector<double> heights, RowOptions style) {
     placeContent();
 }
 
+void TableView::appendRows(int count, double rowHeight) {
+    if (count <= 0) return;
+    const double height = std::max(0.0, rowHeight);
+    tops_.reserve(tops_.size() + static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        if (!rows_.empty()) {
+            rows_.push_back(style_);
+            rows_.back().height = height;
+        }
+        tops_.push_back(tops_.back() + height);
+    }
+    updateRows();
+}
+
 void TableView::resetRows() {
     dropAllRows();
     rows_.clear();

@@ -91,12 +91,16 @@ const eng::FakeRequest* AppFixture::pending(const std::string& service) const {
 
 bool AppFixture::reply(const std::string& service, const nlohmann::json& value) {
     const auto* r = pending(service);
-    return r && http.answerJson(r->id, value);
+    if (!r || !http.answerJson(r->id, value)) return false;
+    loop.finishAside();  // a long list is read on the helper thread
+    return true;
 }
 
 bool AppFixture::replyText(const std::string& service, const std::string& body, int status) {
     const auto* r = pending(service);
-    return r && http.answer(r->id, body, status);
+    if (!r || !http.answer(r->id, body, status)) return false;
+    loop.finishAside();  // a long list is read on the helper thread
+    return true;
 }
 
 bool AppFixture::failNetwork(const std::string& service) {
