@@ -34,6 +34,17 @@ Matrix currentMatrix(cairo_t* cr) {
     return fromCairo(c);
 }
 
+// Makes a picture of pw × ph pixels, stretched over `box` (in the current user space), the
+// source of `cr`, filtered and padded as every picture drawn at another size is; leaves the
+// user space in the picture's pixels.
+void setPictureSource(cairo_t* cr, cairo_surface_t* picture, const Rect& box, int pw, int ph) {
+    cairo_translate(cr, box.x, box.y);
+    cairo_scale(cr, box.width / pw, box.height / ph);
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+}
+
 void setColor(cairo_t* cr, const Color& c, double alpha) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alpha);
 }
@@ -863,11 +874,7 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
         // A one-off frame leaves the copy for the frames on screen.
         if (!frame.oneOff) entry.scaled.reset();
         cairo_save(cr);
-        cairo_translate(cr, box.x, box.y);
-        cairo_scale(cr, box.width / pw, box.height / ph);
-        cairo_set_source_surface(cr, picture, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        setPictureSource(cr, picture, box, pw, ph);
         cairo_rectangle(cr, 0, 0, pw, ph);
         cairo_clip(cr);
         cairo_paint_with_alpha(cr, alpha);
@@ -910,11 +917,7 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
             entry.fade.release();
             entry.fade.leave();
             cairo_save(cr);
-            cairo_translate(cr, box.x, box.y);
-            cairo_scale(cr, box.width / entry.pixelWidth, box.height / entry.pixelHeight);
-            cairo_set_source_surface(cr, picture, 0, 0);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+            setPictureSource(cr, picture, box, entry.pixelWidth, entry.pixelHeight);
             // Filled in whole device pixels: fractional edges would cost a mask every frame.
             cairo_identity_matrix(cr);
             cairo_rectangle(cr, x0, y0, tw, th);
@@ -956,11 +959,7 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
             cairo_t* s = cairo_create(scaled);
             cairo_matrix_t place = toCairo(Matrix{m.a, m.b, m.c, m.d, m.tx - x0, m.ty - y0});
             cairo_set_matrix(s, &place);
-            cairo_translate(s, box.x, box.y);
-            cairo_scale(s, box.width / pw, box.height / ph);
-            cairo_set_source_surface(s, picture, 0, 0);
-            cairo_pattern_set_filter(cairo_get_source(s), CAIRO_FILTER_GOOD);
-            cairo_pattern_set_extend(cairo_get_source(s), CAIRO_EXTEND_PAD);
+            setPictureSource(s, picture, box, pw, ph);
             cairo_rectangle(s, 0, 0, pw, ph);
             cairo_fill(s);
             cairo_destroy(s);
@@ -1006,11 +1005,7 @@ void Renderer::resampleStrip(cairo_surface_t* picture, const Matrix& m, const Re
     cairo_set_operator(s, CAIRO_OPERATOR_SOURCE);
     cairo_matrix_t place = toCairo(Matrix{m.a, m.b, m.c, m.d, m.tx - left, m.ty - y});
     cairo_set_matrix(s, &place);
-    cairo_translate(s, box.x, box.y);
-    cairo_scale(s, box.width / pw, box.height / ph);
-    cairo_set_source_surface(s, picture, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(s), CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(s), CAIRO_EXTEND_PAD);
+    setPictureSource(s, picture, box, pw, ph);
     cairo_identity_matrix(s);
     cairo_rectangle(s, 0, 0, cols, rows);
     cairo_fill(s);
