@@ -136,6 +136,17 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(b, e - b + 1));
 }
 
+// A card's seven columns, in the order the card statements name them.
+Statement& bindCard(Statement& s, const MemoryCardValues& c) {
+    return s.bind(c.cardname)
+        .bind(c.name)
+        .bind(c.description)
+        .bind(c.cardimage)
+        .bind(c.cdate)
+        .bind(c.barcode)
+        .bind(c.barcode_format);
+}
+
 }  // namespace
 
 Db::~Db() { closeHandle(); }
@@ -293,13 +304,7 @@ std::optional<std::int64_t> Db::SET_DATA2(const MemoryCardValues& c) {
         Statement s(db_,
                     "INSERT INTO memory_card (cardname, name, description, cardimage, cdate, barcode, "
                     "barcode_format) VALUES (?, ?, ?, ?, ?, ?, ?)");
-        s.bind(c.cardname)
-            .bind(c.name)
-            .bind(c.description)
-            .bind(c.cardimage)
-            .bind(c.cdate)
-            .bind(c.barcode)
-            .bind(c.barcode_format);
+        bindCard(s, c);
         if (!s.run()) return false;
         id = sqlite3_last_insert_rowid(db_);
         return true;
@@ -323,14 +328,7 @@ bool Db::UPDATE_DATA2(std::int64_t id, const MemoryCardValues& c) {
         Statement s(db_,
                     "UPDATE memory_card SET cardname = ?, name = ?, description = ?, cardimage = ?, "
                     "cdate = ?, barcode = ?, barcode_format = ? WHERE id = ?");
-        s.bind(c.cardname)
-            .bind(c.name)
-            .bind(c.description)
-            .bind(c.cardimage)
-            .bind(c.cdate)
-            .bind(c.barcode)
-            .bind(c.barcode_format)
-            .bind(id);
+        bindCard(s, c).bind(id);
         return s.run() && sqlite3_changes(db_) == 1;
     });
 }
