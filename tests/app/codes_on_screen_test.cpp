@@ -78,22 +78,7 @@ std::vector<Sample> samples() {
 
 // A part of the screen, in canvas units, as a grey picture at the device's pixels.
 GreyPicture crop(const eng::Renderer& renderer, eng::Rect part, const DeviceScreen& screen) {
-    const double sx = screen.width / static_cast<double>(conW),
-                 sy = screen.height / static_cast<double>(conH);
-    const int x0 = std::max(0, static_cast<int>(std::floor(part.left() * sx)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(part.top() * sy)));
-    const int x1 = std::min(screen.width, static_cast<int>(std::ceil(part.right() * sx)));
-    const int y1 = std::min(screen.height, static_cast<int>(std::ceil(part.bottom() * sy)));
-    GreyPicture picture{std::max(0, x1 - x0), std::max(0, y1 - y0), {}};
-    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x) {
-            const std::uint32_t p = renderer.pixel(x0 + x, y0 + y);
-            const unsigned r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-            picture.pixels[static_cast<std::size_t>(y) * picture.width + x] =
-                static_cast<unsigned char>((r * 299 + g * 587 + b * 114) / 1000);
-        }
-    return picture;
+    return screenPart(renderer, part, screen.width, screen.height);
 }
 
 // With VELORA_CODES_SHOTS set to a folder, every part read is kept there as a PNG.

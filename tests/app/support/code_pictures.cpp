@@ -8,11 +8,13 @@
 #include <cairo.h>
 #include <zbar.h>
 
+#include <algorithm>
 #include <cmath>
-
 #include <cstring>
 #include <variant>
 
+#include "class/myapp.h"
+#include "engine/renderer.h"
 #include "engine/scanner.h"
 
 namespace velora::testing {
@@ -27,6 +29,24 @@ cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int 
 }
 
 }  // namespace
+
+GreyPicture screenPart(const eng::Renderer& renderer, eng::Rect part, int deviceWidth, int deviceHeight) {
+    const double sx = deviceWidth / static_cast<double>(conW), sy = deviceHeight / static_cast<double>(conH);
+    const int x0 = std::max(0, static_cast<int>(std::floor(part.left() * sx)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(part.top() * sy)));
+    const int x1 = std::min(deviceWidth, static_cast<int>(std::ceil(part.right() * sx)));
+    const int y1 = std::min(deviceHeight, static_cast<int>(std::ceil(part.bottom() * sy)));
+    GreyPicture picture{std::max(0, x1 - x0), std::max(0, y1 - y0), {}};
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t p = renderer.pixel(x0 + x, y0 + y);
+            const unsigned r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            picture.pixels[static_cast<std::size_t>(y) * picture.width + x] =
+                static_cast<unsigned char>((r * 299 + g * 587 + b * 114) / 1000);
+        }
+    return picture;
+}
 
 std::string qrPicturePng(const std::string& text, int side, int margin) {
     ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::QRCode);

@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/geometry.h"
+
+namespace eng {
+class Renderer;
+}
+
 namespace velora::testing {
 
 // A PNG of the QR code of `text`, `side` pixels square, with a light margin of `margin`
@@ -17,6 +23,10 @@ struct GreyPicture {
     int width = 0, height = 0;
     std::vector<unsigned char> pixels;  // luminance, row by row
 };
+
+// What the renderer's screen, `deviceWidth` × `deviceHeight` pixels, shows in `part`
+// (canvas units), as a grey picture at the device's pixels.
+GreyPicture screenPart(const eng::Renderer& renderer, eng::Rect part, int deviceWidth, int deviceHeight);
 
 // Writes the picture as a PNG (folders made as needed).
 void savePicture(const GreyPicture& picture, const std::filesystem::path& file);
