@@ -139,6 +139,28 @@ TEST(Frame, NewDeviceSizeRedrawsEverything) {
     EXPECT_EQ(scene.device(322, 1000), kBlack);
 }
 
+// The frame's memory is the renderer's own (in large pages where the system has them): at
+// every size it starts clear, takes the whole frame and is made anew when the size changes.
+TEST(Frame, FrameMemoryStartsClearAndFollowsTheSize) {
+    Scene scene(1080, 1920);
+    box(scene.stage.root(), 0, 0, 160, 580, red());
+    for (const auto& [w, h] : {std::pair{1080, 1920}, {721, 1283}, {2, 3}, {1080, 1920}}) {
+        scene.stage.setDevicePixelSize({double(w), double(h)});
+        scene.renderer.renderFrame();
+        cairo_surface_t* frame = scene.renderer.surface();
+        ASSERT_EQ(cairo_surface_status(frame), CAIRO_STATUS_SUCCESS);
+        EXPECT_EQ(cairo_image_surface_get_width(frame), w);
+        EXPECT_EQ(cairo_image_surface_get_height(frame), h);
+        EXPECT_GE(scene.renderer.stride(), w * 4);
+        EXPECT_EQ(scene.device(0, 0), kRed) << w << "x" << h;
+        EXPECT_EQ(scene.device(w - 1, h - 1), kBlack) << w << "x" << h;
+    }
+#ifdef __linux__
+    // A full screen starts on a large-page boundary: the first frame touches four pages.
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(scene.renderer.pixels()) % (2u << 20), 0u);
+#endif
+}
+
 TEST(Frame, WindowSizeFramesUseTheDevicePicturesAndScreenshotsStayFullSize) {
     Scene scene(1080, 1920);
     box(scene.stage.root(), 0, 0, 160, 290, red());

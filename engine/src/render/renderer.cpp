@@ -11,6 +11,7 @@
 #include "engine/rounded_rect_path.h"
 #include "engine/stage.h"
 #include "engine/symbol.h"
+#include "frame_memory.h"
 #include "pixel_ledger.h"
 
 namespace eng {
@@ -312,7 +313,7 @@ void Renderer::ensureSurface() {
         surface_ = nullptr;
     }
     if (!surface_) {
-        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        surface_ = render_detail::createFrameSurface(w, h);
         // Decoded files kept for reuse beyond the nodes drawing from them: a quarter screen.
         images_.setRetainedBytes(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     }
