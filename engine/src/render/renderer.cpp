@@ -11,6 +11,7 @@
 #include "engine/rounded_rect_path.h"
 #include "engine/stage.h"
 #include "engine/symbol.h"
+#include "fade_blend.h"
 #include "frame_memory.h"
 #include "pixel_ledger.h"
 
@@ -44,6 +45,16 @@ void setPictureSource(cairo_t* cr, cairo_surface_t* picture, const Rect& box, in
     cairo_set_source_surface(cr, picture, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+}
+
+// A picture placed at whole device pixels (identity matrix), painted with an opacity.
+void paintWithAlpha(cairo_t* cr, cairo_surface_t* picture, int x, int y, double alpha) {
+    if (alpha < 1 && render_detail::paintWithAlphaFast(cr, picture, x, y, alpha)) return;
+    cairo_set_source_surface(cr, picture, x, y);
+    if (alpha < 1)
+        cairo_paint_with_alpha(cr, alpha);
+    else
+        cairo_paint(cr);
 }
 
 void setColor(cairo_t* cr, const Color& c, double alpha) {
@@ -981,11 +992,7 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
     cairo_identity_matrix(cr);
     cairo_rectangle(cr, x0, y0, tw, th);
     cairo_clip(cr);
-    cairo_set_source_surface(cr, source, x0, y0);
-    if (alpha < 1)
-        cairo_paint_with_alpha(cr, alpha);
-    else
-        cairo_paint(cr);
+    paintWithAlpha(cr, source, x0, y0, alpha);
     cairo_restore(cr);
     entry.keep(pictures_, entry.bytes());
 }
@@ -1068,8 +1075,7 @@ bool Renderer::paintFadeCopy(ImageEntry& entry, cairo_surface_t* picture, const 
     cairo_identity_matrix(cr);
     cairo_rectangle(cr, left, top, onScreen.width, onScreen.height);
     cairo_clip(cr);
-    cairo_set_source_surface(cr, fade.surface.surface, left, top);
-    cairo_paint_with_alpha(cr, alpha);
+    paintWithAlpha(cr, fade.surface.surface, left, top, alpha);
     cairo_restore(cr);
     fade.keep(fades_, surfaceBytes(fade.surface.surface));
     return true;
@@ -1099,8 +1105,7 @@ void Renderer::paintEnlargedFaded(cairo_surface_t* picture, const Matrix& m, con
         cairo_rectangle(cr, left, y, right - left, rows);
         cairo_save(cr);
         cairo_clip(cr);
-        cairo_set_source_surface(cr, strip_, left, y);
-        cairo_paint_with_alpha(cr, alpha);
+        paintWithAlpha(cr, strip_, left, y, alpha);
         cairo_restore(cr);
     }
     cairo_restore(cr);
