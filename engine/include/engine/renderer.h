@@ -147,6 +147,8 @@ private:
                        const Rect& box, PixelRect target, double alpha, Frame& frame);
     void paintEnlargedFaded(cairo_surface_t* picture, const Matrix& m, const Rect& box, int pw, int ph,
                             PixelRect target, double alpha, Frame& frame);
+    bool paintEnlargedOpaque(cairo_surface_t* picture, const Matrix& m, const Rect& box, int pw, int ph,
+                             PixelRect target, Frame& frame);
     Size measureText(Node& node);
     Size measureField(Node& node);
     void installHooks();

@@ -1,5 +1,7 @@
 #include "fade_blend.h"
 
+#include "direct_target.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -71,66 +73,35 @@ __attribute__((target("avx2"))) void blendRows(std::uint8_t* dst, int dstStride,
 }
 #endif
 
-bool wholePixels(const cairo_rectangle_t& r) {
-    return r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
-           r.height == std::floor(r.height);
-}
-
 }  // namespace
 
 bool paintWithAlphaFast(cairo_t* cr, cairo_surface_t* source, int x, int y, double alpha) {
 #ifdef VELORA_FADE_BLEND_AVX2
     static const bool vectorUnit = __builtin_cpu_supports("avx2");
-    if (!vectorUnit) return false;
-    if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 ||
-        cairo_surface_get_type(source) != CAIRO_SURFACE_TYPE_IMAGE)
-        return false;
+    if (!vectorUnit || cairo_surface_get_type(source) != CAIRO_SURFACE_TYPE_IMAGE) return false;
     const cairo_format_t format = cairo_image_surface_get_format(source);
     if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
-    double dx = 0, dy = 0;
-    cairo_surface_get_device_offset(target, &dx, &dy);
-    if (dx != 0 || dy != 0) return false;
     // Cairo's opacity, as its solid mask holds it: 16 bits, of which the pixel code uses 8.
     const double clamped = std::clamp(alpha, 0.0, 1.0);
     const auto mask = static_cast<std::uint32_t>(static_cast<std::uint16_t>(clamped * 65535.0 + 0.5) >> 8);
     if (mask >= 255) return false;  // Cairo paints it as opaque: a plain copy, no faster here
-
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
-    cairo_restore(cr);
-    bool usable = clip->status == CAIRO_STATUS_SUCCESS;
-    for (int i = 0; usable && i < clip->num_rectangles; ++i) usable = wholePixels(clip->rectangles[i]);
-    if (!usable) {
-        cairo_rectangle_list_destroy(clip);
-        return false;
+    const auto target = directTarget(cr);
+    if (!target) return false;
+    if (mask == 0) return true;
+    cairo_surface_flush(source);
+    const std::uint8_t* src = cairo_image_surface_get_data(source);
+    if (!src) return false;
+    const int srcStride = cairo_image_surface_get_stride(source);
+    const PixelRect placed{x, y, cairo_image_surface_get_width(source),
+                           cairo_image_surface_get_height(source)};
+    for (std::size_t i = 0; i < target->clip.size(); ++i) {
+        const PixelRect r = target->within(i, placed);
+        if (r.empty()) continue;
+        blendRows(target->data + static_cast<std::ptrdiff_t>(r.y) * target->stride + r.x * 4, target->stride,
+                  src + static_cast<std::ptrdiff_t>(r.y - y) * srcStride + (r.x - x) * 4, srcStride, r.width,
+                  r.height, mask, format == CAIRO_FORMAT_RGB24);
+        cairo_surface_mark_dirty_rectangle(target->surface, r.x, r.y, r.width, r.height);
     }
-    if (mask > 0) {
-        cairo_surface_flush(target);
-        cairo_surface_flush(source);
-        std::uint8_t* dst = cairo_image_surface_get_data(target);
-        const std::uint8_t* src = cairo_image_surface_get_data(source);
-        const int dstStride = cairo_image_surface_get_stride(target);
-        const int srcStride = cairo_image_surface_get_stride(source);
-        const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
-        const int sw = cairo_image_surface_get_width(source), sh = cairo_image_surface_get_height(source);
-        for (int i = 0; dst && src && i < clip->num_rectangles; ++i) {
-            const cairo_rectangle_t& r = clip->rectangles[i];
-            const int left = std::max({static_cast<int>(r.x), x, 0});
-            const int top = std::max({static_cast<int>(r.y), y, 0});
-            const int right = std::min({static_cast<int>(r.x + r.width), x + sw, tw});
-            const int bottom = std::min({static_cast<int>(r.y + r.height), y + sh, th});
-            if (right <= left || bottom <= top) continue;
-            blendRows(dst + static_cast<std::ptrdiff_t>(top) * dstStride + left * 4, dstStride,
-                      src + static_cast<std::ptrdiff_t>(top - y) * srcStride + (left - x) * 4, srcStride,
-                      right - left, bottom - top, mask, format == CAIRO_FORMAT_RGB24);
-            cairo_surface_mark_dirty_rectangle(target, left, top, right - left, bottom - top);
-        }
-    }
-    cairo_rectangle_list_destroy(clip);
     return true;
 #else
     (void)cr, (void)source, (void)x, (void)y, (void)alpha;

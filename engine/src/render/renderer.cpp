@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "direct_target.h"
 #include "engine/code39.h"
 #include "engine/console.h"
 #include "engine/display.h"
@@ -14,6 +15,7 @@
 #include "fade_blend.h"
 #include "frame_memory.h"
 #include "pixel_ledger.h"
+#include "upscale.h"
 
 namespace eng {
 namespace {
@@ -928,13 +930,16 @@ void Renderer::drawImage(Node& node, double alpha, Frame& frame) {
             // Opaque again: the fade is over.
             entry.fade.release();
             entry.fade.leave();
-            cairo_save(cr);
-            setPictureSource(cr, picture, box, entry.pixelWidth, entry.pixelHeight);
-            // Filled in whole device pixels: fractional edges would cost a mask every frame.
-            cairo_identity_matrix(cr);
-            cairo_rectangle(cr, x0, y0, tw, th);
-            cairo_fill(cr);
-            cairo_restore(cr);
+            if (!entry.opaque || !paintEnlargedOpaque(picture, m, box, entry.pixelWidth, entry.pixelHeight,
+                                                      PixelRect{x0, y0, tw, th}, frame)) {
+                cairo_save(cr);
+                setPictureSource(cr, picture, box, entry.pixelWidth, entry.pixelHeight);
+                // Filled in whole device pixels: fractional edges would cost a mask every frame.
+                cairo_identity_matrix(cr);
+                cairo_rectangle(cr, x0, y0, tw, th);
+                cairo_fill(cr);
+                cairo_restore(cr);
+            }
         }
         entry.drawn(alpha, m, PixelRect{x0, y0, tw, th});
         entry.keep(pictures_, entry.bytes());
@@ -1009,6 +1014,13 @@ void Renderer::resampleStrip(cairo_surface_t* picture, const Matrix& m, const Re
         if (strip_) cairo_surface_destroy(strip_);
         strip_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width_, cols), kStripRows);
     }
+    if (const auto place = render_detail::upscalePlacement(picture, m, box, pw, ph)) {
+        cairo_surface_flush(strip_);
+        render_detail::upscaleInto(picture, *place, cairo_image_surface_get_data(strip_),
+                                   cairo_image_surface_get_stride(strip_), left, y, cols, rows);
+        cairo_surface_mark_dirty(strip_);
+        return;
+    }
     cairo_t* s = cairo_create(strip_);
     cairo_set_operator(s, CAIRO_OPERATOR_SOURCE);
     cairo_matrix_t place = toCairo(Matrix{m.a, m.b, m.c, m.d, m.tx - left, m.ty - y});
@@ -1078,6 +1090,26 @@ bool Renderer::paintFadeCopy(ImageEntry& entry, cairo_surface_t* picture, const 
     paintWithAlpha(cr, fade.surface.surface, left, top, alpha);
     cairo_restore(cr);
     fade.keep(fades_, surfaceBytes(fade.surface.surface));
+    return true;
+}
+
+// An opaque picture drawn larger than its file, resampled straight into the frame inside its
+// clip (the frames of a slide draw a full-screen background this way); the same pixels its
+// fade's strips show. False when the frame cannot be written directly.
+bool Renderer::paintEnlargedOpaque(cairo_surface_t* picture, const Matrix& m, const Rect& box, int pw, int ph,
+                                   PixelRect target, Frame& frame) {
+    const auto place = render_detail::upscalePlacement(picture, m, box, pw, ph);
+    if (!place) return false;
+    const auto direct = render_detail::directTarget(frame.cr);
+    if (!direct) return false;
+    for (std::size_t i = 0; i < direct->clip.size(); ++i) {
+        const PixelRect r = direct->within(i, target);
+        if (r.empty()) continue;
+        render_detail::upscaleInto(picture, *place,
+                                   direct->data + static_cast<std::ptrdiff_t>(r.y) * direct->stride + r.x * 4,
+                                   direct->stride, r.x, r.y, r.width, r.height);
+        cairo_surface_mark_dirty_rectangle(direct->surface, r.x, r.y, r.width, r.height);
+    }
     return true;
 }
 
