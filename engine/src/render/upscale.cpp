@@ -28,9 +28,10 @@ Tap tapFor(int device, double origin, double scale, int size) {
     const double at = (device + 0.5 - origin) / scale - 0.5;
     const double floorAt = std::floor(at);
     const int weight = std::clamp(static_cast<int>((at - floorAt) * kWeightOne), 0, kWeightOne - 1);
-    const int first = std::clamp(static_cast<int>(floorAt), 0, size - 1);
-    const int second = std::clamp(static_cast<int>(floorAt) + 1, 0, size - 1);
-    // Past an edge both taps are the edge pixel: it weighs all (the next one is not read).
+    const int index = static_cast<int>(std::clamp(floorAt, -1.0, static_cast<double>(size)));
+    const int first = std::clamp(index, 0, size - 1);
+    const int second = std::clamp(index + 1, 0, size - 1);
+    // Past an edge both taps are the edge pixel: it weighs all, its neighbour nothing.
     return {first, second, second == first ? 0 : weight};
 }
 
@@ -123,7 +124,7 @@ std::optional<UpscalePlacement> upscalePlacement(cairo_surface_t* picture, const
         return std::nullopt;
     const cairo_format_t format = cairo_image_surface_get_format(picture);
     if ((format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) ||
-        cairo_image_surface_get_width(picture) < pw || cairo_image_surface_get_height(picture) < ph)
+        cairo_image_surface_get_width(picture) != pw || cairo_image_surface_get_height(picture) != ph)
         return std::nullopt;
     if (m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0)) return std::nullopt;
     UpscalePlacement place{m.a * box.x + m.tx, m.d * box.y + m.ty, m.a * box.width / pw,
