@@ -456,6 +456,15 @@ for mode in $modes; do
   c=$(median <"$work/cold-$mode"); u=$(median <"$work/cold-cpu-$mode")
   # Judged on its CPU time: on a shared machine the wall time mostly waits for the core.
   row "$label: cold start to the first frame" "CPU $u ms (wall $c ms)" "<= 30 ms" "$u" 30
+  # Where that CPU went, step by step (the medians of each step over the starts).
+  steps=""
+  for step in loading window services app first-frame; do
+    for r in 1 2 3 4 5 6 7; do
+      sed -n "s/^velora-startup .* $step=\([0-9.]*\).*/\1/p" "$work/cold-$mode-$r.out"
+    done >"$work/cold-step"
+    steps="$steps $step $(median <"$work/cold-step")"
+  done
+  echo "   its CPU by step (ms):$steps"
   fi
 
   if part main; then

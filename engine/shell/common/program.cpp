@@ -58,6 +58,12 @@ OwnedPicture captureScreen(eng::Renderer& renderer) {
 }
 }  // namespace
 
+namespace {
+struct StartupSteps {
+    double loaded = 0, windowOpen = 0, servicesMade = 0, appLaunched = 0;
+};
+}  // namespace
+
 RunSwitches RunSwitches::fromEnvironment() {
     return {envOn("VELORA_STATS"), envOn("VELORA_EXIT_AFTER_FIRST_FRAME")};
 }
@@ -76,6 +82,10 @@ void tuneAllocator() {
 
 int runProgram(int argc, char** argv, const AppEntry& app) {
     const auto started = std::chrono::steady_clock::now();
+    // The process's CPU time at each step of the start (the first: loading the program and
+    // its libraries), for the start-up line of VELORA_STATS.
+    StartupSteps startup;
+    startup.loaded = processCpuMillis();
     tuneAllocator();
     auto parsed = parseOptions(argc, argv);
     if (!parsed.ok()) {
@@ -136,7 +146,9 @@ int runProgram(int argc, char** argv, const AppEntry& app) {
         }
     }
 
+    startup.windowOpen = processCpuMillis();
     Services services(options, dataDir);
+    startup.servicesMade = processCpuMillis();
     const std::unique_ptr<FrameRecorder> recorder = FrameRecorder::fromEnvironment();
     auto& loop = services.loop();
 
@@ -205,6 +217,7 @@ int runProgram(int argc, char** argv, const AppEntry& app) {
     }
 
     std::shared_ptr<void> theApp = app.launch ? app.launch(services.runtime(), options) : nullptr;
+    startup.appLaunched = processCpuMillis();
 
     FrameCounter frames;
     frames.recorder = recorder.get();
@@ -226,6 +239,13 @@ int runProgram(int argc, char** argv, const AppEntry& app) {
             frames.frames, frames.firstFrameAt ? since(*frames.firstFrameAt) : -1.0,
             frames.firstFrameAt ? frames.firstFrameCpuMs : -1.0, since(std::chrono::steady_clock::now()),
             processCpuMillis());
+        if (frames.firstFrameAt)
+            std::fprintf(
+                stderr,
+                "velora-startup cpu-ms loading=%.1f window=%.1f services=%.1f app=%.1f first-frame=%.1f\n",
+                startup.loaded, startup.windowOpen - startup.loaded,
+                startup.servicesMade - startup.windowOpen, startup.appLaunched - startup.servicesMade,
+                frames.firstFrameCpuMs - startup.appLaunched);
     }
     if (recorder) std::fprintf(stderr, "%s\n", recorder->summary().c_str());
     if (scriptInput) loop.removeSource(scriptInput.get());
