@@ -81,6 +81,9 @@ bool paintWithAlphaFast(cairo_t* cr, cairo_surface_t* source, int x, int y, doub
     if (!vectorUnit || cairo_surface_get_type(source) != CAIRO_SURFACE_TYPE_IMAGE) return false;
     const cairo_format_t format = cairo_image_surface_get_format(source);
     if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(source, &offsetX, &offsetY);
+    if (offsetX != 0 || offsetY != 0) return false;
     // Cairo's opacity, as its solid mask holds it: 16 bits, of which the pixel code uses 8.
     const double clamped = std::clamp(alpha, 0.0, 1.0);
     const auto mask = static_cast<std::uint32_t>(static_cast<std::uint16_t>(clamped * 65535.0 + 0.5) >> 8);

@@ -126,6 +126,9 @@ std::optional<UpscalePlacement> upscalePlacement(cairo_surface_t* picture, const
     if ((format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) ||
         cairo_image_surface_get_width(picture) != pw || cairo_image_surface_get_height(picture) != ph)
         return std::nullopt;
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(picture, &offsetX, &offsetY);
+    if (offsetX != 0 || offsetY != 0) return std::nullopt;
     if (m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0)) return std::nullopt;
     UpscalePlacement place{m.a * box.x + m.tx, m.d * box.y + m.ty, m.a * box.width / pw,
                            m.d * box.height / ph};
