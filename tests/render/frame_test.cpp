@@ -2,7 +2,9 @@
 // dirty areas, moving layers are composited from their cache and texts are not re-shaped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/display.h"
 #include "engine/fonts.h"
@@ -159,6 +161,38 @@ TEST(Frame, FrameMemoryStartsClearAndFollowsTheSize) {
     // A full screen starts on a large-page boundary: the first frame touches four pages.
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(scene.renderer.pixels()) % (2u << 20), 0u);
 #endif
+}
+
+// A window that shows the device 1:1 lends its own pixels: the frames are drawn straight
+// into them, whole after each change of memory, and never into memory of another size.
+TEST(Frame, FramesDrawnIntoLentMemoryAreWholeAndGoBackWhole) {
+    Scene scene;
+    box(scene.stage.root(), 0, 0, 160, 580, red());
+    auto* moving = box(scene.stage.root(), 200, 10, 20, 20, blue());
+    scene.renderer.renderFrame();
+    std::vector<std::uint32_t> lent(320 * 580, 0xff00ff00);
+    auto lentAt = [&](int x, int y) { return rgbOf(lent[static_cast<std::size_t>(y) * 320 + x]); };
+    scene.renderer.drawInto(reinterpret_cast<std::uint8_t*>(lent.data()), 320, 580, 320 * 4);
+    EXPECT_EQ(scene.renderer.renderFrame(), (std::vector<eng::PixelRect>{{0, 0, 320, 580}}));
+    EXPECT_EQ(lentAt(10, 500), kRed);
+    EXPECT_EQ(lentAt(300, 500), kBlack);  // the whole frame, not only what changed
+    moving->setY(100);
+    scene.renderer.renderFrame();
+    EXPECT_EQ(lentAt(210, 110), kBlue);
+    EXPECT_EQ(lentAt(210, 20), kBlack);
+
+    scene.renderer.drawInto(nullptr, 0, 0, 0);  // back to its own memory, drawn whole
+    std::fill(lent.begin(), lent.end(), 0xff00ff00);
+    scene.renderer.renderFrame();
+    EXPECT_EQ(scene.device(10, 500), kRed);
+    EXPECT_EQ(scene.device(210, 110), kBlue);
+    EXPECT_EQ(lentAt(10, 500), (Rgb{0, 255, 0}));
+
+    std::vector<std::uint32_t> small(100 * 100, 0xff00ff00);
+    scene.renderer.drawInto(reinterpret_cast<std::uint8_t*>(small.data()), 100, 100, 100 * 4);
+    scene.renderer.renderFrame();
+    EXPECT_EQ(scene.device(10, 500), kRed);
+    EXPECT_EQ(rgbOf(small[0]), (Rgb{0, 255, 0}));
 }
 
 TEST(Frame, WindowSizeFramesUseTheDevicePicturesAndScreenshotsStayFullSize) {

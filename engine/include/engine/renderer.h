@@ -82,6 +82,11 @@ public:
     // shows the device scaled down draws at its own size, with the pictures chosen for the
     // device, so nothing is drawn twice and scaled in between.
     void setOutputSize(int width, int height);
+    // Frames drawn straight into memory the caller owns (ARGB32 rows `stride` bytes apart, of
+    // the size frames are drawn at), so that showing one copies nothing; null goes back to the
+    // renderer's own memory. Either way the next frame draws everything. The memory must stay
+    // until it is replaced here.
+    void drawInto(std::uint8_t* pixels, int width, int height, int stride);
 
     cairo_surface_t* surface() const { return surface_; }
     const unsigned char* pixels() const;
@@ -168,6 +173,11 @@ private:
     int height_ = 0;
     int outputWidth_ = 0;
     int outputHeight_ = 0;
+    struct OutsidePixels {
+        std::uint8_t* data = nullptr;
+        int width = 0, height = 0, stride = 0;
+    };
+    std::optional<OutsidePixels> drawInto_;  // drawInto: the caller's memory for the frames
     bool fullPending_ = true;
     bool releasePrepared_ = false;   // after the next frame
     std::uint64_t hooksSerial_ = 0;  // the stage's display hooks while they are this renderer's

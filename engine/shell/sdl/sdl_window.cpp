@@ -58,6 +58,12 @@ unsigned SdlWindow::id() const { return sdl::api().GetWindowID(window_); }
 
 SDL_Surface* SdlWindow::surface() {
     SDL_Surface* s = sdl::api().GetWindowSurface(window_);
+    if (s != fetched_) {
+        // The old surface is gone: whoever draws into its pixels must stop before anything
+        // else touches them.
+        fetched_ = s;
+        if (pixelsReplaced_) pixelsReplaced_();
+    }
     if (!s) return nullptr;
     const bool direct = s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00ff0000 &&
                         s->format->Gmask == 0x0000ff00 && s->format->Bmask == 0x000000ff;
@@ -70,6 +76,14 @@ SDL_Surface* SdlWindow::surface() {
     return s;
 }
 
+std::optional<PixelView> SdlWindow::framePixels() {
+    SDL_Surface* s = surface();
+    if (!s || staging_ || hasOverlay() || SDL_MUSTLOCK(s) || s->w != device_.width ||
+        s->h != device_.height || width() != device_.width || height() != device_.height)
+        return std::nullopt;
+    return PixelView{static_cast<std::uint8_t*>(s->pixels), s->w, s->h, s->pitch};
+}
+
 void SdlWindow::present(const PixelView& device, const std::vector<PixelRect>& changed) {
     SDL_Surface* target = surface();
     if (!target) return;
@@ -79,9 +93,11 @@ void SdlWindow::present(const PixelView& device, const std::vector<PixelRect>& c
     if (SDL_MUSTLOCK(drawInto)) sdl::api().LockSurface(drawInto);
     PixelView out{static_cast<std::uint8_t*>(drawInto->pixels), drawInto->w, drawInto->h, drawInto->pitch};
     std::vector<SDL_Rect> rects;
+    // Frames drawn straight into the window's pixels are already in place.
+    const bool inPlace = device.data == out.data && device.stride == out.stride;
     auto add = [&](PixelRect r) {
         if (r.empty()) return;
-        scaler_.scale(device, out, r);
+        if (!inPlace) scaler_.scale(device, out, r);
         rects.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
     };
     const bool whole = changed.empty() || target != lastSurface_ || newSize;

@@ -99,6 +99,9 @@ struct WindowFrontEnd::Impl {
     void syncPanel() {
         auto& scanner = services->scanner();
         if (scanner.isOpen() && !panel) {
+            // The panel is painted over the window's pixels: the frames go back to the
+            // renderer's own first, drawn whole by the next frame.
+            leaveWindowPixels();
             panel = std::make_unique<ScannerPanel>(window->width());
             panel->open(scanner.options() ? scanner.options()->title : std::string());
             showPanel();
@@ -244,7 +247,28 @@ struct WindowFrontEnd::Impl {
         }
     }
 
+    // At the device's own size the frames are drawn straight into the window's pixels, so
+    // showing one copies nothing; while the scanner panel covers part of the window, and
+    // whenever the window replaced its pixels, into the renderer's own.
+    std::uint8_t* drawnInto = nullptr;
+    void drawIntoWindow() {
+        const auto pixels = window->framePixels();
+        std::uint8_t* want = pixels ? pixels->data : nullptr;
+        if (want == drawnInto) return;
+        drawnInto = want;
+        if (pixels)
+            services->renderer().drawInto(pixels->data, pixels->width, pixels->height, pixels->stride);
+        else
+            services->renderer().drawInto(nullptr, 0, 0, 0);
+    }
+    void leaveWindowPixels() {
+        if (!drawnInto) return;
+        drawnInto = nullptr;
+        services->renderer().drawInto(nullptr, 0, 0, 0);
+    }
+
     void drawFrame() {
+        drawIntoWindow();
         FrameRecorder* recorder = frames->recorder;
         auto rects = services->renderer().renderFrame();
         if (recorder) recorder->renderDone();
@@ -269,6 +293,8 @@ struct WindowFrontEnd::Impl {
         sdl::api().StartTextInput();
         // Frames are drawn at the size the window shows them (the device's when it fits).
         services->renderer().setOutputSize(window->width(), window->height());
+        window->onPixelsReplaced([this] { leaveWindowPixels(); });
+        drawIntoWindow();
         // The first frame shows the whole screen.
         services->renderer().renderAll();
         window->present(deviceView(), {});
@@ -298,6 +324,9 @@ struct WindowFrontEnd::Impl {
         }
         sdl::api().StopTextInput();
         services->scanner().setChangeListener(nullptr);
+        // The window goes after the renderer's last frame: nothing draws into it from now on.
+        window->onPixelsReplaced(nullptr);
+        leaveWindowPixels();
     }
 };
 

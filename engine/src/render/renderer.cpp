@@ -310,6 +310,20 @@ void Renderer::setOutputSize(int width, int height) {
     outputHeight_ = std::max(0, height);
 }
 
+void Renderer::drawInto(std::uint8_t* pixels, int width, int height, int stride) {
+    if (pixels && width > 0 && height > 0 && stride >= width * 4 && stride % 4 == 0)
+        drawInto_ = OutsidePixels{pixels, width, height, stride};
+    else
+        drawInto_.reset();
+    // Made again at once on the memory asked for (the old may go right after this), and
+    // drawn whole by the next frame.
+    if (cr_) cairo_destroy(cr_);
+    cr_ = nullptr;
+    if (surface_) cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+    ensureSurface();
+}
+
 void Renderer::ensureSurface() {
     Size device = stage_.devicePixelSize();
     const int dw = std::max(1, static_cast<int>(std::lround(device.width)));
@@ -326,7 +340,11 @@ void Renderer::ensureSurface() {
         surface_ = nullptr;
     }
     if (!surface_) {
-        surface_ = render_detail::createFrameSurface(w, h);
+        if (drawInto_ && drawInto_->width == w && drawInto_->height == h)
+            surface_ = cairo_image_surface_create_for_data(drawInto_->data, CAIRO_FORMAT_ARGB32, w, h,
+                                                           drawInto_->stride);
+        else
+            surface_ = render_detail::createFrameSurface(w, h);
         // Decoded files kept for reuse beyond the nodes drawing from them: a quarter screen.
         images_.setRetainedBytes(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,12 @@ public:
     void present(const PixelView& device, const std::vector<PixelRect>& changed);
     // Shows the window surface again as it is (after the window system lost it).
     void refresh();
+
+    // The window's own pixels when frames can be drawn straight into them (the device's size
+    // shown 1:1 in the window's format, no panel over it); none otherwise. The memory stays
+    // until the window replaces it: `onPixelsReplaced` is told first, whenever it does.
+    std::optional<PixelView> framePixels();
+    void onPixelsReplaced(std::function<void()> told) { pixelsReplaced_ = std::move(told); }
 
     // A picture drawn over the device screen at window row `y` (the scanner panel), kept
     // on top through later presents; clearOverlay hands the area back to the device.
@@ -59,6 +67,8 @@ private:
     AreaScaler scaler_;                   // the picture presented last onto the window
     SDL_Surface* staging_ = nullptr;      // only when the window's format is not 32-bit XRGB
     SDL_Surface* lastSurface_ = nullptr;  // a new surface starts blank: draw it all
+    SDL_Surface* fetched_ = nullptr;      // the surface surface() found last
+    std::function<void()> pixelsReplaced_;
     long frames_ = 0;
     std::vector<std::uint32_t> overlay_;
     int overlayWidth_ = 0, overlayHeight_ = 0, overlayY_ = 0;
