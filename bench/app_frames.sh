@@ -4,7 +4,9 @@
 # (VELORA_FRAMES=1: CPU time of each frame's loop pass, render and present). Every row
 # gives the p95 and the longest frame of its stretch (one long frame is the stutter a
 # member sees). Rows:
-#   cold start to the first frame shown (VELORA_STATS=1, the median of seven starts)
+#   cold start to the first frame shown (VELORA_STATS=1, the median of seven starts), and
+#   under it the CPU of each step of the start (velora-startup: loading, window, services,
+#   app, first frame)
 #   dashboard left alone 30 s (carousels turning): CPU per second and frames drawn
 #   a carousel fade (five taps on the middle banner), side-menu open and close (three times)
 #   scene slides, every show: login -> forgot password -> login twice, the register scene

@@ -107,6 +107,41 @@ __attribute__((target("avx2"))) void pixelsAvx2(const std::uint16_t* row, const 
 }
 #endif
 
+// The columns' taps of one placement: a frame asks for the same columns strip after strip,
+// so the last ones asked for are kept (on the thread that draws).
+struct Columns {
+    double originX = 0, scaleX = 0;
+    int left = 0, cols = -1, width = 0;
+    std::vector<Tap> taps;
+    // Per column its weights (128 − w, w) as 16-bit pairs, once for each of its four channels.
+    std::vector<int> weights;
+    int firstUsed = 0, lastUsed = 0;
+};
+
+const Columns& columnsFor(const UpscalePlacement& place, int left, int cols, int width) {
+    thread_local Columns kept;
+    if (kept.originX == place.originX && kept.scaleX == place.scaleX && kept.left == left &&
+        kept.cols == cols && kept.width == width)
+        return kept;
+    kept.originX = place.originX;
+    kept.scaleX = place.scaleX;
+    kept.left = left;
+    kept.cols = cols;
+    kept.width = width;
+    kept.taps.resize(static_cast<std::size_t>(cols));
+    kept.weights.resize(static_cast<std::size_t>(cols) * 4);
+    kept.firstUsed = width;
+    kept.lastUsed = 0;
+    for (int x = 0; x < cols; ++x) {
+        const Tap tap = tapFor(left + x, place.originX, place.scaleX, width);
+        kept.taps[x] = tap;
+        std::fill_n(kept.weights.begin() + x * 4, 4, (kWeightOne - tap.weight) | (tap.weight << 16));
+        kept.firstUsed = std::min(kept.firstUsed, tap.first);
+        kept.lastUsed = std::max(kept.lastUsed, tap.second);
+    }
+    return kept;
+}
+
 bool hasAvx2() {
 #ifdef VELORA_UPSCALE_AVX2
     static const bool has = __builtin_cpu_supports("avx2");
@@ -151,16 +186,10 @@ void upscaleInto(cairo_surface_t* picture, const UpscalePlacement& place, std::u
         cairo_image_surface_get_format(picture) == CAIRO_FORMAT_RGB24 ? 0xff000000u : 0;
     const int width = pw;
 
-    std::vector<Tap> taps(static_cast<std::size_t>(cols));
-    // Per column its weights (128 − w, w) as 16-bit pairs, once for each of its four channels.
-    std::vector<int> weights(static_cast<std::size_t>(cols) * 4);
-    int firstUsed = width, lastUsed = 0;
-    for (int x = 0; x < cols; ++x) {
-        taps[x] = tapFor(left + x, place.originX, place.scaleX, width);
-        std::fill_n(weights.begin() + x * 4, 4, (kWeightOne - taps[x].weight) | (taps[x].weight << 16));
-        firstUsed = std::min(firstUsed, taps[x].first);
-        lastUsed = std::max(lastUsed, taps[x].second);
-    }
+    const Columns& columns = columnsFor(place, left, cols, width);
+    const std::vector<Tap>& taps = columns.taps;
+    const std::vector<int>& weights = columns.weights;
+    const int firstUsed = columns.firstUsed, lastUsed = columns.lastUsed;
     std::vector<std::uint16_t> blended(static_cast<std::size_t>(width) * 4 + 8);
     const bool vector = hasAvx2();
     for (int y = 0; y < rows; ++y) {
