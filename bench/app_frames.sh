@@ -28,6 +28,7 @@
 #   KEEP=1      keeps the work folder (the scripts and every run's output) and names it at the end
 set -eu
 cd "$(dirname "$0")/.."
+. bench/common.sh
 root=$(pwd)
 build=${1:-build}
 runs=${2:-3}
@@ -86,7 +87,6 @@ start_x() {
 }
 
 service="http://127.0.0.1:$port"
-median() { sort -n | awk '{a[NR]=$1} END {if (NR == 0) print "-"; else print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 start_store "$work/store.db" --reset
 
 # app MODE SCRIPT_FILE OUT [PROGRAM] -> the program's output (console, "@frames" lines and
@@ -206,18 +206,7 @@ flicks() {
 }
 
 # The demo member's login, the start of the scripts below.
-cat >"$work/login.velora" <<'EOF'
-waitfor "เข้าสู่ระบบ" 15000
-wait 2000
-focus "ชื่อผู้ใช้"
-type somchai
-focus "รหัสผ่าน"
-type velora123
-wait 600
-tap "เข้าสู่ระบบ"
-waitgone "ชื่อผู้ใช้" 10000
-wait 1500
-EOF
+{ demo_login 2000 600; echo 'wait 1500'; } >"$work/login.velora"
 
 # The stamp history: the member's history seeded with 10,000 rows, opened from the stamp
 # book, scrolled by ten flicks.

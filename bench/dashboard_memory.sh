@@ -15,6 +15,7 @@
 #   MODES=LIST  some of "headless window" (window: 1:1 in an Xvfb 1200x2000; default both)
 set -eu
 cd "$(dirname "$0")/.."
+. bench/common.sh
 build=${1:-build}
 runs=${2:-3}
 seconds=${3:-40}
@@ -47,18 +48,7 @@ until grep -q listening "$work/store.log" 2>/dev/null; do
 done
 service="http://127.0.0.1:$port"
 
-median() { sort -n | awk '{a[NR]=$1} END {if (NR == 0) print "-"; else print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
-
-cat >"$work/dashboard.velora" <<EOF
-waitfor "เข้าสู่ระบบ" 15000
-wait 2000
-focus "ชื่อผู้ใช้"
-type somchai
-focus "รหัสผ่าน"
-type velora123
-wait 600
-tap "เข้าสู่ระบบ"
-waitgone "ชื่อผู้ใช้" 10000
+{ demo_login 2000 600; cat <<EOF; } >"$work/dashboard.velora"
 wait 1500
 state
 frames begin

@@ -10,6 +10,7 @@
 # Three runs each; medians. Usage: bench/history_measure.sh [BUILD_DIR] [N]  (build/, 10000)
 set -eu
 cd "$(dirname "$0")/.."
+. bench/common.sh
 build=${1:-build}
 rows=${2:-10000}
 velora="$build/app/velora"
@@ -23,7 +24,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 anon_kb() { awk '/^Anonymous:/ {print $2}' "/proc/$1/smaps_rollup"; }
 # wait_line FILE PATTERN COUNT: until FILE holds COUNT lines matching PATTERN
 wait_line() {
@@ -47,15 +47,7 @@ one() {
   pids="$pids $!"
   wait_line "$dir/service.log" listening 1
   sport=$(sed -n 's/listening on //p' "$dir/service.log")
-  cat >"$dir/script.velora" <<'SCRIPT'
-waitfor "เข้าสู่ระบบ" 15000
-focus "ชื่อผู้ใช้"
-type somchai
-focus "รหัสผ่าน"
-type velora123
-wait 500
-tap "เข้าสู่ระบบ"
-waitgone "ชื่อผู้ใช้" 10000
+  { demo_login; cat <<'SCRIPT'; } >"$dir/script.velora"
 wait 3000
 state
 wait 3000

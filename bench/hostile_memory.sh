@@ -11,6 +11,7 @@
 #   give another binary to measure it against the same servers)
 set -eu
 cd "$(dirname "$0")/.."
+. bench/common.sh
 build=${1:-build}
 velora=${2:-$build/app/velora}
 store="$build/server/velora-store"
@@ -43,16 +44,8 @@ for page in plain flat pictures; do
   eval "hostile_$page=http://127.0.0.1:$port"
 done
 
-login='waitfor "เข้าสู่ระบบ" 15000
-wait 1500
-focus "ชื่อผู้ใช้"
-type somchai
-focus "รหัสผ่าน"
-type velora123
-wait 500
-tap "เข้าสู่ระบบ"
-waitgone "ชื่อผู้ใช้" 10000
-wait 4000'
+login="$(demo_login 1500)
+wait 4000"
 stampbook="$login
 tapimage assets/bb2.png
 waitfor \"คูปอง\" 5000
@@ -83,7 +76,6 @@ run() {
       "$velora" --headless --data-dir "$work/data" --script "$work/script.velora" >"$work/app.log" 2>&1 || true
   cat "$work/time"
 }
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 measure() {
   label=$1; url=$2; script=$3
   kb=$(for i in 1 2 3; do run "$url" "$script"; done | median)

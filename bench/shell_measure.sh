@@ -13,6 +13,7 @@
 #   memory figures)
 set -eu
 cd "$(dirname "$0")/.."
+. bench/common.sh
 build=${1:-build}
 only=${2:-all}
 velora="$build/app/velora"
@@ -53,7 +54,6 @@ run() {
       "$velora" "$@" --data-dir "$work/data-$mode" --script "$work/script.velora" >/dev/null 2>"$work/stats" || true
   cat "$work/time"
 }
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 frames() { sed -n 's/.*frames=\([0-9]*\).*/\1/p' "$work/stats"; }
 
 idle() {
@@ -68,15 +68,8 @@ quit"); long_frames=$(frames)
     '{cpu = ($6 + $7 - $2 - $3) * 1000 / 30; printf "idle %-8s %.2f ms CPU per second over 30 s, %d frames drawn\n", m, cpu, f}'
 }
 
-login_script='waitfor "เข้าสู่ระบบ" 15000
-focus "ชื่อผู้ใช้"
-type somchai
-focus "รหัสผ่าน"
-type velora123
-wait 500
-tap "เข้าสู่ระบบ"
-waitgone "ชื่อผู้ใช้" 10000
-wait 3000'
+login_script="$(demo_login)
+wait 3000"
 
 # idle on the dashboard: a logged-in run with 30 s more against one without
 idle_dashboard() {
@@ -163,16 +156,7 @@ quit")
 # other files, heap, anonymous mappings, stacks.
 breakdown() {
   mode=$1
-  printf '%s\n' 'waitfor "เข้าสู่ระบบ" 15000
-focus "ชื่อผู้ใช้"
-type somchai
-focus "รหัสผ่าน"
-type velora123
-wait 500
-tap "เข้าสู่ระบบ"
-waitgone "ชื่อผู้ใช้" 10000
-wait 3000
-quit' >"$work/script.velora"
+  printf '%s\nquit\n' "$login_script" >"$work/script.velora"
   if [ "$mode" = headless ]; then set -- --headless; else set -- ; fi
   env VELORA_SERVICE_URL="$reachable" VELORA_STORE_URL="$reachable" VELORA_QR_URL="$reachable" \
       DISPLAY="$display" "$velora" "$@" --data-dir "$work/data-b-$mode" --script "$work/script.velora" \
