@@ -65,11 +65,7 @@ start_store() {
   db=$1; shift
   "$store" --port "$port" --db "$db" "$@" >"$work/store.log" 2>&1 &
   server_pid=$!
-  i=0
-  until grep -q listening "$work/store.log" 2>/dev/null; do
-    i=$((i + 1)); [ $i -gt 100 ] && { echo "app_frames: the store service did not start" >&2; exit 1; }
-    sleep 0.1
-  done
+  wait_listening "$work/store.log" "app_frames: the store service"
 }
 
 # start_x WxH -> an X server on :$display_no of that size (the first display from
@@ -389,11 +385,7 @@ history_service_on() {
   start_store "$1"
   "$history_service" --store "$service" --db "$1" >"$work/passthrough.log" 2>&1 &
   passthrough_pid=$!
-  i=0
-  until grep -q listening "$work/passthrough.log" 2>/dev/null; do
-    i=$((i + 1)); [ $i -gt 100 ] && { echo "app_frames: the history service did not start" >&2; exit 1; }
-    sleep 0.1
-  done
+  wait_listening "$work/passthrough.log" "app_frames: the history service"
   web_service="http://127.0.0.1:$(sed -n 's/listening on //p' "$work/passthrough.log")"
 }
 history_service_off() {

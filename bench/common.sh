@@ -12,3 +12,22 @@ demo_login() {
   printf '%s\n' 'focus "ชื่อผู้ใช้"' 'type somchai' 'focus "รหัสผ่าน"' 'type velora123' "wait ${2:-500}" \
     'tap "เข้าสู่ระบบ"' 'waitgone "ชื่อผู้ใช้" 10000'
 }
+
+# wait_listening LOG WHAT [TRIES] -> returns once the service writing LOG says it is listening;
+# after TRIES tenths of a second (default 100) says WHAT did not start and ends the script
+wait_listening() {
+  wl_tries=0
+  until grep -q listening "$1" 2>/dev/null; do
+    wl_tries=$((wl_tries + 1))
+    if [ "$wl_tries" -gt "${3:-100}" ]; then echo "$2 did not start" >&2; exit 1; fi
+    sleep 0.1
+  done
+}
+
+# end_run -> the EXIT trap of a script that started the store service ($server_pid) and an X
+# server ($xvfb_pid) for its runs in the work folder $work
+end_run() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}

@@ -31,21 +31,12 @@ work=$(mktemp -d)
 port=$((20000 + $$ % 20000))
 display_no=$((80 + $$ % 9))
 server_pid=""; xvfb_pid=""
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_run EXIT
 trap 'exit 130' INT TERM
 
 "$store" --port "$port" --db "$work/store.db" --reset >"$work/store.log" 2>&1 &
 server_pid=$!
-i=0
-until grep -q listening "$work/store.log" 2>/dev/null; do
-  i=$((i + 1)); [ $i -gt 100 ] && { echo "dashboard_memory: the store service did not start" >&2; exit 1; }
-  sleep 0.1
-done
+wait_listening "$work/store.log" "dashboard_memory: the store service"
 service="http://127.0.0.1:$port"
 
 { demo_login 2000 600; cat <<EOF; } >"$work/dashboard.velora"

@@ -29,10 +29,7 @@ start() {
   name=$1; shift
   "$@" >"$work/$name.log" 2>&1 &
   pids="$pids $!"
-  i=0
-  until grep -q listening "$work/$name.log" 2>/dev/null; do
-    i=$((i + 1)); [ $i -gt 200 ] && { echo "$name did not start" >&2; exit 1; }; sleep 0.1
-  done
+  wait_listening "$work/$name.log" "$name" 200
   port=$(sed -n 's/.*listening on[^0-9]*\([0-9]*\).*/\1/p' "$work/$name.log" | head -1)
 }
 

@@ -23,16 +23,11 @@ work=$(mktemp -d)
 port=$((20000 + $$ % 20000))
 unreachable="http://127.0.0.1:9"
 server_pid=""; xvfb_pid=""
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_run EXIT
 
 "$store" --port "$port" --db "$work/store.db" --reset >"$work/store.log" 2>&1 &
 server_pid=$!
-i=0; until grep -q listening "$work/store.log" 2>/dev/null; do i=$((i + 1)); [ $i -gt 100 ] && exit 1; sleep 0.1; done
+wait_listening "$work/store.log" "shell_measure: the store service"
 reachable="http://127.0.0.1:$port"
 
 display=""
